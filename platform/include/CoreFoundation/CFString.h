@@ -1,0 +1,83 @@
+/*
+ * CFString.h - immutable and mutable UTF-16 strings, encodings and formats.
+ */
+#ifndef PLATFORM_CFSTRING_H
+#define PLATFORM_CFSTRING_H
+
+#include <stdarg.h>
+
+#include <CoreFoundation/CFBase.h>
+
+CF_EXTERN_C_BEGIN
+
+typedef UInt32 CFStringEncoding;
+
+enum {
+  kCFStringEncodingMacRoman = 0,
+  kCFStringEncodingMacJapanese = 1,
+  kCFStringEncodingISOLatin1 = 0x0201,
+  kCFStringEncodingWindowsLatin1 = 0x0500,
+  kCFStringEncodingASCII = 0x0600,
+  kCFStringEncodingUTF8 = 0x08000100,
+  kCFStringEncodingInvalidId = 0xffffffffU
+};
+
+typedef CFOptionFlags CFStringCompareFlags;
+enum {
+  kCFCompareCaseInsensitive = 1,
+  kCFCompareBackwards = 4,
+  kCFCompareAnchored = 8,
+  kCFCompareNonliteral = 16
+};
+
+/* A constant string; immortal, one object per literal text. ASCII literals only. */
+CF_EXPORT CFStringRef __CFStringMakeConstantString(const char* cStr);
+#define CFSTR(cStr) __CFStringMakeConstantString("" cStr "")
+
+CF_EXPORT CFTypeID CFStringGetTypeID(void);
+
+/* Creation (new strings). Null when the bytes do not convert or memory runs out. */
+CF_EXPORT CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr, CFStringEncoding encoding);
+CF_EXPORT CFStringRef CFStringCreateWithPascalString(CFAllocatorRef alloc, ConstStr255Param pStr, CFStringEncoding encoding);
+CF_EXPORT CFStringRef CFStringCreateWithCharacters(CFAllocatorRef alloc, const UniChar* chars, CFIndex numChars);
+CF_EXPORT CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes, CFStringEncoding encoding, Boolean isExternalRepresentation);
+CF_EXPORT CFStringRef CFStringCreateCopy(CFAllocatorRef alloc, CFStringRef theString);
+CF_EXPORT CFStringRef CFStringCreateWithFormat(CFAllocatorRef alloc, CFTypeRef formatOptions, CFStringRef format, ...);
+CF_EXPORT CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef alloc, CFTypeRef formatOptions, CFStringRef format, va_list arguments);
+/* maxLength 0 means unlimited; appends past maxLength are refused (the string stays unchanged). */
+CF_EXPORT CFMutableStringRef CFStringCreateMutable(CFAllocatorRef alloc, CFIndex maxLength);
+CF_EXPORT CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef alloc, CFIndex maxLength, CFStringRef theString);
+
+/* Access. */
+CF_EXPORT CFIndex CFStringGetLength(CFStringRef theString);
+CF_EXPORT UniChar CFStringGetCharacterAtIndex(CFStringRef theString, CFIndex idx);
+CF_EXPORT void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer);
+/* Converts into buffer with a terminating zero; false (buffer unchanged or emptied) when
+ * the text does not convert or does not fit: never truncates. */
+CF_EXPORT Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize, CFStringEncoding encoding);
+CF_EXPORT CFStringEncoding CFStringGetSystemEncoding(void);
+CF_EXPORT CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
+
+/* Comparison and search. */
+CF_EXPORT CFComparisonResult CFStringCompare(CFStringRef theString1, CFStringRef theString2, CFStringCompareFlags compareOptions);
+CF_EXPORT Boolean CFStringHasPrefix(CFStringRef theString, CFStringRef prefix);
+CF_EXPORT Boolean CFStringHasSuffix(CFStringRef theString, CFStringRef suffix);
+CF_EXPORT CFRange CFStringFind(CFStringRef theString, CFStringRef stringToFind, CFStringCompareFlags compareOptions);
+
+/* Mutation (mutable strings only). */
+CF_EXPORT void CFStringAppend(CFMutableStringRef theString, CFStringRef appendedString);
+CF_EXPORT void CFStringAppendCString(CFMutableStringRef theString, const char* cStr, CFStringEncoding encoding);
+CF_EXPORT void CFStringAppendCharacters(CFMutableStringRef theString, const UniChar* chars, CFIndex numChars);
+CF_EXPORT void CFStringAppendFormat(CFMutableStringRef theString, CFTypeRef formatOptions, CFStringRef format, ...);
+/* Pads with padString (starting at its indexIntoPad) or truncates to length. */
+CF_EXPORT void CFStringPad(CFMutableStringRef theString, CFStringRef padString, CFIndex length, CFIndex indexIntoPad);
+/* Removes every leading and trailing occurrence of trimString. */
+CF_EXPORT void CFStringTrim(CFMutableStringRef theString, CFStringRef trimString);
+CF_EXPORT void CFStringTrimWhitespace(CFMutableStringRef theString);
+/* Replaces the occurrences in rangeToSearch present before the pass; returns their number. */
+CF_EXPORT CFIndex CFStringFindAndReplace(CFMutableStringRef theString, CFStringRef stringToFind, CFStringRef replacementString, CFRange rangeToSearch, CFStringCompareFlags compareOptions);
+CF_EXPORT void CFStringReplaceAll(CFMutableStringRef theString, CFStringRef replacement);
+
+CF_EXTERN_C_END
+
+#endif

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# deps.sh - make sure the Debian packages the build and the tests need are installed.
+# As root, installs what is missing (apt-get, non-interactive); otherwise prints the one
+# apt-get line needed and fails.
+set -euo pipefail
+
+packages=(cmake g++ make pkg-config libcups2-dev cups cups-client libpugixml-dev libncurses-dev
+          tmux openprinting-ppds libgtest-dev libgmock-dev libbenchmark-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q >/dev/null || true
+  apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+else
+  echo "Missing packages. Install them with:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi

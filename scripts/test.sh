@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# test.sh - build and run every test twice: a plain build, then a build with
+# AddressSanitizer, UndefinedBehaviorSanitizer and leak detection. Any failure or any
+# sanitizer report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+jobs=$(nproc)
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+
+status=0
+for variant in plain asan; do
+  build=build/$variant
+  sanitize=OFF
+  [ "$variant" = asan ] && sanitize=ON
+  echo "=== $variant build ==="
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLATFORM_SANITIZE=$sanitize >/dev/null
+  cmake --build "$build" -j"$jobs"
+  echo "=== $variant tests ==="
+  if ! (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600); then
+    status=1
+  fi
+done
+[ $status -eq 0 ] && echo "All tests passed in both builds."
+exit $status
