@@ -357,7 +357,7 @@ std::string PrintDialog::setTicketEntry(const std::string& keyText, const std::s
   auto keyString = FromUtf8(keyText);
   auto value = FromUtf8(valueText);
   if (!keyString || !value) return "the key or value is not UTF-8";
-  OSStatus status = PMTicketSetCFString(session_.settingsTicket(), CFSTR(kScriptClient), keyString.get(), value.get(), false);
+  OSStatus status = PMTicketSetCFString(session_.settingsTicket(), CFSTR("printdialog"), keyString.get(), value.get(), false);
   if (status != noErr) return "the ticket refused the entry (status " + std::to_string(status) + ")";
   return "";
 }
@@ -436,7 +436,7 @@ PrintResult PrintDialog::print() {
 
   int numOptions = 0;
   void* rawOptions = nullptr;
-  OSStatus status = PMSessionCopyJobOptions(session_.get(), CFSTR(kJobRoutingClient), &numOptions, &rawOptions);
+  OSStatus status = PMSessionCopyJobOptions(session_.get(), CFSTR("JobRouting"), &numOptions, &rawOptions);
   auto* options = static_cast<cups_option_t*>(rawOptions);
   if (status != noErr) {
     result.exitStatus = kExitNotSent;
