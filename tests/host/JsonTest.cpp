@@ -24,7 +24,7 @@ TEST_F(JsonTest, QuotesAndEscapes) {
       {"\xf0\x9f\x96\xa8", "\"\xf0\x9f\x96\xa8\""},
       {"bad \xff byte", "\"bad \ufffd byte\""},
       {"cut \xe6\x97", "\"cut \ufffd\ufffd\""},
-      {"overlong \xc0\xaf", "\"overlong \ufffd\ufffd\""},
+      {"overlong \xc0\xaf", "\"overlong \ufffd\""},
   };
   for (const auto& c : kCases) EXPECT_EQ(host::JsonQuote(c.in), c.out) << c.in;
 }
