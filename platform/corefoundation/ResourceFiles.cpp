@@ -3,6 +3,7 @@
 // the files opened before it; 0 is the system file, which holds no templates).
 #include "ResourceFiles.h"
 
+#include <PlatformTesting.h>
 #include <cfref/CFRef.h>
 
 #include <fstream>
@@ -160,3 +161,9 @@ SInt16 CurResFile(void) {
 void UseResFile(SInt16 refNum) { platform::resources::useFile(refNum); }
 
 OSErr ResError(void) { return platform::resources::lastError(); }
+
+CFIndex PTGetOpenResourceFileCount(void) { return platform::resources::openFileCount(); }
+
+CFDictionaryRef PTFindResourceTemplate(ResType resType, SInt16 resID) {
+  return platform::resources::findTemplate(resType, resID);
+}
