@@ -103,13 +103,16 @@ CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFS
   cf::Bundle* object = cf::bundleOf(bundle);
   if (!object || !key || CFGetTypeID(key) != CFStringGetTypeID()) return nullptr;
 
+  // A table name that is not a plain file name (say "../x") names no table.
   std::string table = "Localizable";
+  bool haveTable = true;
   if (tableName && CFStringGetLength(tableName) > 0) {
     auto name = cf::utf8Of(tableName);
-    if (name && plainName(*name)) table = *name;
+    haveTable = name && plainName(*name);
+    if (haveTable) table = *name;
   }
   std::u16string wanted = unitsOf(key);
-  for (const std::string& language : lookupOrder(*object)) {
+  for (const std::string& language : haveTable ? lookupOrder(*object) : std::vector<std::string>()) {
     const cf::StringsTable* strings =
         object->stringsTable(object->resourcesPath() + "/" + language + ".lproj/" + table + ".strings");
     if (!strings) continue;

@@ -156,8 +156,8 @@ TEST_F(PropertyListTest, MalformedInputGivesAnErrorString) {
     const char* errorPart;  // expected somewhere in the error text
   };
   const Case cases[] = {
-      {"empty", "", "no property list element"},
-      {"not XML", "hello", "no property list element"},
+      {"empty", "", "No document element"},
+      {"not XML", "hello", "No document element"},
       {"unclosed tag", Wrap("<dict><key>a</key><string>b</string>"), "malformed XML"},
       {"mismatched tag", Wrap("<string>b</integer>"), "malformed XML"},
       {"empty plist", Wrap(""), "holds no value"},

@@ -76,8 +76,8 @@ TEST(StringsFileTest, MalformedFilesNameTheLineAndTheFault) {
       {"short \\U", "\"a\" = \"\\U12\";", "line 1: \\U needs four hexadecimal digits"},
       {"stray character", "= \"b\";", "line 1: expected a key"},
       {"invalid UTF-8", "\"a\" = \"b\";\n\"\xC3\x28\" = \"c\";", "line 2: the text is not valid UTF-8"},
-      {"overlong UTF-8", "\"\xC0\xAF\" = \"c\";", "not valid UTF-8"},
-      {"odd UTF-16", "\xFF\xFE\x22", "odd number of bytes"},
+      {"overlong UTF-8", "\"\xC0\xAF\" = \"c\";", "line 1: the text is not valid UTF-8"},
+      {"odd UTF-16", "\xFF\xFE\x22", "the UTF-16 text has an odd number of bytes"},
   };
   for (const Case& c : cases) {
     cf::StringsTable table;
