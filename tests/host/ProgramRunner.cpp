@@ -50,7 +50,8 @@ ProgramResult RunProgram(const std::vector<std::string>& program, const std::str
     for (const auto& [name, value] : environment) replaced |= entry.rfind(name + "=", 0) == 0;
     if (!replaced) envStrings.push_back(entry);
   }
-  for (const auto& [name, value] : environment) envStrings.push_back(name + "=" + value);
+  for (const auto& [name, value] : environment)
+    if (!value.empty()) envStrings.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& entry : envStrings) envp.push_back(entry.data());
   envp.push_back(nullptr);
