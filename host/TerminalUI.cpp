@@ -139,7 +139,7 @@ void TerminalUI::drawFrame() {
   HLine(kPaneTop + kPaneRows);
   HLine(kHelpRow - 1);
   PutText(kMessageRow, 2, message_, kScreenColumns - 4);
-  PutText(kHelpRow, 0, "Tab/S-Tab focus  Arrows+Space choose  F2 Summary  ^V paste  Enter Print  Esc Cancel", kScreenColumns);
+  PutText(kHelpRow, 0, "Tab focus  Arrows/Space choose  F2 Summary  ^V paste  Enter Print  Esc Cancel", kScreenColumns);
 }
 
 void TerminalUI::drawPane() {
@@ -160,8 +160,12 @@ void TerminalUI::drawPane() {
     if (!IsControlVisible(text)) continue;
     CellRect cells = CellsForBounds(ControlBounds(text), kPaneWidth, kPaneHeight);
     std::string value = ControlText(text);
-    bool right = IsRightJustified(text) || std::find(labels.begin(), labels.end(), text) != labels.end();
-    int pad = right ? std::max(0, cells.width - TextCells(value)) : 0;
+    // Labels are flush right against what they name: those that say so in their style,
+    // the fields' labels, and texts that end in a colon.
+    bool right = IsRightJustified(text) || std::find(labels.begin(), labels.end(), text) != labels.end() ||
+                 (!value.empty() && value.back() == ':');
+    // A right-justified label keeps one cell free before its field.
+    int pad = right ? std::max(0, cells.width - 1 - TextCells(value)) : 0;
     if (!IsControlEnabled(text)) attron(A_DIM);
     PutText(cells.row, cells.col + pad, value, cells.width);
     attroff(A_DIM);

@@ -46,7 +46,7 @@ TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
                          R"({"label":"User Name:","visible":true,"enabled":true,"text":"Ann"},)"
                          R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":")" + kBullets4 + R"("}]})"))
       << Dump(r);
-  EXPECT_TRUE(Has(lines, R"({"event":"summary","pairs":[["Print To","Confidential Print"],["User Name","Ann"],["PIN(####, 1-6)",")" +
+  EXPECT_TRUE(Has(lines, R"j({"event":"summary","pairs":[["Print To","Confidential Print"],["User Name","Ann"],["PIN(####, 1-6)",")j" +
                              kBullets4 + R"("]]})"))
       << Dump(r);
   EXPECT_TRUE(Has(lines, R"({"event":"ticket","entries":{"JRHOLDKEY":")" + kBullets4 + R"(","JRUSERNAME":"Ann","PrintTo":"JRConf"}})"))

@@ -89,6 +89,46 @@ TEST_F(TerminalDialogTest, SummaryPasteAndCancel) {
   EXPECT_EQ(tmux.waitForExit(), 1) << tmux.screen() << temp.read("stderr");
 }
 
+// Row and column of text on the screen, or -1, -1.
+std::pair<int, int> Locate(const std::string& screen, const std::string& text) {
+  int row = 0;
+  size_t start = 0;
+  for (size_t end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1, ++row) {
+    std::string line = screen.substr(start, end - start);
+    size_t at = line.find(text);
+    if (at == std::string::npos) continue;
+    int col = 0;  // in characters, not bytes
+    for (size_t i = 0; i < at; ++i) col += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+    return {row, col};
+  }
+  return {-1, -1};
+}
+
+TEST_F(TerminalDialogTest, MouseChoosesFocusesAndCancels) {
+  SKIP_UNLESS_TMUX();
+  TempFolder temp;
+  TmuxSession tmux(Dialog(temp, ""), temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("( ) Verify Print", &screen)) << screen;
+  auto [row, col] = Locate(screen, "( ) Verify Print");
+  tmux.click(row, col + 4);
+  ASSERT_TRUE(tmux.waitFor("(*) Verify Print", &screen)) << screen;
+  EXPECT_NE(screen.find("User Name:"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("PIN("), std::string::npos) << screen;
+
+  // Focus the Cancel button by keys, then back into the field with a click.
+  tmux.keys({"BTab"});
+  auto [fieldRow, fieldCol] = Locate(screen, "User Name:");
+  tmux.click(fieldRow, fieldCol + 12);
+  tmux.type("Eve");
+  ASSERT_TRUE(tmux.waitFor("Eve", &screen)) << screen;
+
+  auto [cancelRow, cancelCol] = Locate(screen, "[ Cancel ]");
+  tmux.click(cancelRow, cancelCol + 2);
+  EXPECT_EQ(tmux.waitForExit(), 1) << tmux.screen() << temp.read("stderr");
+}
+
 TEST_F(TerminalDialogTest, FitsEightyByTwentyFour) {
   SKIP_UNLESS_TMUX();
   TempFolder temp;

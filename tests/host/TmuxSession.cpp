@@ -60,6 +60,19 @@ void TmuxSession::paste(const std::string& text) {
   settle();
 }
 
+void TmuxSession::click(int row, int col) {
+  auto at = [&](int button) {
+    std::string report = "\033[M";
+    report += static_cast<char>(32 + button);
+    report += static_cast<char>(33 + col);
+    report += static_cast<char>(33 + row);
+    return report;
+  };
+  run({"send-keys", "-t", "dialog:0", "-l", at(0)});
+  run({"send-keys", "-t", "dialog:0", "-l", at(3)});
+  settle();
+}
+
 std::string TmuxSession::screen() { return run({"capture-pane", "-p", "-t", "dialog:0"}); }
 
 bool TmuxSession::waitFor(const std::string& text, std::string* lastScreen, int timeoutMs) {

@@ -22,6 +22,9 @@ class TmuxSession {
   void type(const std::string& text);
   // A bracketed paste of text, as a terminal delivers a paste.
   void paste(const std::string& text);
+  // A click of the left mouse button on the cell at row, col (0-based), as an xterm
+  // mouse report.
+  void click(int row, int col);
   std::string screen();
   // Wait until the screen shows text; the last screen on timeout.
   bool waitFor(const std::string& text, std::string* lastScreen = nullptr, int timeoutMs = 10000);
