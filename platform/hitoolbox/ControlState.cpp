@@ -5,9 +5,10 @@ using namespace platform::toolbox;
 
 namespace {
 
-// True when the control and every embedder have the flag set.
+// True when there is a control and it and every embedder have the flag set.
 template <typename Flag>
 bool wholeChain(const Control* control, Flag flag) {
+  if (!control) return false;
   for (; control; control = control->super()) {
     if (!flag(*control)) return false;
   }
@@ -63,8 +64,7 @@ Boolean IsControlEnabled(ControlRef inControl) {
 // 'IsControlActive()' - False for a null, disposed or never-created control, and for one
 // that is disabled itself or through an embedder.
 Boolean IsControlActive(ControlRef inControl) {
-  Control* control = findControl(inControl);
-  return control && IsControlEnabled(inControl);
+  return IsControlEnabled(inControl);
 }
 
 SInt16 GetControlValue(ControlRef theControl) {
