@@ -23,5 +23,7 @@ void closeFile(SInt16 refNum);
 CFDictionaryRef findTemplate(ResType resType, SInt16 resID);
 // Test support: how many files are open.
 CFIndex openFileCount();
+// The status that ResError reports next.
+void setResError(OSErr error);
 
 }  // namespace platform::resources
