@@ -6,6 +6,7 @@
 // staticText, editText, passwordText, popupButton), "bounds" (array: top, left, bottom,
 // right), and optionally "title" (string), "value", "minimum", "maximum" (integers) and
 // "visible" (boolean, default true).
+// "text" (string) is an edit field's initial text; a static text shows "text", else "title".
 #pragma once
 
 #include <Carbon/Resources.h>
