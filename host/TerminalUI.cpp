@@ -7,14 +7,32 @@
 #include "TerminalLayout.h"
 
 #include <curses.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <iostream>
 #include <vector>
 
 namespace host {
 namespace {
+
+// The terminal as it was before curses took it, for a signal that ends the program.
+struct termios savedTerminal;
+bool haveSavedTerminal = false;
+
+// Put the terminal back and end at once (only async-signal-safe calls).
+void RestoreTerminalAndExit(int signalNumber) {
+  static const char kReset[] = "\033[?2004l\033[?1000l\033[?25h\r\n";
+  ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+  (void)ignored;
+  if (haveSavedTerminal) tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+  _exit(128 + signalNumber);
+}
 
 constexpr int kPasteBegin = KEY_MAX + 1;
 constexpr int kPasteEnd = KEY_MAX + 2;
@@ -24,34 +42,54 @@ constexpr int kPaneWidth = kUserPaneBounds.right - kUserPaneBounds.left;
 constexpr int kPaneHeight = kUserPaneBounds.bottom - kUserPaneBounds.top;
 const CellRect kCancelCells{kButtonRow, 50, 10};
 const CellRect kPrintCells{kButtonRow, 63, 9};
-const CellRect kPaneTabCells{2, 2, 15};
-const CellRect kSummaryTabCells{2, 19, 11};
 
-// Byte offsets of the code points of UTF-8 text.
-std::vector<size_t> CodePointStarts(const std::string& text) {
-  std::vector<size_t> starts;
-  for (size_t i = 0; i < text.size(); ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
-  return starts;
+// The characters of UTF-8 text with the cells each takes (2 for wide characters).
+struct Glyph {
+  size_t start, length;
+  int cells;
+};
+std::vector<Glyph> Glyphs(const std::string& text) {
+  std::vector<Glyph> glyphs;
+  std::mbstate_t state{};
+  for (size_t i = 0; i < text.size();) {
+    wchar_t wide = 0;
+    size_t length = std::mbrtowc(&wide, text.data() + i, text.size() - i, &state);
+    if (length == 0 || length > text.size() - i) {  // bad or cut sequence: one byte, one cell
+      glyphs.push_back({i, 1, 1});
+      state = {};
+      ++i;
+      continue;
+    }
+    int cells = wcwidth(wide);
+    glyphs.push_back({i, length, cells < 0 ? 1 : cells});
+    i += length;
+  }
+  return glyphs;
 }
 
-int TextCells(const std::string& text) { return static_cast<int>(CodePointStarts(text).size()); }
-
-// The first (or last) count code points of text.
-std::string FirstCells(const std::string& text, int count) {
-  std::vector<size_t> starts = CodePointStarts(text);
-  if (count < 0) count = 0;
-  if (static_cast<size_t>(count) >= starts.size()) return text;
-  return text.substr(0, starts[static_cast<size_t>(count)]);
-}
-std::string LastCells(const std::string& text, int count) {
-  std::vector<size_t> starts = CodePointStarts(text);
-  if (count < 0) count = 0;
-  if (static_cast<size_t>(count) >= starts.size()) return text;
-  return text.substr(starts[starts.size() - static_cast<size_t>(count)]);
+int TextCells(const std::string& text) {
+  int cells = 0;
+  for (const Glyph& glyph : Glyphs(text)) cells += glyph.cells;
+  return cells;
 }
 
-// Put text at row, col, cut to width cells (each character takes one).
+// The longest start (or end) of text that fits in width cells.
+std::string FirstCells(const std::string& text, int width) {
+  std::string out;
+  for (const Glyph& glyph : Glyphs(text)) {
+    if ((width -= glyph.cells) < 0) break;
+    out.append(text, glyph.start, glyph.length);
+  }
+  return out;
+}
+std::string LastCells(const std::string& text, int width) {
+  std::vector<Glyph> glyphs = Glyphs(text);
+  size_t from = glyphs.size();
+  while (from > 0 && width - glyphs[from - 1].cells >= 0) width -= glyphs[--from].cells;
+  return from == glyphs.size() ? std::string() : text.substr(glyphs[from].start);
+}
+
+// Put text at row, col, cut to width cells.
 void PutText(int row, int col, const std::string& text, int width) { mvaddstr(row, col, FirstCells(text, width).c_str()); }
 
 bool IsRightJustified(ControlRef control) {
@@ -112,6 +150,18 @@ void TerminalPresenter::alert(const std::string& message, const std::string& exp
 
 TerminalUI::TerminalUI(PrintDialog& dialog, DialogSession& session) : dialog_(dialog), session_(session) {}
 
+std::string TerminalUI::paneTitle() {
+  DialogPane* pane = dialog_.currentPane();
+  return pane ? pane->title : "No pane";
+}
+
+CellRect TerminalUI::paneTabCells() { return {2, 2, TextCells("[ " + paneTitle() + " ]")}; }
+
+CellRect TerminalUI::summaryTabCells() {
+  CellRect pane = paneTabCells();
+  return {2, pane.col + pane.width + 2, 11};
+}
+
 void TerminalUI::drawFrame() {
   erase();
   HLine(0);
@@ -122,19 +172,14 @@ void TerminalUI::drawFrame() {
   }
   std::string printer = "Printer: " + session_.printerID() + (session_.offline() ? "  (offline)" : "  (CUPS queue)");
   PutText(1, 2, printer, kScreenColumns - 4);
-  DialogPane* pane = dialog_.currentPane();
-  std::string paneTitle = pane ? pane->title : "No pane";
-  if (summaryView_) {
-    PutText(kPaneTabCells.row, kPaneTabCells.col, "  " + paneTitle + "  ", kPaneTabCells.width);
-    attron(A_REVERSE);
-    mvaddstr(kSummaryTabCells.row, kSummaryTabCells.col, "[ Summary ]");
-    attroff(A_REVERSE);
-  } else {
-    attron(A_REVERSE);
-    PutText(kPaneTabCells.row, kPaneTabCells.col, "[ " + paneTitle + " ]", kPaneTabCells.width);
-    attroff(A_REVERSE);
-    mvaddstr(kSummaryTabCells.row, kSummaryTabCells.col, "  Summary  ");
-  }
+  std::string paneTab = "[ " + paneTitle() + " ]";
+  CellRect paneTabRect = paneTabCells(), summaryTab = summaryTabCells();
+  if (!summaryView_) attron(A_REVERSE);
+  PutText(paneTabRect.row, paneTabRect.col, summaryView_ ? "  " + paneTitle() + "  " : paneTab, paneTabRect.width);
+  attroff(A_REVERSE);
+  if (summaryView_) attron(A_REVERSE);
+  mvaddstr(summaryTab.row, summaryTab.col, summaryView_ ? "[ Summary ]" : "  Summary  ");
+  attroff(A_REVERSE);
   HLine(3);
   HLine(kPaneTop + kPaneRows);
   HLine(kHelpRow - 1);
@@ -255,6 +300,13 @@ void TerminalUI::placeCursor() {
 }
 
 void TerminalUI::draw() {
+  if (LINES < kScreenRows || COLS < kScreenColumns) {
+    erase();
+    mvaddstr(0, 0, "The Print dialog needs a terminal of 80x24 or more.");
+    curs_set(0);
+    refresh();
+    return;
+  }
   drawFrame();
   if (summaryView_) drawSummary();
   else drawPane();
@@ -271,10 +323,10 @@ void TerminalUI::handleMouse() {
     dialog_.clickControl(dialog_.printButton());
   } else if (kCancelCells.contains(row, col)) {
     dialog_.clickControl(dialog_.cancelButton());
-  } else if (kSummaryTabCells.contains(row, col) && !summaryView_) {
+  } else if (summaryTabCells().contains(row, col) && !summaryView_) {
     summaryView_ = true;
     dialog_.showPane(false);
-  } else if (kPaneTabCells.contains(row, col) && summaryView_) {
+  } else if (paneTabCells().contains(row, col) && summaryView_) {
     summaryView_ = false;
     dialog_.showPane(true);
   } else if (!summaryView_) {
@@ -374,6 +426,8 @@ int TerminalUI::run() {
   for (const DialogPane& pane : dialog_.panes())
     if (!pane.shown) reasons += (reasons.empty() ? "" : "; ") + pane.title + ": " + pane.refusal;
 
+  haveSavedTerminal = tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT}) std::signal(signalNumber, RestoreTerminalAndExit);
   initscr();
   raw();
   noecho();

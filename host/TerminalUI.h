@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PrintDialog.h"
+#include "TerminalLayout.h"
 
 #include <string>
 
@@ -36,6 +37,9 @@ class TerminalUI {
   void handleMouse();
   void handlePaste();
   void placeCursor();
+  std::string paneTitle();
+  CellRect paneTabCells();
+  CellRect summaryTabCells();
 
   PrintDialog& dialog_;
   DialogSession& session_;
