@@ -38,15 +38,16 @@ TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
 
   // In the PIN field, 7 is refused: the bell rings and nothing changes.
   tmux.keys({"Tab"});
-  tmux.clearBell();
+  tmux.type("1");
+  ASSERT_TRUE(tmux.waitFor("[\u2022_", &screen)) << screen;
   std::string before = tmux.settle();
+  tmux.clearBell();
   tmux.type("7");
   EXPECT_TRUE(tmux.bellRang());
   EXPECT_EQ(tmux.settle(), before);
-  EXPECT_EQ(before.find("\u2022"), std::string::npos) << before;
 
-  tmux.type("12");
-  ASSERT_TRUE(tmux.waitFor("\u2022\u2022", &screen)) << screen;
+  tmux.type("2");
+  ASSERT_TRUE(tmux.waitFor("[\u2022\u2022_", &screen)) << screen;
   EXPECT_EQ(screen.find("12"), std::string::npos) << "the PIN shows in clear:\n" << screen;
 
   // Print with a short PIN: the alert, then the focus is in the PIN field.

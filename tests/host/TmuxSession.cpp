@@ -100,7 +100,13 @@ std::string TmuxSession::settle() {
   return last;
 }
 
-bool TmuxSession::bellRang() { return run({"display-message", "-p", "-t", "dialog:0", "#{window_bell_flag}"}).find('1') != std::string::npos; }
+bool TmuxSession::bellRang(int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    if (run({"display-message", "-p", "-t", "dialog:0", "#{window_bell_flag}"}).find('1') != std::string::npos) return true;
+    Sleep(50);
+  }
+  return false;
+}
 
 void TmuxSession::clearBell() {
   run({"select-window", "-t", "dialog:9"});

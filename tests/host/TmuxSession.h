@@ -30,8 +30,8 @@ class TmuxSession {
   bool waitFor(const std::string& text, std::string* lastScreen = nullptr, int timeoutMs = 10000);
   // Wait until the screen no longer changes for a moment (keys have been handled).
   std::string settle();
-  // Whether the bell rang since the last clearBell().
-  bool bellRang();
+  // Whether the bell rang since the last clearBell(), waiting up to timeoutMs for it.
+  bool bellRang(int timeoutMs = 5000);
   void clearBell();
   // Wait for the program's exit status; -1 on timeout.
   int waitForExit(int timeoutMs = 20000);
