@@ -43,6 +43,9 @@ CF_EXPORT PMPrintSession PTSessionCreateEmpty(void);
  * PTTicketDispose). */
 CF_EXPORT PMTicketRef PTTicketCreate(Boolean withPPDDict);
 CF_EXPORT void PTTicketDispose(PMTicketRef ticket);
+/* Number of print sessions and of tickets alive now (they are not CF objects). */
+CF_EXPORT CFIndex PTGetLiveSessionCount(void);
+CF_EXPORT CFIndex PTGetLiveTicketCount(void);
 
 CF_EXTERN_C_END
 
