@@ -187,6 +187,28 @@ TEST_F(OfflineSession, ReleasingTheSessionDisposesOfItsTickets) {
   EXPECT_EQ(PMTicketGetDictionary(settings), nullptr);
 }
 
+// Each allocation in turn fails while a session is made: either the whole session or a
+// clear memFullErr, and nothing left behind.
+TEST_F(OfflineSession, EachFailedAllocationGivesMemFullErrAndLeavesNothing) {
+  auto path = str(kSamplePPD);
+  auto uri = str(kDeviceURI);
+  bool made = false;
+  for (CFIndex n = 1; n < 500 && !made; ++n) {
+    PMPrintSession session = nullptr;
+    PTFailAllocationAfter(n);
+    OSStatus status = PMSessionCreateWithPPDFile(path.get(), uri.get(), CFSTR("Sample"), &session);
+    PTFailAllocationAfter(0);
+    if (status == noErr) {
+      made = true;
+      EXPECT_EQ(PMRelease(session), noErr);
+    } else {
+      EXPECT_EQ(status, memFullErr) << "allocation " << n;
+      EXPECT_EQ(session, nullptr) << "allocation " << n;
+    }
+  }
+  EXPECT_TRUE(made);
+}
+
 }  // namespace
 }  // namespace printcoretest
 

@@ -8,13 +8,16 @@
 #include <filesystem>
 #include <string>
 
+#include "LiveCounts.h"
+
 namespace {
 
 using testsupport::PrivateCupsd;
+using PrivateCupsdTest = printcoretest::LiveCountsTest;
 
 const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
 
-TEST(PrivateCupsd, QueuesOfEachSchemeReadBackWithLpstat) {
+TEST_F(PrivateCupsdTest, QueuesOfEachSchemeReadBackWithLpstat) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
@@ -42,7 +45,7 @@ TEST(PrivateCupsd, QueuesOfEachSchemeReadBackWithLpstat) {
   EXPECT_EQ(cupsd.lpstatDeviceURI("KorvaneIPP"), "");
 }
 
-TEST(PrivateCupsd, TwoServersAtOnceAreIndependent) {
+TEST_F(PrivateCupsdTest, TwoServersAtOnceAreIndependent) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd first, second;
   ASSERT_TRUE(first.started()) << first.error();
@@ -53,7 +56,7 @@ TEST(PrivateCupsd, TwoServersAtOnceAreIndependent) {
   EXPECT_EQ(second.lpstatDeviceURI("OnlyInFirst"), "");
 }
 
-TEST(PrivateCupsd, DestructorStopsTheServerAndRemovesItsFolder) {
+TEST_F(PrivateCupsdTest, DestructorStopsTheServerAndRemovesItsFolder) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   std::string folder;
   pid_t pid = -1;
@@ -68,7 +71,7 @@ TEST(PrivateCupsd, DestructorStopsTheServerAndRemovesItsFolder) {
   EXPECT_NE(kill(pid, 0), 0) << "cupsd still runs";
 }
 
-TEST(PrivateCupsd, UseForProcessPointsLibcupsAtTheServerAndIsUndone) {
+TEST_F(PrivateCupsdTest, UseForProcessPointsLibcupsAtTheServerAndIsUndone) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   setenv("CUPS_SERVER", "/nonexistent/before.sock", 1);
   {
@@ -89,7 +92,7 @@ TEST(PrivateCupsd, UseForProcessPointsLibcupsAtTheServerAndIsUndone) {
   cupsSetServer(nullptr);
 }
 
-TEST(PrivateCupsd, RefusedQueueIsReportedWithLpadminsReason) {
+TEST_F(PrivateCupsdTest, RefusedQueueIsReportedWithLpadminsReason) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
