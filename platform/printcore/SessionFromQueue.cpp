@@ -10,13 +10,16 @@
 #include <cups/ppd.h>
 #pragma GCC diagnostic pop
 
+#include <PlatformTesting.h>
+
 #include "CFText.h"
 #include "SessionBuilder.h"
 
 namespace {
 
 // How long a server that stops answering is waited for before giving up.
-constexpr double kServerTimeoutSeconds = 20.0;
+constexpr double kDefaultServerTimeoutSeconds = 20.0;
+double serverTimeoutSeconds = kDefaultServerTimeoutSeconds;
 constexpr int kConnectTimeoutMilliseconds = 5000;
 
 struct HttpCloser {
@@ -107,7 +110,7 @@ OSStatus createWithQueue(CFStringRef queueName, PMPrintSession* outSession) {
   Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          kConnectTimeoutMilliseconds, nullptr));
   if (!http) return kPMServerNotFound;
-  httpSetTimeout(http.get(), kServerTimeoutSeconds, giveUp, nullptr);
+  httpSetTimeout(http.get(), serverTimeoutSeconds, giveUp, nullptr);
 
   QueueFacts facts;
   OSStatus status = queryQueue(http.get(), *queue, facts);
@@ -129,6 +132,11 @@ OSStatus createWithQueue(CFStringRef queueName, PMPrintSession* outSession) {
 }
 
 }  // namespace
+
+// 'PTSetServerTimeout()' - How long a silent server is waited for.
+void PTSetServerTimeout(double seconds) {
+  serverTimeoutSeconds = seconds > 0 ? seconds : kDefaultServerTimeoutSeconds;
+}
 
 // 'PMSessionCreateWithQueue()' - A session for the CUPS queue queueName.
 OSStatus PMSessionCreateWithQueue(CFStringRef queueName, PMPrintSession* outSession) {

@@ -1,7 +1,10 @@
 // QueueSessionTest.cpp - sessions for CUPS queues of a private cupsd.
 #include <PrivateCupsd.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
+#include <cstdio>
 #include <memory>
 #include <unistd.h>
 
@@ -140,6 +143,36 @@ TEST(QueueSessionWithoutServer, ServerThatIsNotRunningGivesServerNotFound) {
   EXPECT_EQ(session, nullptr);
   unsetenv("CUPS_SERVER");
   cupsSetServer(nullptr);
+  rmdir(folder);
+  EXPECT_EQ(PTGetLiveObjectCount(), objects);
+}
+
+// A server that accepts the connection and never answers is given up on.
+TEST(QueueSessionWithoutServer, SilentServerIsGivenUpOn) {
+  const CFIndex objects = PTGetLiveObjectCount();
+  char folder[] = "/tmp/pcsilent.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/cups.sock";
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 8), 0);
+  setenv("CUPS_SERVER", path.c_str(), 1);
+  cupsSetServer(path.c_str());
+  PTSetServerTimeout(1.0);
+
+  PMPrintSession session = reinterpret_cast<PMPrintSession>(0x1);
+  EXPECT_EQ(PMSessionCreateWithQueue(CFSTR("Anything"), &session), kPMServerNotFound);
+  EXPECT_EQ(session, nullptr);
+
+  PTSetServerTimeout(0);
+  unsetenv("CUPS_SERVER");
+  cupsSetServer(nullptr);
+  close(listener);
+  unlink(path.c_str());
   rmdir(folder);
   EXPECT_EQ(PTGetLiveObjectCount(), objects);
 }
