@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "LiveCounts.h"
@@ -43,6 +46,45 @@ TEST_F(PrivateCupsdTest, QueuesOfEachSchemeReadBackWithLpstat) {
 
   ASSERT_TRUE(cupsd.removeQueue("KorvaneIPP")) << cupsd.error();
   EXPECT_EQ(cupsd.lpstatDeviceURI("KorvaneIPP"), "");
+}
+
+// Socket inodes of the process's open descriptors.
+std::set<std::string> socketInodes(pid_t pid) {
+  std::set<std::string> inodes;
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+    if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
+  }
+  return inodes;
+}
+
+// Inodes of TCP and UDP sockets in the network tables (listening or bound).
+std::set<std::string> networkInodes() {
+  std::set<std::string> inodes;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6", "/proc/net/udp", "/proc/net/udp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string field;
+      for (int i = 0; i < 10 && fields >> field; ++i) {
+      }
+      if (!field.empty()) inodes.insert(field);
+    }
+  }
+  return inodes;
+}
+
+TEST_F(PrivateCupsdTest, ServerOpensNoNetworkPort) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Q", "usb://Korvane/A")) << cupsd.error();
+  std::set<std::string> own = socketInodes(cupsd.pid());
+  EXPECT_FALSE(own.empty()) << "the local socket is open";
+  for (const std::string& inode : networkInodes()) EXPECT_EQ(own.count(inode), 0u) << "network socket " << inode;
 }
 
 TEST_F(PrivateCupsdTest, TwoServersAtOnceAreIndependent) {
