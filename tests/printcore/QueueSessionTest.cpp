@@ -74,6 +74,21 @@ TEST_F(QueueSession, EachSchemeGivesPrinterDeviceURIAndPPDFromTheServer) {
   }
 }
 
+TEST_F(QueueSession, ThirdPartyPPDComesBackWhole) {
+  const char* path = "/usr/share/ppd/cupsfilters/HP-Color_LaserJet_CM3530_MFP-PDF.ppd";
+  ppd_file_t* original = ppdOpenFile(path);
+  if (!original) GTEST_SKIP() << "no installed third-party PPD at " << path;
+  ASSERT_TRUE(cupsd().addQueue("ThirdParty", "socket://192.0.2.44:9100", path)) << cupsd().error();
+  SessionHolder s;
+  ASSERT_EQ(PMSessionCreateWithQueue(CFSTR("ThirdParty"), &s.session), noErr);
+  auto* ppd = static_cast<ppd_file_t*>(PMSessionGetPPD(s.session));
+  ASSERT_NE(ppd, nullptr);
+  EXPECT_STREQ(ppd->modelname, original->modelname);
+  EXPECT_EQ(ppd->num_groups, original->num_groups);
+  EXPECT_EQ(ppdFindAttr(ppd, "KorPDE2ID", nullptr), nullptr);
+  ppdClose(original);
+}
+
 TEST_F(QueueSession, PrinterAddressNamesTheDeviceURI) {
   ASSERT_TRUE(cupsd().addQueue("KVlpd", "lpd://192.0.2.42/queue1", kSamplePPD)) << cupsd().error();
   SessionHolder s;
