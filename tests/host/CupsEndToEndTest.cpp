@@ -45,6 +45,7 @@ int PrintedJob(const ProgramResult& r) {
 }
 
 TEST_F(CupsEndToEndTest, ConfidentialJobCarriesRoutingAttributes) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
@@ -66,6 +67,7 @@ TEST_F(CupsEndToEndTest, ConfidentialJobCarriesRoutingAttributes) {
 }
 
 TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
@@ -90,6 +92,7 @@ TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {
 }
 
 TEST_F(CupsEndToEndTest, JobThatTheQueueRefusesExitsWithFour) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();

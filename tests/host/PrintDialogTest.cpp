@@ -31,6 +31,7 @@ class PrintDialogTest : public LiveObjectsTest {
 };
 
 TEST_F(PrintDialogTest, ConfidentialJobInProcess) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   TempFolder temp;
   host::HostOptions options;
   options.pluginsDir = TEST_PLUGIN_DIR;

@@ -21,6 +21,7 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
 std::string Dump(const ProgramResult& r) { return "stdout:\n" + r.out + "stderr:\n" + r.err; }
 
 TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   TempFolder temp;
   std::string ticket = temp.file("ticket.plist");
   ProgramResult r = RunPrintDialog({"--script", "-", "--ticket-out", ticket},
@@ -67,6 +68,7 @@ TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
 }
 
 TEST_F(ScriptModeTest, PrintCheckHoldsIncompleteJobsBack) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   static const struct {
     const char* name;
     std::string script;
@@ -104,6 +106,7 @@ TEST_F(ScriptModeTest, PrintCheckHoldsIncompleteJobsBack) {
 }
 
 TEST_F(ScriptModeTest, RefusedKeysAndPastesBeepAndChangeNothing) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   ProgramResult r = RunPrintDialog({"--script", "-"},
                                    "click Confidential Print\n"
                                    "paste Ann\n"     // the user-name field takes a paste
@@ -124,6 +127,7 @@ TEST_F(ScriptModeTest, RefusedKeysAndPastesBeepAndChangeNothing) {
 }
 
 TEST_F(ScriptModeTest, EntriesOfAnotherPaneLoadIntoThePane) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   ProgramResult r = RunPrintDialog({"--script", "-"},
                                    "set PrintTo JRRepeat\n"
                                    "set JRUSERNAME Dee\n"
@@ -140,6 +144,7 @@ TEST_F(ScriptModeTest, EntriesOfAnotherPaneLoadIntoThePane) {
 }
 
 TEST_F(ScriptModeTest, PresetsKeepChoiceAndNameButNeverThePIN) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   TempFolder temp;
   std::string preset = temp.file("preset.plist");
   ProgramResult saved = RunPrintDialog({"--script", "-", "--save-preset", preset},
@@ -169,6 +174,7 @@ TEST_F(ScriptModeTest, PresetsKeepChoiceAndNameButNeverThePIN) {
 }
 
 TEST_F(ScriptModeTest, ExitStatuses) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   TempFolder temp;
   std::string emptyPlugins = temp.file("plugins");
   ASSERT_EQ(mkdir(emptyPlugins.c_str(), 0700), 0);
@@ -204,6 +210,7 @@ TEST_F(ScriptModeTest, ExitStatuses) {
 }
 
 TEST_F(ScriptModeTest, ErrorEventsNameTheLine) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   ProgramResult r = RunPrintDialog({"--script", "-"}, "# comment\n\nstate\nbogus \"x\"\ncancel\n");
   EXPECT_EQ(r.exitStatus, 2) << Dump(r);
   EXPECT_TRUE(Has(r.lines(), R"({"event":"error","line":4,"message":"unknown command \"bogus\""})")) << Dump(r);
@@ -217,6 +224,7 @@ TEST_F(ScriptModeTest, HelpShowsOptionsAndExamples) {
 }
 
 TEST_F(ScriptModeTest, DemoScriptRuns) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   ProgramResult r = RunPrintDialog({"--script", std::string(TEST_SOURCE_DIR) + "/host/demo.script"});
   EXPECT_EQ(r.exitStatus, 0) << Dump(r);
   EXPECT_NE(r.out.find(R"("event":"printed")"), std::string::npos) << Dump(r);

@@ -16,6 +16,7 @@ std::string Dialog(const TempFolder& temp, const std::string& args) {
 }
 
 TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_TMUX();
   TempFolder temp;
   TmuxSession tmux(Dialog(temp, "--ticket-out " + temp.file("ticket.plist")), temp.file("status"));
@@ -66,6 +67,7 @@ TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
 }
 
 TEST_F(TerminalDialogTest, SummaryPasteAndCancel) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_TMUX();
   TempFolder temp;
   TmuxSession tmux(Dialog(temp, ""), temp.file("status"));
@@ -106,6 +108,7 @@ std::pair<int, int> Locate(const std::string& screen, const std::string& text) {
 }
 
 TEST_F(TerminalDialogTest, MouseChoosesFocusesAndCancels) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_TMUX();
   TempFolder temp;
   TmuxSession tmux(Dialog(temp, ""), temp.file("status"));
@@ -131,6 +134,7 @@ TEST_F(TerminalDialogTest, MouseChoosesFocusesAndCancels) {
 }
 
 TEST_F(TerminalDialogTest, FitsEightyByTwentyFour) {
+  SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_TMUX();
   TempFolder temp;
   TmuxSession tmux(Dialog(temp, ""), temp.file("status"));
