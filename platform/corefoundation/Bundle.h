@@ -27,7 +27,7 @@ class Bundle final : public Object {
   // Borrowed from the Info.plist; null when it names none.
   CFStringRef identifier() const;
   // A string value of the Info.plist as UTF-8; empty when absent or not a string.
-  std::string infoText(const char* key) const;
+  std::string infoText(CFStringRef key) const;
   std::string contentsPath() const { return path_ + "/Contents"; }
   std::string resourcesPath() const { return path_ + "/Contents/Resources"; }
   // Contents/Linux/<CFBundleExecutable>.so; empty when the Info.plist names no executable.

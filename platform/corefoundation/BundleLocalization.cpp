@@ -69,7 +69,7 @@ std::vector<std::string> lookupOrder(const cf::Bundle& bundle) {
     if (!value || CFGetTypeID(value) != CFStringGetTypeID()) continue;
     if (auto name = cf::utf8Of(static_cast<CFStringRef>(value)); name && plainName(*name)) addCandidates(*name, order);
   }
-  std::string development = bundle.infoText("CFBundleDevelopmentRegion");
+  std::string development = bundle.infoText(CFSTR("CFBundleDevelopmentRegion"));
   addCandidates(plainName(development) ? development : "English", order);
   return order;
 }

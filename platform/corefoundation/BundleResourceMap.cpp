@@ -12,7 +12,7 @@ namespace {
 
 // <executable>.rsrc; a bundle without an executable name uses its folder's name.
 std::string resourceFilePath(const cf::Bundle& bundle) {
-  std::string name = bundle.infoText("CFBundleExecutable");
+  std::string name = bundle.infoText(CFSTR("CFBundleExecutable"));
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
     std::string folder = bundle.path().substr(bundle.path().find_last_of('/') + 1);
     name = folder.substr(0, folder.find_last_of('.'));

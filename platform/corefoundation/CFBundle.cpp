@@ -12,6 +12,7 @@
 #include <iterator>
 #include <vector>
 
+#include "GrowthPolicy.h"
 #include "Bundle.h"
 #include "PlugInRegistry.h"
 #include "ResourceFiles.h"
@@ -79,15 +80,14 @@ CFStringRef Bundle::identifier() const {
   return value && CFGetTypeID(value) == CFStringGetTypeID() ? static_cast<CFStringRef>(value) : nullptr;
 }
 
-std::string Bundle::infoText(const char* key) const {
-  auto name = CFRef<CFStringRef>::adopt(createStringFromUtf8(kCFAllocatorDefault, key));
-  CFTypeRef value = name ? CFDictionaryGetValue(info(), name.get()) : nullptr;
+std::string Bundle::infoText(CFStringRef key) const {
+  CFTypeRef value = CFDictionaryGetValue(info(), key);
   if (!value || CFGetTypeID(value) != CFStringGetTypeID()) return {};
   return utf8Of(static_cast<CFStringRef>(value)).value_or("");
 }
 
 std::string Bundle::executablePath() const {
-  std::string name = infoText("CFBundleExecutable");
+  std::string name = infoText(CFSTR("CFBundleExecutable"));
   // A name with a slash could lead out of the bundle.
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return {};
   return path_ + "/Contents/Linux/" + name + ".so";
@@ -158,7 +158,7 @@ CFBundleRef CFBundleCreate(CFAllocatorRef allocator, CFURLRef bundleURL) {
   if (!info) return nullptr;
   Bundle* bundle = nullptr;
   try {
-    cf::registry().reserve(cf::registry().size() + 1);
+    cf::reserveOneMore(cf::registry());
     bundle = cf::make<Bundle>(allocator, folder, std::move(info));
     if (!bundle) return nullptr;
     cf::registry().push_back(bundle);

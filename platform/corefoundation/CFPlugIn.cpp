@@ -35,11 +35,28 @@ CFUUIDRef createUUID(const Key& key) {
   return CFUUIDCreateFromUUIDBytes(kCFAllocatorDefault, bytes);
 }
 
+// The bytes of a UUID text "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" (either case), read
+// without making objects, so that running out of memory cannot drop a factory unnoticed.
 std::optional<Key> keyOfText(CFTypeRef text) {
   if (!text || CFGetTypeID(text) != CFStringGetTypeID()) return std::nullopt;
-  auto uuid = CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, static_cast<CFStringRef>(text)));
-  if (!uuid) return std::nullopt;
-  return keyOf(uuid.get());
+  auto string = static_cast<CFStringRef>(text);
+  if (CFStringGetLength(string) != 36) return std::nullopt;
+  UniChar units[36];
+  CFStringGetCharacters(string, CFRangeMake(0, 36), units);
+  Key key{};
+  size_t nibble = 0;
+  for (size_t i = 0; i < 36; ++i) {
+    UniChar c = units[i];
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (c != '-') return std::nullopt;
+      continue;
+    }
+    int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    if (digit < 0) return std::nullopt;
+    key[nibble / 2] = static_cast<UInt8>(key[nibble / 2] << 4 | digit);
+    ++nibble;
+  }
+  return key;
 }
 
 struct Factory {

@@ -8,6 +8,12 @@ namespace cf {
 
 std::optional<std::string> utf8Of(CFStringRef string) {
   if (!string) return std::nullopt;
+  // A U+0000 would cut the text short (a path, a key) without notice: refuse it.
+  CFIndex length = CFStringGetLength(string);
+  std::vector<UniChar> units(static_cast<size_t>(length));
+  if (length > 0) CFStringGetCharacters(string, CFRangeMake(0, length), units.data());
+  for (UniChar unit : units)
+    if (unit == 0) return std::nullopt;
   CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
   if (size <= 0) return std::nullopt;
   std::vector<char> buffer(static_cast<size_t>(size));

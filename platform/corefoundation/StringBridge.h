@@ -10,7 +10,8 @@
 
 namespace cf {
 
-// The string's text as UTF-8; nullopt for null or a string that does not convert.
+// The string's text as UTF-8; nullopt for null, a string that does not convert, or one
+// holding U+0000.
 std::optional<std::string> utf8Of(CFStringRef string);
 // A new string from UTF-8 text; null when the bytes are not UTF-8 or memory runs out.
 CFStringRef createStringFromUtf8(CFAllocatorRef allocator, std::string_view text);

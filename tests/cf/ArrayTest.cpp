@@ -168,3 +168,16 @@ TEST_F(ArrayTest, FailedAllocationLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArrayTest, DescriptionListsTheValues) {
+  const void* values[] = {CFSTR("alpha"), CFSTR("beta")};
+  auto array = CFRef<CFArrayRef>::adopt(CFArrayCreate(nullptr, values, 2, &kCFTypeArrayCallBacks));
+  auto description = CFRef<CFStringRef>::adopt(CFCopyDescription(array.get()));
+  std::string text = TextOf(description.get());
+  EXPECT_NE(text.find("alpha"), std::string::npos) << text;
+  EXPECT_LT(text.find("alpha"), text.find("beta")) << text;
+}
+
+}  // namespace

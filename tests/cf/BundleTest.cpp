@@ -157,6 +157,25 @@ TEST_F(BundleTest, MalformedTableIsSkippedNotFatal) {
   EXPECT_EQ(diagnostics.find("line 2", diagnostics.find("line 2") + 1), std::string::npos) << "reported once";
 }
 
+TEST_F(BundleTest, EachFailedAllocationLeavesNothingBehind) {
+  TempBundle folder("Pane.plugin", kInfo);
+  AddTables(folder);
+  Prefer({CFSTR("French")});
+  bool succeeded = false;
+  for (CFIndex n = 1; n < 300 && !succeeded; ++n) {
+    PTFailAllocationAfter(n);
+    CFRef<CFBundleRef> bundle = folder.create();
+    CFRef<CFStringRef> text;
+    if (bundle) text.reset(CFBundleCopyLocalizedString(bundle.get(), CFSTR("Job Routing"), nullptr, nullptr));
+    PTFailAllocationAfter(0);
+    if (bundle && text) {
+      EXPECT_EQ(TextOf(text.get()), "Routage des travaux") << n;
+      succeeded = true;
+    }
+  }
+  EXPECT_TRUE(succeeded);
+}
+
 TEST_F(BundleTest, PreferredLanguagesAreRetainedAndDefaultToEnglish) {
   CFArrayRef defaults = HostGetPreferredLanguages();
   ASSERT_EQ(CFArrayGetCount(defaults), 1);

@@ -176,3 +176,17 @@ TEST_F(DictionaryTest, EachFailedAllocationInACopyLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DictionaryTest, DescriptionListsEntriesInOrder) {
+  auto dictionary = MakeMutable();
+  CFDictionarySetValue(dictionary.get(), CFSTR("PrintTo"), CFSTR("JRConf"));
+  CFDictionarySetValue(dictionary.get(), CFSTR("JRUSERNAME"), CFSTR("ann"));
+  auto description = CFRef<CFStringRef>::adopt(CFCopyDescription(dictionary.get()));
+  std::string text = TextOf(description.get());
+  EXPECT_NE(text.find("PrintTo"), std::string::npos) << text;
+  EXPECT_LT(text.find("JRConf"), text.find("JRUSERNAME")) << text;
+}
+
+}  // namespace
