@@ -14,6 +14,7 @@
 #include "PrintToChoices.h"
 #include "RoutingHandlers.h"
 #include "SessionAccess.h"
+#include "SyncPane.h"
 #include "USBCheck.h"
 
 namespace {
@@ -180,7 +181,8 @@ OSStatus Initialize(PMPDEContext context, PMPDEFlags* flags, PMPDERef /*ref*/, C
   if (ticketStatus == noErr && !record->printToGroupControl) BuildPane(record, parentUserPane, printSession);
 
   if (flags) *flags = 0;
-  Sync(context, printSession, false);
-  Sync(context, printSession, true);
+  // The ticket first receives the new pane's state, then the pane shows the ticket's.
+  SyncPane(record, printSession, false, true);
+  SyncPane(record, printSession, true, false);
   return noErr;
 }

@@ -8,6 +8,7 @@
 #include "PrintToChoices.h"
 #include "RoutingHandlers.h"
 #include "SessionAccess.h"
+#include "SyncPane.h"
 
 namespace {
 
@@ -22,12 +23,15 @@ OSStatus SetFieldText(ControlRef field, CFStringRef text) {
   return SetControlData(field, 0, kControlEditTextCFStringTag, sizeof text, &text);
 }
 
-// 'WriteFieldText()' - Write a field's text (tag) under key, when the field yields one.
-OSStatus WriteFieldText(PMTicketRef ticket, ControlRef field, ResType tag, CFStringRef key) {
+// 'WriteFieldText()' - Write a field's text (tag) under key, when the field yields one;
+// with keepExisting, an entry that the ticket already holds is left as it is.
+OSStatus WriteFieldText(PMTicketRef ticket, ControlRef field, ResType tag, CFStringRef key, bool keepExisting) {
   if (!field) return errUnknownControl;
   CFStringRef text = nullptr;
   OSStatus status = GetControlData(field, 0, tag, sizeof text, &text, nullptr);
-  if (status == noErr && text) PMTicketSetCFString(ticket, kJobRoutingClient, key, text, false);
+  CFStringRef existing = nullptr;
+  bool keep = keepExisting && PMTicketGetCFString(ticket, 0, 0, key, &existing) == noErr && existing;
+  if (status == noErr && text && !keep) PMTicketSetCFString(ticket, kJobRoutingClient, key, text, false);
   if (text) CFRelease(text);
   return status;
 }
@@ -66,14 +70,15 @@ OSStatus SetUserInterface(JobRoutingContextPtr context, PMTicketRef ticket) {
 }
 
 // 'SetTickets()' - Write the pane's state into the ticket.
-OSStatus SetTickets(JobRoutingContextPtr context, PMTicketRef ticket) {
+OSStatus SetTickets(JobRoutingContextPtr context, PMTicketRef ticket, bool keepExisting) {
   if (IsControlActive(context->printToGroupControl)) {
     const PrintToChoice* choice = GetPrintToChoice(static_cast<SInt16>(GetControlValue(context->printToGroupControl) - 1));
     if (choice) PMTicketSetCFString(ticket, kJobRoutingClient, kPrintToKey, choice->ticketValue, false);
   }
-  OSStatus result = WriteFieldText(ticket, context->UserNameFieldControl, kControlEditTextCFStringTag, kUserNameKey);
+  OSStatus result = WriteFieldText(ticket, context->UserNameFieldControl, kControlEditTextCFStringTag, kUserNameKey, keepExisting);
   // The PIN's clear text, not the masked one the field shows.
-  result = WriteFieldText(ticket, context->PrivateCodeFieldControl, kControlEditTextPasswordCFStringTag, kHoldKeyKey);
+  result = WriteFieldText(ticket, context->PrivateCodeFieldControl, kControlEditTextPasswordCFStringTag, kHoldKeyKey,
+                          keepExisting);
   return result;
 }
 
@@ -83,14 +88,18 @@ OSStatus Sync(PMPDEContext context, PMPrintSession printSession, Boolean syncDir
   JobRoutingContextPtr record = ContextFromPDE(context);
   if (!record || !printSession) return kPMSyncNoContext;
   PDE_UseResFile useResFile(record->theResFile);
+  return SyncPane(record, printSession, syncDirection, false);
+}
 
+OSStatus SyncPane(JobRoutingContextPtr record, PMPrintSession printSession, Boolean syncDirection,
+                  bool keepTicketEntries) {
   PMTicketRef ticket = 0;
   OSStatus result = GetTicketRef(printSession, CFSTR(kPMPrintSettingsTicketStr), &ticket);
   if (result == noErr) {
     if (syncDirection == 1)
       result = SetUserInterface(record, ticket);
     else if (syncDirection == 0)
-      result = SetTickets(record, ticket);
+      result = SetTickets(record, ticket, keepTicketEntries);
   }
   // The visible fields always match the choice that the Print To control shows.
   MyControlInterruptHandler(nullptr, nullptr, record);

@@ -132,12 +132,16 @@ JobRoutingContextPtr PaneTest::OpenPane(const std::string& ppdName) {
 OSStatus PaneTest::InitializePane(PMPrintSession session) {
   PMPDEFlags flags = 0xFFFFFFFF;
   OSStatus status = table()->Initialize(context_, &flags, 0, userPane_, session);
-  if (status == noErr) EXPECT_EQ(flags, 0u);
+  if (status == noErr) {
+    EXPECT_EQ(flags, 0u);
+  }
   return status;
 }
 
 void PaneTest::ClosePane() {
-  if (context_) EXPECT_EQ(table()->Terminate(context_, noErr), noErr);
+  if (context_) {
+    EXPECT_EQ(table()->Terminate(context_, noErr), noErr);
+  }
   context_ = 0;
   record_ = nullptr;
   if (interface_) {

@@ -2,6 +2,7 @@
 // the plug-in mechanism and the printing system reach them in the loaded bundle.
 #include "PaneHarness.h"
 #include "PaneEntries.h"
+#include "PlugInInterface.h"
 
 namespace panetest {
 namespace {
