@@ -105,8 +105,8 @@ TEST_F(RoutingHandler, InactiveControlHidesEverythingAndKeepsPtDefault) {
   ASSERT_TRUE(OpenPane());
   ClickChoice(3);
   CFNumberRef before = record_->ptDefault;
-  SetControlVisibility(record_->printToGroupControl, false, true);
-  if (IsControlActive(record_->printToGroupControl)) GTEST_SKIP() << "hidden controls count as active here";
+  DisableControl(record_->printToGroupControl);
+  ASSERT_FALSE(IsControlActive(record_->printToGroupControl));
   EXPECT_EQ(MyControlInterruptHandler(nullptr, nullptr, record_), noErr);
   EXPECT_EQ(record_->ptDefault, before);
   EXPECT_EQ(GetRoutingIndex(record_->ptDefault, -9), 3);

@@ -99,8 +99,7 @@ TEST_F(Summary, InactiveControlGivesEmptyArrays) {
   ClickChoice(2);
   CFNumberRef held = record_->ptDefault;
   DisableControl(record_->printToGroupControl);
-  SetControlVisibility(record_->printToGroupControl, false, false);
-  if (IsControlActive(record_->printToGroupControl)) GTEST_SKIP() << "hidden, disabled controls count as active here";
+  ASSERT_FALSE(IsControlActive(record_->printToGroupControl));
   OSStatus status = -1;
   EXPECT_TRUE(Pairs(&status).empty());
   EXPECT_EQ(status, noErr);

@@ -47,6 +47,11 @@ TEST_F(SyncTest, NoChoiceWritesNoPrintTo) {
   EXPECT_EQ(SyncPane(false), noErr);
   EXPECT_EQ(TicketString(session_, "PrintTo"), "JRVerify");
   EXPECT_EQ(TicketString(session_, "JRUSERNAME"), "");
+  // An inactive control writes no choice either.
+  SetControlValue(record_->printToGroupControl, 3);
+  DisableControl(record_->printToGroupControl);
+  EXPECT_EQ(SyncPane(false), noErr);
+  EXPECT_EQ(TicketString(session_, "PrintTo"), "JRVerify");
 }
 
 struct LoadCase {
