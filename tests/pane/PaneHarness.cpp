@@ -63,13 +63,16 @@ void PaneTest::TearDown() {
   for (PMPrintSession session : sessions_) PMRelease(session);
   sessions_.clear();
   PTFailAllocationAfter(0);
+  // What the platform holds for the host (languages, recorded alerts, clipboard) is not ours.
+  HostSetPreferredLanguages(nullptr);
+  HostSetClipboardText(nullptr);
+  PTResetRecorded();
   EXPECT_EQ(InstanceCount(), 0);
   EXPECT_EQ(PTGetLiveObjectCount(), liveAtStart_) << "CF objects leaked";
   EXPECT_EQ(PTGetLiveToolboxObjectCount(), toolboxAtStart_) << "toolbox objects leaked";
   factoryID_.reset();
   typeID_.reset();
   plugIn_.reset();
-  HostSetPreferredLanguages(nullptr);
   RemoveTree(tempDir_);
 }
 
