@@ -130,6 +130,9 @@ struct PINRulesCase {
   const char* high;
   const char* label;
 };
+// Short names for the case in test listings.
+void PrintTo(const PINRulesCase& c, std::ostream* os) { *os << c.ppd; }
+
 
 class PINRulesFromPPD : public Construction, public ::testing::WithParamInterface<PINRulesCase> {};
 
@@ -154,7 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // fall back to the defaults, rule by rule.
                       PINRulesCase{"KorvaneEmptyPINKeywords.ppd", "4", "1", "6", "PIN(####, 1-6):"},
                       PINRulesCase{"KorvaneBadPINRules.ppd", "4", "1", "9", "PIN(####, 1-9):"},
-                      PINRulesCase{"KorvaneDuplicateKeywords.ppd", "5", "2", "7", "PIN(####, 2-7):"}));
+                      PINRulesCase{"KorvaneDuplicateKeywords.ppd", "5", "2", "7", "PIN(####, 2-7):"}),
+    [](const auto& info) {
+      std::string name = info.param.ppd;
+      return name.substr(0, name.find('.'));
+    });
 
 TEST_F(Construction, HashArgumentHasOneCharacterPerPINCharacter) {
   // German places the third argument, so the "#" string shows in the label.

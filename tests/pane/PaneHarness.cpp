@@ -47,6 +47,7 @@ void PaneTest::SetUp() {
   auto url = cf::CFRef<CFURLRef>::adopt(
       CFURLCreateWithFileSystemPath(kCFAllocatorDefault, Str(TEST_BUNDLE_DIR).get(), kCFURLPOSIXPathStyle, true));
   plugIn_ = cf::CFRef<CFPlugInRef>::adopt(CFPlugInCreate(kCFAllocatorDefault, url.get()));
+  url.reset();
   ASSERT_TRUE(plugIn_) << "bundle not loadable: " << TEST_BUNDLE_DIR;
   factoryID_ = cf::CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kJobRoutingFactoryIDStr)));
   typeID_ = cf::CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kDialogExtensionTypeIDStr)));

@@ -60,6 +60,9 @@ struct LoadCase {
   bool userShown;
   bool pinShown;
 };
+// Short names for the case in test listings.
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << (c.printTo ? c.printTo : "none"); }
+
 
 class LoadChoice : public SyncTest, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -88,7 +91,13 @@ INSTANTIATE_TEST_SUITE_P(TicketValues, LoadChoice,
                          ::testing::Values(LoadCase{"JRPrinter", 1, false, false}, LoadCase{"JRConf", 2, true, true},
                                            LoadCase{"JRRepeat", 3, true, false}, LoadCase{"JRReserve", 4, true, false},
                                            LoadCase{"JRVerify", 5, true, false}, LoadCase{"jrconf", 1, false, false},
-                                           LoadCase{"JRConf ", 1, false, false}, LoadCase{nullptr, 1, false, false}));
+                                           LoadCase{"JRConf ", 1, false, false}, LoadCase{nullptr, 1, false, false}),
+                         [](const auto& info) {
+                           std::string name = info.param.printTo ? info.param.printTo : "NoneOfThem";
+                           for (char& c : name)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name + "_" + std::to_string(info.index);
+                         });
 
 TEST_F(SyncTest, SetUserInterfaceResetsFieldsTheTicketLacks) {
   ASSERT_TRUE(OpenPane());

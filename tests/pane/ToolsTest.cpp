@@ -93,6 +93,9 @@ struct IdentificationCase {
   const char* ppd;
   bool korvane;
 };
+// Short names for the case in test listings.
+void PrintTo(const IdentificationCase& c, std::ostream* os) { *os << c.ppd; }
+
 
 class Identification : public Tools, public ::testing::WithParamInterface<IdentificationCase> {};
 
@@ -107,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Identification,
                                            IdentificationCase{"KorvaneIDLowerCase.ppd", false},
                                            IdentificationCase{"KorvaneIDTrailingBlank.ppd", false},
                                            IdentificationCase{"KorvaneIDPrefixed.ppd", false},
-                                           IdentificationCase{"KorvaneIDEmpty.ppd", false}));
+                                           IdentificationCase{"KorvaneIDEmpty.ppd", false}),
+                         [](const auto& info) {
+                           std::string name = info.param.ppd;
+                           return name.substr(0, name.find('.'));
+                         });
 
 TEST_F(Tools, KeywordQueries) {
   ppd_file_t* ppd = Open("KorvaneSample.ppd");

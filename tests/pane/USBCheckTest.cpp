@@ -88,6 +88,9 @@ struct ToolCase {
   const char* body;
   bool expected;
 };
+// Short names for the case in test listings.
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
+
 
 class StandInTool : public USBCheck, public ::testing::WithParamInterface<ToolCase> {};
 
@@ -104,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolCase{"Capitals", "echo \"device for $2: USB://Korvane/KV\"", false},
                       ToolCase{"Network", "echo \"device for $2: ipp://192.0.2.1/\"", false},
                       ToolCase{"SecondLineOnly", "echo first; echo usb", false},
-                      ToolCase{"At99", "printf '%098dusb\\n' 0", true},
+                      ToolCase{"EndingAt99", "printf '%096dusb\\n' 0", true},
+                      ToolCase{"Straddling99", "printf '%097dusb\\n' 0", false},
                       ToolCase{"After99", "printf '%099dusb\\n' 0", false},
                       ToolCase{"Failing", "exit 1", false},
                       ToolCase{"ErrorOutputOnly", "echo \"lpstat: usb: not found\" >&2; exit 1", false},
