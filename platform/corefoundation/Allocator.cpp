@@ -44,7 +44,9 @@ bool allocationAllowed() {
 }  // namespace cf
 
 // 'CFAllocatorGetDefault()' - The process's default allocator (borrowed).
-CFAllocatorRef CFAllocatorGetDefault(void) { return kCFAllocatorSystemDefault; }
+CFAllocatorRef CFAllocatorGetDefault(void) {
+  return kCFAllocatorSystemDefault;
+}
 
 // 'CFAllocatorAllocate()' - size bytes of memory, or null (bad size, failure hook, no memory).
 void* CFAllocatorAllocate(CFAllocatorRef allocator, CFIndex size, CFOptionFlags hint) {
@@ -62,7 +64,9 @@ void CFAllocatorDeallocate(CFAllocatorRef allocator, void* ptr) {
 }
 
 // 'PTGetLiveObjectCount()' - Number of CF objects alive now.
-CFIndex PTGetLiveObjectCount(void) { return cf::liveObjectCount(); }
+CFIndex PTGetLiveObjectCount(void) {
+  return cf::liveObjectCount();
+}
 
 // 'PTFailAllocationAfter()' - Refuse the nth allocation from now (0: refuse none).
 void PTFailAllocationAfter(CFIndex n) {
@@ -71,7 +75,11 @@ void PTFailAllocationAfter(CFIndex n) {
 }
 
 // 'PTGetAllocationCount()' - Allocations counted since the last arm or reset.
-CFIndex PTGetAllocationCount(void) { return gAllocationCount; }
+CFIndex PTGetAllocationCount(void) {
+  return gAllocationCount;
+}
 
 // 'PTResetAllocationCount()' - Start counting again from zero; the armed failure stays.
-void PTResetAllocationCount(void) { gAllocationCount = 0; }
+void PTResetAllocationCount(void) {
+  gAllocationCount = 0;
+}

@@ -28,7 +28,9 @@ const CFBooleanRef kCFBooleanTrue = static_cast<CFBooleanRef>(cf::ref(&gTrue));
 const CFBooleanRef kCFBooleanFalse = static_cast<CFBooleanRef>(cf::ref(&gFalse));
 
 // 'CFBooleanGetTypeID()' - The type identifier of booleans.
-CFTypeID CFBooleanGetTypeID(void) { return cf::kTypeBoolean; }
+CFTypeID CFBooleanGetTypeID(void) {
+  return cf::kTypeBoolean;
+}
 
 // 'CFBooleanGetValue()' - The boolean's value; false for null or a non-boolean.
 Boolean CFBooleanGetValue(CFBooleanRef boolean) {

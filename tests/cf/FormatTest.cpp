@@ -29,7 +29,8 @@ std::string format(const char* pattern, Args... args) {
 TEST_F(FormatTest, Conversions) {
   EXPECT_EQ(format("PIN(%@, %@-%@):", CFSTR("####"), CFSTR("1"), CFSTR("6")), "PIN(####, 1-6):");
   EXPECT_EQ(format("%d|%i|%5d|%-4d|%04d", -3, 7, 42, 1, 9), "-3|7|   42|1   |0009");
-  EXPECT_EQ(format("%ld %lu", LONG_MIN, ULONG_MAX), std::to_string(LONG_MIN) + " " + std::to_string(ULONG_MAX));
+  EXPECT_EQ(format("%ld %lu", LONG_MIN, ULONG_MAX),
+            std::to_string(LONG_MIN) + " " + std::to_string(ULONG_MAX));
   EXPECT_EQ(format("<%X>", 0x2C), "<2C>");
   EXPECT_EQ(format("%x %#x %lX", 255u, 255u, 0xABCDEFL), "ff 0xff ABCDEF");
   EXPECT_EQ(format("%hd %hhu", 70000, 300), "4464 44");
