@@ -10,19 +10,21 @@
 
 #include "Runtime.h"
 
-namespace {
-
-class Allocator final : public cf::Object {
+// The allocator object is the struct the public header names, so that the constants are
+// plain addresses, set before any code runs.
+struct __CFAllocator final : public cf::Object {
  public:
-  explicit Allocator(const char* name) : Object(cf::kTypeAllocator, nullptr), name_(name) { makeImmortal(); }
+  explicit __CFAllocator(const char* name) : Object(cf::kTypeAllocator, nullptr), name_(name) { makeImmortal(); }
   std::string describe() const override { return std::string("<CFAllocator ") + name_ + ">"; }
 
  private:
   const char* name_;
 };
 
-Allocator gSystemDefault("kCFAllocatorSystemDefault");
-Allocator gMalloc("kCFAllocatorMalloc");
+namespace {
+
+__CFAllocator gSystemDefault("kCFAllocatorSystemDefault");
+__CFAllocator gMalloc("kCFAllocatorMalloc");
 
 // The failure hook: allocations counted since the last reset, and the one to refuse.
 CFIndex gAllocationCount = 0;
@@ -31,8 +33,8 @@ CFIndex gFailAt = 0;
 }  // namespace
 
 const CFAllocatorRef kCFAllocatorDefault = nullptr;
-const CFAllocatorRef kCFAllocatorSystemDefault = static_cast<CFAllocatorRef>(cf::ref(&gSystemDefault));
-const CFAllocatorRef kCFAllocatorMalloc = static_cast<CFAllocatorRef>(cf::ref(&gMalloc));
+const CFAllocatorRef kCFAllocatorSystemDefault = &gSystemDefault;
+const CFAllocatorRef kCFAllocatorMalloc = &gMalloc;
 
 namespace cf {
 

@@ -76,6 +76,9 @@ bool isDigit(UniChar u) {
   return u >= '0' && u <= '9';
 }
 
+// Whether u is one of the ASCII characters of set (never the terminating zero).
+bool inSet(UniChar u, const char* set) { return u != 0 && u < 0x80 && std::strchr(set, static_cast<char>(u)); }
+
 // Read a decimal number at format[i]; -1 when there is none or it is absurdly long.
 int number(const cf::Units& f, size_t& i) {
   if (i >= f.size() || !isDigit(f[i])) return -1;
@@ -124,7 +127,7 @@ bool parse(const cf::Units& f, std::vector<Spec>& specs) {
     } else {
       i = save;
     }
-    while (i < f.size() && std::strchr("-+ #0'", static_cast<char>(f[i])) && f[i] < 0x80) {
+    while (i < f.size() && inSet(f[i], "-+ #0'")) {
       if (f[i] != '\'') spec.flags += static_cast<char>(f[i]);
       ++i;
     }
@@ -148,7 +151,7 @@ bool parse(const cf::Units& f, std::vector<Spec>& specs) {
         break;
       }
     }
-    if (i >= f.size() || f[i] >= 0x80 || !std::strchr("@dDiuUoOxXcCsSpfFeEgGaA", static_cast<char>(f[i])))
+    if (i >= f.size() || !inSet(f[i], "@dDiuUoOxXcCsSpfFeEgGaA"))
       return false;
     char conversion = static_cast<char>(f[i++]);
     if (conversion == 'D' || conversion == 'U' || conversion == 'O') {  // old spellings of %ld, %lu, %lo

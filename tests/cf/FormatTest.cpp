@@ -70,6 +70,13 @@ TEST_F(FormatTest, MalformedFormatsGiveNullAndReadNothing) {
     EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, f.get(), 1, 2, 3), nullptr) << pattern;
   }
   EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, nullptr, 1), nullptr);
+  // A zero unit or a non-ASCII unit is no conversion character or flag.
+  const UniChar withZero[] = {'%', 0, 'd'};
+  const UniChar wide[] = {'%', 0x164, 'd'};  // low byte is 'd'
+  for (auto* units : {withZero, wide}) {
+    auto f = Str::adopt(CFStringCreateWithCharacters(nullptr, units, 3));
+    EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, f.get(), 1), nullptr);
+  }
 }
 
 TEST_F(FormatTest, NonAsciiFormatTextIsKept) {
