@@ -296,7 +296,7 @@ TEST_F(Construction, NoMemoryDuringInitializeLeaksNothing) {
   MakeDialog();
   session_ = MakeSession("KorvaneSample.ppd");
   bool complete = false;
-  for (CFIndex n = 1; n < 400 && !complete; ++n) {
+  for (CFIndex n = 1; n < 5000 && !complete; ++n) {
     OSType creator;
     CFStringRef kind, title = nullptr;
     UInt32 h, v;

@@ -186,7 +186,7 @@ TEST_F(Lifecycle, PrologueWithoutMemoryHandsOutNoContext) {
   instance_ = CreateInstance();
   interface_ = CreateInterface(instance_);
   bool made = false;
-  for (CFIndex n = 1; n < 60 && !made; ++n) {
+  for (CFIndex n = 1; n < 5000 && !made; ++n) {
     PMPDEContext context = 0;
     CFStringRef title = nullptr;
     PTFailAllocationAfter(n);
