@@ -74,6 +74,21 @@ TEST_F(QueueSession, EachSchemeGivesPrinterDeviceURIAndPPDFromTheServer) {
   }
 }
 
+TEST_F(QueueSession, ThirdPartyPPDComesBackWhole) {
+  const char* path = "/usr/share/ppd/cupsfilters/HP-Color_LaserJet_CM3530_MFP-PDF.ppd";
+  ppd_file_t* original = ppdOpenFile(path);
+  if (!original) GTEST_SKIP() << "no installed third-party PPD at " << path;
+  ASSERT_TRUE(cupsd().addQueue("ThirdParty", "socket://192.0.2.44:9100", path)) << cupsd().error();
+  SessionHolder s;
+  ASSERT_EQ(PMSessionCreateWithQueue(CFSTR("ThirdParty"), &s.session), noErr);
+  auto* ppd = static_cast<ppd_file_t*>(PMSessionGetPPD(s.session));
+  ASSERT_NE(ppd, nullptr);
+  EXPECT_STREQ(ppd->modelname, original->modelname);
+  EXPECT_EQ(ppd->num_groups, original->num_groups);
+  EXPECT_EQ(ppdFindAttr(ppd, "KorPDE2ID", nullptr), nullptr);
+  ppdClose(original);
+}
+
 TEST_F(QueueSession, PrinterAddressNamesTheDeviceURI) {
   ASSERT_TRUE(cupsd().addQueue("KVlpd", "lpd://192.0.2.42/queue1", kSamplePPD)) << cupsd().error();
   SessionHolder s;
@@ -102,6 +117,23 @@ TEST_F(QueueSession, QueueNameIsMatchedWithoutRegardToCase) {
   PMPrinter printer = nullptr;
   ASSERT_EQ(PMSessionGetCurrentPrinter(s.session, &printer), noErr);
   EXPECT_EQ(text(PMPrinterGetID(printer)), "OfficeKV") << "the server's own spelling";
+}
+
+// Characters that must be escaped in the printer's URI reach the server intact.
+TEST_F(QueueSession, QueueNamesWithURICharactersAreEscaped) {
+  for (const char* name : {"Office-3rd_floor.v2", "Q%41", "B\xc3\xbcro+1"}) {
+    const std::string queue = name;
+    if (!cupsd().addQueue(queue, "socket://192.0.2.45:9100", kSamplePPD)) {
+      ADD_FAILURE() << cupsd().error();
+      continue;
+    }
+    SessionHolder s;
+    ASSERT_EQ(PMSessionCreateWithQueue(str(queue).get(), &s.session), noErr) << queue;
+    PMPrinter printer = nullptr;
+    ASSERT_EQ(PMSessionGetCurrentPrinter(s.session, &printer), noErr);
+    EXPECT_EQ(text(PMPrinterGetID(printer)), queue);
+    EXPECT_NE(PMSessionGetPPD(s.session), nullptr) << queue;
+  }
 }
 
 TEST_F(QueueSession, QueueWithoutPPDHasNoPPDEntryButAPPDDictionary) {
