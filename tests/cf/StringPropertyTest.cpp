@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "LiveObjectFixture.h"
+#include "LiveObjectTest.h"
 
 namespace {
 

@@ -119,6 +119,23 @@ TEST_F(QueueSession, QueueNameIsMatchedWithoutRegardToCase) {
   EXPECT_EQ(text(PMPrinterGetID(printer)), "OfficeKV") << "the server's own spelling";
 }
 
+// Characters that must be escaped in the printer's URI reach the server intact.
+TEST_F(QueueSession, QueueNamesWithURICharactersAreEscaped) {
+  for (const char* name : {"Office-3rd_floor.v2", "Q%41", "B\xc3\xbcro+1"}) {
+    const std::string queue = name;
+    if (!cupsd().addQueue(queue, "socket://192.0.2.45:9100", kSamplePPD)) {
+      ADD_FAILURE() << cupsd().error();
+      continue;
+    }
+    SessionHolder s;
+    ASSERT_EQ(PMSessionCreateWithQueue(str(queue).get(), &s.session), noErr) << queue;
+    PMPrinter printer = nullptr;
+    ASSERT_EQ(PMSessionGetCurrentPrinter(s.session, &printer), noErr);
+    EXPECT_EQ(text(PMPrinterGetID(printer)), queue);
+    EXPECT_NE(PMSessionGetPPD(s.session), nullptr) << queue;
+  }
+}
+
 TEST_F(QueueSession, QueueWithoutPPDHasNoPPDEntryButAPPDDictionary) {
   ASSERT_TRUE(cupsd().addQueue("RawQueue", "socket://192.0.2.43:9100")) << cupsd().error();
   SessionHolder s;
