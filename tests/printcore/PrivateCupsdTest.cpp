@@ -1,0 +1,100 @@
+// PrivateCupsdTest.cpp - the private scheduler that CUPS tests start for themselves.
+#include <PrivateCupsd.h>
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using testsupport::PrivateCupsd;
+
+const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
+
+TEST(PrivateCupsd, QueuesOfEachSchemeReadBackWithLpstat) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  EXPECT_EQ(cupsd.socketPath().rfind(cupsd.folder() + "/", 0), 0u);
+
+  static const struct {
+    const char* name;
+    const char* uri;
+    bool withPPD;
+  } kQueues[] = {
+      {"KorvaneUSB", "usb://Korvane/KV-1000?serial=1234", true},
+      {"KorvaneIPP", "ipp://printer.example.com/ipp/print", false},
+      {"KorvaneSocket", "socket://192.0.2.10:9100", true},
+      {"KorvaneLPD", "lpd://192.0.2.11/queue", false},
+  };
+  for (const auto& q : kQueues) {
+    ASSERT_TRUE(cupsd.addQueue(q.name, q.uri, q.withPPD ? kSamplePPD : "")) << cupsd.error();
+  }
+  for (const auto& q : kQueues) {
+    EXPECT_EQ(cupsd.lpstatDeviceURI(q.name), q.uri) << q.name;
+  }
+  EXPECT_EQ(cupsd.lpstatDeviceURI("NoSuchQueue"), "");
+
+  ASSERT_TRUE(cupsd.removeQueue("KorvaneIPP")) << cupsd.error();
+  EXPECT_EQ(cupsd.lpstatDeviceURI("KorvaneIPP"), "");
+}
+
+TEST(PrivateCupsd, TwoServersAtOnceAreIndependent) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd first, second;
+  ASSERT_TRUE(first.started()) << first.error();
+  ASSERT_TRUE(second.started()) << second.error();
+  EXPECT_NE(first.folder(), second.folder());
+  ASSERT_TRUE(first.addQueue("OnlyInFirst", "usb://Korvane/A")) << first.error();
+  EXPECT_EQ(first.lpstatDeviceURI("OnlyInFirst"), "usb://Korvane/A");
+  EXPECT_EQ(second.lpstatDeviceURI("OnlyInFirst"), "");
+}
+
+TEST(PrivateCupsd, DestructorStopsTheServerAndRemovesItsFolder) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  std::string folder;
+  pid_t pid = -1;
+  {
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.started()) << cupsd.error();
+    folder = cupsd.folder();
+    pid = cupsd.pid();
+    ASSERT_TRUE(std::filesystem::exists(folder));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_NE(kill(pid, 0), 0) << "cupsd still runs";
+}
+
+TEST(PrivateCupsd, UseForProcessPointsLibcupsAtTheServerAndIsUndone) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  setenv("CUPS_SERVER", "/nonexistent/before.sock", 1);
+  {
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.started()) << cupsd.error();
+    ASSERT_TRUE(cupsd.addQueue("Seen", "ipp://192.0.2.20/ipp/print")) << cupsd.error();
+    cupsd.useForProcess();
+    EXPECT_EQ(std::string(std::getenv("CUPS_SERVER")), cupsd.socketPath());
+    EXPECT_EQ(std::string(cupsServer()), cupsd.socketPath());
+    cups_dest_t* dests = nullptr;
+    int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    EXPECT_NE(cupsGetDest("Seen", nullptr, count, dests), nullptr);
+    cupsFreeDests(count, dests);
+  }
+  EXPECT_EQ(std::string(std::getenv("CUPS_SERVER")), "/nonexistent/before.sock");
+  EXPECT_EQ(std::string(cupsServer()), "/nonexistent/before.sock");
+  unsetenv("CUPS_SERVER");
+  cupsSetServer(nullptr);
+}
+
+TEST(PrivateCupsd, RefusedQueueIsReportedWithLpadminsReason) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  EXPECT_FALSE(cupsd.addQueue("Bad Name", "usb://Korvane/A"));
+  EXPECT_NE(cupsd.error().find("lpadmin"), std::string::npos) << cupsd.error();
+}
+
+}  // namespace
