@@ -68,8 +68,9 @@ OSStatus GetUIListFromPPD(ppd_file_t* ppd, const char* /*key*/, CFMutableArrayRe
   CFStringEncoding encoding = kCFStringEncodingMacRoman;
   GetCFStringEncodingFromPPD(ppd, &encoding);
 
-  if (option) {
-    if (cfMutArray && option->num_choices > 0) list_choices(ppd, option, cfMutArray, encoding);
+  // Without a list or choices the default stays 1.
+  if (option && cfMutArray && option->num_choices > 0) {
+    list_choices(ppd, option, cfMutArray, encoding);
     if (option->ui == PPD_UI_BOOLEAN) {
       value = boolean_default(option);
     } else {
