@@ -7,12 +7,13 @@
 Boolean IsPPDChoiceConflicted(ppd_file_t* ppd, const char* optionStr, const char* choiceStr) {
   if (!ppd || !optionStr || !choiceStr) return false;
 
-  cupsArraySave(ppd->options);
-  ppd_option_t* option = ppdFindOption(ppd, optionStr);
+  ppd_option_t* option = nullptr;
+  {
+    tools::OptionCursorGuard cursor(ppd);
+    option = ppdFindOption(ppd, optionStr);
+  }
   // A choice the option lacks cannot be marked, so it cannot conflict.
-  bool known = option && ppdFindChoice(option, choiceStr);
-  cupsArrayRestore(ppd->options);
-  if (!known) return false;
+  if (!option || !ppdFindChoice(option, choiceStr)) return false;
 
   tools::ChoiceTrier trier(ppd, option);
   return trier.conflicted(choiceStr);

@@ -155,9 +155,11 @@ OSStatus CreateControlFromContext(ppd_file_t* ppd, RectPtr masterCtlRect, CFBund
   // The option named by the keyword; none (or a keyword too long to be one) makes nothing.
   char keyword[256];
   if (!CFStringGetCString(KeyRef->keyStringRef, keyword, kKeywordBufferLimit, kCFStringEncodingASCII)) return noErr;
-  cupsArraySave(ppd->options);
-  ppd_option_t* option = ppdFindOption(ppd, keyword);
-  cupsArrayRestore(ppd->options);
+  ppd_option_t* option = nullptr;
+  {
+    tools::OptionCursorGuard cursor(ppd);
+    option = ppdFindOption(ppd, keyword);
+  }
   if (!option || option->num_choices <= 0) return noErr;
   if (option->ui == PPD_UI_PICKONE && option->num_choices == 1) return noErr;
   WindowRef window = GetControlOwner(parentUserPane);

@@ -12,10 +12,9 @@ PPDMarkSnapshot::PPDMarkSnapshot(ppd_file_t* ppd, ppd_option_t* option) : ppd_(p
   // The marked choices: CUPS keeps them in ppd->marked, the record its lookups use.
   if (ppd->marked) {
     marked_.reserve(static_cast<size_t>(cupsArrayCount(ppd->marked)));
-    cupsArraySave(ppd->marked);
-    for (void* c = cupsArrayFirst(ppd->marked); c; c = cupsArrayNext(ppd->marked))
-      marked_.push_back(static_cast<ppd_choice_t*>(c));
-    cupsArrayRestore(ppd->marked);
+    // Index access leaves the array's cursor alone.
+    for (int i = 0; i < cupsArrayCount(ppd->marked); ++i)
+      marked_.push_back(static_cast<ppd_choice_t*>(cupsArrayIndex(ppd->marked, i)));
   }
   optionChoiceFlags_.resize(static_cast<size_t>(option->num_choices));
   for (int i = 0; i < option->num_choices; ++i) optionChoiceFlags_[i] = option->choices[i].marked;
@@ -50,7 +49,7 @@ void PPDMarkSnapshot::restore() noexcept {
 ChoiceTrier::ChoiceTrier(ppd_file_t* ppd, ppd_option_t* option) noexcept : ppd_(ppd), option_(option) {
   // ppdFindOption and ppdMarkOption move the options array's cursor; keep the caller's
   // iteration intact.
-  cupsArraySave(ppd_->options);
+  cursorSaved_ = cupsArraySave(ppd_->options) != 0;
   try {
     snapshot_ = new PPDMarkSnapshot(ppd, option);
   } catch (const std::bad_alloc&) {
@@ -60,7 +59,14 @@ ChoiceTrier::ChoiceTrier(ppd_file_t* ppd, ppd_option_t* option) noexcept : ppd_(
 
 ChoiceTrier::~ChoiceTrier() {
   delete snapshot_;
-  cupsArrayRestore(ppd_->options);
+  if (cursorSaved_) cupsArrayRestore(ppd_->options);
+}
+
+OptionCursorGuard::OptionCursorGuard(ppd_file_t* ppd) noexcept
+    : ppd_(ppd), saved_(ppd && cupsArraySave(ppd->options) != 0) {}
+
+OptionCursorGuard::~OptionCursorGuard() {
+  if (saved_) cupsArrayRestore(ppd_->options);
 }
 
 bool ChoiceTrier::conflicted(const char* choice) noexcept {

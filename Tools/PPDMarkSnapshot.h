@@ -69,6 +69,21 @@ class ChoiceTrier {
   ppd_file_t* ppd_;
   ppd_option_t* option_;
   PPDMarkSnapshot* snapshot_ = nullptr;
+  bool cursorSaved_ = false;
+};
+
+// OptionCursorGuard - keeps the options array's cursor (which ppdFindOption moves) for
+// a caller walking the options with ppdFirstOption/ppdNextOption.
+class OptionCursorGuard {
+ public:
+  explicit OptionCursorGuard(ppd_file_t* ppd) noexcept;
+  ~OptionCursorGuard();
+  OptionCursorGuard(const OptionCursorGuard&) = delete;
+  OptionCursorGuard& operator=(const OptionCursorGuard&) = delete;
+
+ private:
+  ppd_file_t* ppd_;
+  bool saved_;  // CUPS keeps a bounded stack of saved cursors
 };
 
 }  // namespace tools
