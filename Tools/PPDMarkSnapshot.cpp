@@ -12,7 +12,6 @@ PPDMarkSnapshot::PPDMarkSnapshot(ppd_file_t* ppd, ppd_option_t* option) : ppd_(p
   // The marked choices: CUPS keeps them in ppd->marked, the record its lookups use.
   if (ppd->marked) {
     marked_.reserve(static_cast<size_t>(cupsArrayCount(ppd->marked)));
-    // Index access leaves the array's cursor alone.
     for (int i = 0; i < cupsArrayCount(ppd->marked); ++i)
       marked_.push_back(static_cast<ppd_choice_t*>(cupsArrayIndex(ppd->marked, i)));
   }
