@@ -1,6 +1,6 @@
 /*
  * CFBundle.h - bundles: a folder with Contents/Info.plist, Contents/Linux/<executable>,
- * Contents/Resources/<name>.rsrc and Contents/Resources/<Language>.lproj/*.strings.
+ * Contents/Resources/<name>.rsrc and Contents/Resources/<Language>.lproj/<table>.strings.
  */
 #ifndef PLATFORM_CFBUNDLE_H
 #define PLATFORM_CFBUNDLE_H

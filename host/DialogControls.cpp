@@ -1,0 +1,105 @@
+// DialogControls.cpp - control discovery and reading for the host's views and scripts.
+#include "DialogControls.h"
+
+#include "CFText.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace host {
+
+using cf::CFRef;
+
+OSType ControlKindOf(ControlRef control) {
+  ControlKind kind{0, 0};
+  if (!control || GetControlKind(control, &kind) != noErr) return 0;
+  return kind.kind;
+}
+
+std::string ControlTitle(ControlRef control) {
+  CFStringRef title = nullptr;
+  if (!control || CopyControlTitleAsCFString(control, &title) != noErr) return "";
+  auto holder = CFRef<CFStringRef>::adopt(title);
+  return ToUtf8(title);
+}
+
+std::string ControlText(ControlRef control) {
+  CFStringRef text = nullptr;
+  if (!control || GetControlData(control, kControlNoPart, kControlEditTextCFStringTag, sizeof text, &text, nullptr) != noErr)
+    return "";
+  auto holder = CFRef<CFStringRef>::adopt(text);
+  return ToUtf8(text);
+}
+
+Rect ControlBounds(ControlRef control) {
+  Rect bounds{0, 0, 0, 0};
+  if (control) GetControlBounds(control, &bounds);
+  return bounds;
+}
+
+bool IsShownAndEnabled(ControlRef control) { return control && IsControlVisible(control) && IsControlEnabled(control); }
+
+namespace {
+
+void Walk(ControlRef container, PaneControls& out) {
+  UInt16 count = 0;
+  if (CountSubControls(container, &count) != noErr) return;
+  for (UInt16 i = 1; i <= count; ++i) {
+    ControlRef child = nullptr;
+    if (GetIndexedSubControl(container, i, &child) != noErr || !child) continue;
+    switch (ControlKindOf(child)) {
+      case kControlKindRadioGroup:
+        if (!out.radioGroup) out.radioGroup = child;
+        Walk(child, out);
+        continue;
+      case kControlKindRadioButton: out.radios.push_back(child); break;
+      case kControlKindEditUnicodeText: out.fields.push_back({child, nullptr, false}); break;
+      case kControlKindPasswordText: out.fields.push_back({child, nullptr, true}); break;
+      case kControlKindStaticText: out.staticTexts.push_back(child); break;
+      default: out.others.push_back(child); break;
+    }
+    Walk(child, out);
+  }
+}
+
+bool ReadingOrder(ControlRef a, ControlRef b) {
+  Rect ra = ControlBounds(a), rb = ControlBounds(b);
+  return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+}
+
+// The label of a field: the nearest static text that ends left of the field on the
+// same line; else the nearest one just above it.
+ControlRef LabelFor(ControlRef field, const std::vector<ControlRef>& texts) {
+  Rect f = ControlBounds(field);
+  int middle = (f.top + f.bottom) / 2;
+  ControlRef best = nullptr;
+  int bestDistance = 1 << 30;
+  for (ControlRef text : texts) {
+    Rect t = ControlBounds(text);
+    if (t.top <= middle && t.bottom >= middle && t.right <= f.left + 4) {
+      int distance = f.left - t.right;
+      if (distance < bestDistance) bestDistance = distance, best = text;
+    }
+  }
+  if (best) return best;
+  for (ControlRef text : texts) {
+    Rect t = ControlBounds(text);
+    int gap = f.top - t.bottom;
+    if (gap >= -2 && gap < 30 && t.left < f.right && t.right > f.left && gap < bestDistance) bestDistance = gap, best = text;
+  }
+  return best;
+}
+
+}  // namespace
+
+PaneControls CollectPaneControls(ControlRef container) {
+  PaneControls out;
+  if (!container) return out;
+  Walk(container, out);
+  std::sort(out.fields.begin(), out.fields.end(),
+            [](const FieldControl& a, const FieldControl& b) { return ReadingOrder(a.field, b.field); });
+  for (FieldControl& field : out.fields) field.label = LabelFor(field.field, out.staticTexts);
+  return out;
+}
+
+}  // namespace host

@@ -1,0 +1,40 @@
+// DialogControls.h - finding a pane's controls in its user pane: the routing choices,
+// the edit fields with their labels, and text of controls.
+#pragma once
+
+#include <Carbon/Carbon.h>
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct FieldControl {
+  ControlRef field = nullptr;
+  ControlRef label = nullptr;  // the static text beside (or above) the field, or null
+  bool password = false;
+};
+
+struct PaneControls {
+  ControlRef radioGroup = nullptr;
+  std::vector<ControlRef> radios;       // the radio group's buttons, in order
+  std::vector<FieldControl> fields;     // in reading order (top, then left)
+  std::vector<ControlRef> staticTexts;  // every static text, labels included
+  std::vector<ControlRef> others;       // push buttons, check boxes, popups
+};
+
+// 'CollectPaneControls()' - Walk everything embedded in container.
+PaneControls CollectPaneControls(ControlRef container);
+
+// 'ControlKindOf()' - The control's kind ('rdio', 'eutx', ...), 0 when unknown.
+OSType ControlKindOf(ControlRef control);
+// 'ControlTitle()' - The control's title as UTF-8.
+std::string ControlTitle(ControlRef control);
+// 'ControlText()' - An edit field's or static text's text ('cfst': masked for passwords).
+std::string ControlText(ControlRef control);
+// 'ControlBounds()' - The control's bounds.
+Rect ControlBounds(ControlRef control);
+// 'IsShownAndEnabled()' - Visible (with every embedder) and enabled.
+bool IsShownAndEnabled(ControlRef control);
+
+}  // namespace host

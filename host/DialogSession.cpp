@@ -1,0 +1,108 @@
+// DialogSession.cpp - making the dialog's print session.
+#include "DialogSession.h"
+
+#include "CFText.h"
+#include "PrivateFile.h"
+#include "SamplePrinter.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace host {
+
+using cf::CFRef;
+
+DialogSession::~DialogSession() {
+  if (session_) PMRelease(session_);
+  if (!tempDir_.empty()) {
+    unlink((tempDir_ + "/" + kSamplePrinterID + ".ppd").c_str());
+    rmdir(tempDir_.c_str());
+  }
+}
+
+namespace {
+
+// Write the embedded sample PPD into a fresh private folder; its path, or "".
+std::string WriteSamplePPD(std::string& tempDir, std::string& error) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/printdialog.XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!mkdtemp(name.data())) {
+    error = "cannot make a temporary folder for the sample printer";
+    return "";
+  }
+  tempDir = name.data();
+  std::string path = tempDir + "/" + kSamplePrinterID + ".ppd";
+  if (!WritePrivateFile(path, SamplePrinterPPD(), error)) return "";
+  return path;
+}
+
+std::string StatusText(OSStatus status) {
+  switch (status) {
+    case kPMPrinterNotFound: return "no such queue";
+    case kPMServerNotFound: return "no print server answers";
+    default: return "status " + std::to_string(status);
+  }
+}
+
+}  // namespace
+
+bool DialogSession::open(const HostOptions& options, std::string& error) {
+  OSStatus status;
+  if (!options.printerQueue.empty()) {
+    offline_ = false;
+    auto queue = FromUtf8(options.printerQueue);
+    if (!queue) {
+      error = "the queue name is not UTF-8";
+      return false;
+    }
+    status = PMSessionCreateWithQueue(queue.get(), &session_);
+    if (status != noErr || !session_) {
+      error = "cannot open the CUPS queue \"" + options.printerQueue + "\": " + StatusText(status);
+      session_ = nullptr;
+      return false;
+    }
+  } else {
+    offline_ = true;
+    std::string ppdPath = options.ppdPath;
+    bool sample = ppdPath.empty();
+    if (sample && (ppdPath = WriteSamplePPD(tempDir_, error)).empty()) return false;
+    std::string uri = options.deviceURI.empty() ? kDefaultOfflineDeviceURI : options.deviceURI;
+    auto path = FromUtf8(ppdPath);
+    auto deviceURI = FromUtf8(uri);
+    auto printerID = sample ? FromUtf8(kSamplePrinterID) : CFRef<CFStringRef>();
+    if (!path || !deviceURI) {
+      error = "the PPD path or device URI is not UTF-8";
+      return false;
+    }
+    status = PMSessionCreateWithPPDFile(path.get(), deviceURI.get(), printerID.get(), &session_);
+    if (status != noErr || !session_) {
+      error = "cannot make a session for the PPD " + ppdPath + " (" + StatusText(status) + ")";
+      session_ = nullptr;
+      return false;
+    }
+  }
+
+  PMPrinter printer = nullptr;
+  if (PMSessionGetCurrentPrinter(session_, &printer) == noErr && printer) {
+    printerID_ = ToUtf8(PMPrinterGetID(printer));
+    deviceURI_ = ToUtf8(PMPrinterGetDeviceURIString(printer));
+  }
+  if (printerID_.empty()) printerID_ = options.printerQueue.empty() ? kSamplePrinterID : options.printerQueue;
+  return true;
+}
+
+PMTicketRef DialogSession::settingsTicket() const {
+  CFTypeRef data = nullptr;
+  if (!session_ || PMSessionGetDataFromSession(session_, CFSTR(kPMPrintSettingsTicketStr), &data) != noErr || !data ||
+      CFGetTypeID(data) != CFNumberGetTypeID())
+    return 0;
+  SInt32 ticket = 0;
+  if (!CFNumberGetValue(static_cast<CFNumberRef>(data), kCFNumberSInt32Type, &ticket)) return 0;
+  return ticket;
+}
+
+}  // namespace host

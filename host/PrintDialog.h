@@ -1,0 +1,166 @@
+// PrintDialog.h - the Print dialog as the printing system runs it.
+//
+// It makes the dialog's window with a user pane for each dialog-extension pane, the
+// Print (default) and Cancel buttons, and its own handler at the window level, so that
+// a click on Print reaches the host only after the pane's Print check let it go on.
+// Each pane is driven through its interface table in the expected order: Prologue,
+// Initialize, then Sync, GetSummaryText, Open and Close as needed, Terminate, Release.
+// The terminal dialog and the script runner both work through this class.
+#pragma once
+
+#include "DialogControls.h"
+#include "DialogSession.h"
+#include "HostOptions.h"
+#include "PaneLoader.h"
+
+#include <Carbon/Carbon.h>
+#include <HostServices.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+// What the user sees and hears besides the controls: the beep and modal alerts.
+class DialogPresenter {
+ public:
+  virtual ~DialogPresenter() = default;
+  virtual void beep() = 0;
+  // Shows a stop alert modally until dismissed.
+  virtual void alert(const std::string& message, const std::string& explanation) = 0;
+};
+
+// One pane in the dialog.
+struct DialogPane {
+  LoadedPlugIn plugIn;
+  PMPDEContext context = 0;
+  bool prologued = false;     // Prologue succeeded; Terminate is owed
+  bool shown = false;         // Initialize accepted the pane
+  bool open = false;          // Open was called, Close is owed
+  OSStatus initializeStatus = 0;
+  ControlRef userPane = nullptr;
+  std::string title;          // from Prologue
+  std::string refusal;        // one line: why the pane is not shown
+};
+
+struct FieldState {
+  std::string label;
+  bool visible = false;
+  bool enabled = false;
+  std::string text;  // masked for password fields
+};
+
+struct DialogState {
+  int value = 0;             // the Print To control's value
+  std::string choice;        // title of the selected routing choice ("" for none)
+  bool hasFocusLabel = false;
+  std::string focusLabel;    // label of the focused field
+  std::vector<FieldState> fields;
+};
+
+enum class DialogOutcome { Running, PrintRequested, Cancelled };
+
+// Exit statuses of printdialog.
+enum ExitStatus { kExitPrinted = 0, kExitCancelled = 1, kExitUsage = 2, kExitNoPane = 3, kExitNotSent = 4 };
+
+struct PrintResult {
+  int exitStatus = kExitPrinted;
+  std::string destination;
+  int jobID = 0;
+  std::vector<std::pair<std::string, std::string>> options;  // the job's options, PIN included
+  std::string error;
+};
+
+// The status that Terminate gets when the dialog was cancelled.
+inline constexpr OSStatus kDialogCancelledStatus = -128;
+// Pane user-pane bounds given to every pane.
+inline constexpr Rect kUserPaneBounds{0, 0, 186, 460};
+// Client under which `set` writes entries, as another pane would.
+inline constexpr const char* kScriptClient = "printdialog";
+
+class PrintDialog {
+ public:
+  PrintDialog(const HostOptions& options, DialogSession& session, DialogPresenter& presenter);
+  ~PrintDialog();
+  PrintDialog(const PrintDialog&) = delete;
+  PrintDialog& operator=(const PrintDialog&) = delete;
+
+  // 'open()' - Window, buttons, plug-ins, Prologue, the preset, Initialize. False when
+  // the dialog cannot be made at all (error says why). A dialog without any shown pane
+  // is still open: hasShownPane() tells.
+  bool open(std::string& error);
+  bool hasShownPane() const;
+  const std::vector<DialogPane>& panes() const { return panes_; }
+  // Problems met while loading bundles, one line each.
+  const std::vector<std::string>& loadProblems() const { return loadProblems_; }
+  // The pane on view (the first shown one), or null.
+  DialogPane* currentPane();
+
+  // User actions. Each returns "" or a one-line error (nothing happened then).
+  std::string click(const std::string& title);
+  std::string clickControl(ControlRef control);
+  std::string typeText(const std::string& utf8);
+  // One key: tab/backtab move the focus, return/enter click Print, escape Cancel;
+  // arrows and space choose among radio buttons; everything else goes to the field.
+  std::string key(int code);
+  std::string paste(const std::string& utf8);
+  std::string focus(ControlRef control);
+
+  // Sync every shown pane: false = controls into the ticket, true = ticket into controls.
+  OSStatus sync(bool ticketIntoPane);
+  // A ticket entry under another client, as another pane would write it.
+  std::string setTicketEntry(const std::string& key, const std::string& value);
+  // The print-settings ticket's entries (all clients).
+  std::map<std::string, std::string> ticketEntries() const;
+  // The Summary pairs of every shown pane.
+  std::vector<std::pair<std::string, std::string>> summary();
+  DialogState state();
+  // Open / Close of the current pane as it is shown and hidden.
+  void showPane(bool shown);
+
+  DialogOutcome outcome() const { return outcome_; }
+  // After PrintRequested: sync, save the preset, write the ticket file, send the job.
+  PrintResult print();
+  // Terminate and Release every pane, dispose of the window (idempotent).
+  void close(OSStatus status);
+
+  // The window and the host's controls, for views.
+  WindowRef window() const { return window_; }
+  ControlRef printButton() const { return printButton_; }
+  ControlRef cancelButton() const { return cancelButton_; }
+  // The focused control: the window's keyboard focus, else the host's own focus.
+  ControlRef focusedControl() const;
+  // The focus ring: radio group, shown fields, Print, Cancel.
+  std::vector<ControlRef> focusRing() const;
+  // Index of the radio button under the keyboard cursor while the radio group has focus.
+  int radioCursor() const { return radioCursor_; }
+  PaneControls controls() const;
+
+ private:
+  static OSStatus WindowEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
+  static DialogItemIndex PresentAlert(AlertType type, CFStringRef message, CFStringRef explanation, void* context);
+  static void PresentBeep(short duration, void* context);
+  bool makeWindow(std::string& error);
+  void startPane(DialogPane& pane);
+  void moveFocus(int step);
+  std::string refusalReason(OSStatus status) const;
+
+  const HostOptions& options_;
+  DialogSession& session_;
+  DialogPresenter& presenter_;
+  std::vector<DialogPane> panes_;
+  std::vector<std::string> loadProblems_;
+  WindowRef window_ = nullptr;
+  ControlRef printButton_ = nullptr;
+  ControlRef cancelButton_ = nullptr;
+  ControlRef hostFocus_ = nullptr;
+  int radioCursor_ = 0;
+  EventHandlerUPP handlerUPP_ = nullptr;
+  EventHandlerRef handlerRef_ = nullptr;
+  DialogOutcome outcome_ = DialogOutcome::Running;
+  bool closed_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,19 @@
+// PrivateFile.h - writing a file that only its owner may read.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// 'WritePrivateFile()' - Replace path with bytes, readable and writable by the owner
+// only (mode 0600). The bytes go to a new temporary file beside path (made with
+// O_EXCL, so never through a planted link) that is flushed and then renamed over path:
+// a reader sees the old file or the whole new one, and a symbolic link at path is
+// replaced, never followed. False with a one-line reason on failure; path is then unchanged.
+bool WritePrivateFile(const std::string& path, std::string_view bytes, std::string& error);
+
+// 'ReadSmallFile()' - Read a regular file of at most maxBytes. False with a reason.
+bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& error);
+
+}  // namespace host

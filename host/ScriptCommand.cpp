@@ -1,0 +1,142 @@
+// ScriptCommand.cpp - the script line parser.
+#include "ScriptCommand.h"
+
+#include "CFText.h"
+
+#include <array>
+#include <charconv>
+
+namespace host {
+namespace {
+
+struct VerbName {
+  std::string_view name;
+  ScriptVerb verb;
+  enum { None, Text, Word, KeyValue } argument;
+};
+
+constexpr std::array<VerbName, 10> kVerbs{{
+    {"click", ScriptVerb::Click, VerbName::Text},
+    {"type", ScriptVerb::Type, VerbName::Text},
+    {"key", ScriptVerb::Key, VerbName::Word},
+    {"paste", ScriptVerb::Paste, VerbName::Text},
+    {"sync", ScriptVerb::SyncTicket, VerbName::Word},
+    {"set", ScriptVerb::Set, VerbName::KeyValue},
+    {"summary", ScriptVerb::Summary, VerbName::None},
+    {"state", ScriptVerb::State, VerbName::None},
+    {"print", ScriptVerb::Print, VerbName::None},
+    {"cancel", ScriptVerb::Cancel, VerbName::None},
+}};
+
+constexpr std::array<std::pair<std::string_view, int>, 11> kKeyNames{{
+    {"backspace", kKeyBackspace},
+    {"delete", kKeyDelete},
+    {"left", kKeyLeft},
+    {"right", kKeyRight},
+    {"up", kKeyUp},
+    {"down", kKeyDown},
+    {"tab", kKeyTab},
+    {"backtab", kKeyBacktab},
+    {"return", kKeyReturn},
+    {"enter", kKeyEnter},
+    {"escape", kKeyEscape},
+}};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+bool KeyCodeForName(std::string_view name, int& code) {
+  for (const auto& [keyName, keyCode] : kKeyNames) {
+    if (name == keyName) {
+      code = keyCode;
+      return true;
+    }
+  }
+  if (name.empty() || name.size() > 5) return false;
+  int value = 0;
+  auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), value);
+  if (ec != std::errc() || end != name.data() + name.size() || value < 0 || value > 0xFFFF) return false;
+  code = value;
+  return true;
+}
+
+ParseResult ParseScriptLine(std::string_view line, ScriptCommand& command, std::string& error) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  if (line.empty() || line.front() == '#') return ParseResult::Skip;
+  if (!IsValidUtf8(line)) {
+    error = "the line is not valid UTF-8";
+    return ParseResult::Error;
+  }
+
+  // The verb ends at the first blank; the argument is everything after that one blank,
+  // so texts keep their inner and trailing spaces.
+  size_t blank = 0;
+  while (blank < line.size() && !IsBlank(line[blank])) ++blank;
+  std::string_view verbName = line.substr(0, blank);
+  std::string_view argument = blank < line.size() ? line.substr(blank + 1) : std::string_view();
+
+  const VerbName* verb = nullptr;
+  for (const auto& candidate : kVerbs) {
+    if (candidate.name == verbName) verb = &candidate;
+  }
+  if (!verb) {
+    error = "unknown command \"" + std::string(verbName) + "\"";
+    return ParseResult::Error;
+  }
+
+  command = ScriptCommand{};
+  command.verb = verb->verb;
+  switch (verb->argument) {
+    case VerbName::None:
+      if (!TrimRight(argument).empty()) {
+        error = std::string(verbName) + " takes no argument";
+        return ParseResult::Error;
+      }
+      return ParseResult::Command;
+    case VerbName::Text:
+      if (argument.empty()) {
+        error = std::string(verbName) + " needs a text";
+        return ParseResult::Error;
+      }
+      command.text = argument;
+      return ParseResult::Command;
+    case VerbName::Word: {
+      std::string_view word = TrimRight(argument);
+      if (command.verb == ScriptVerb::SyncTicket) {
+        if (word == "ticket") return ParseResult::Command;
+        if (word == "pane") {
+          command.verb = ScriptVerb::SyncPane;
+          return ParseResult::Command;
+        }
+        error = "sync needs \"ticket\" or \"pane\"";
+        return ParseResult::Error;
+      }
+      if (!KeyCodeForName(word, command.keyCode)) {
+        error = "unknown key \"" + std::string(word) + "\"";
+        return ParseResult::Error;
+      }
+      return ParseResult::Command;
+    }
+    case VerbName::KeyValue: {
+      size_t keyEnd = 0;
+      while (keyEnd < argument.size() && !IsBlank(argument[keyEnd])) ++keyEnd;
+      if (keyEnd == 0) {
+        error = "set needs a key and a value";
+        return ParseResult::Error;
+      }
+      command.key = argument.substr(0, keyEnd);
+      command.text = keyEnd < argument.size() ? argument.substr(keyEnd + 1) : std::string_view();
+      return ParseResult::Command;
+    }
+  }
+  return ParseResult::Error;
+}
+
+}  // namespace host

@@ -1,0 +1,47 @@
+// ScriptCommand.h - one line of a dialog script, parsed.
+//
+// A script has one command a line; '#' comments and blank lines are skipped:
+//   click TEXT | type TEXT | key NAME | paste TEXT | sync ticket | sync pane |
+//   set KEY VALUE | summary | state | print | cancel
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace host {
+
+enum class ScriptVerb { Click, Type, Key, Paste, SyncTicket, SyncPane, Set, Summary, State, Print, Cancel };
+
+// Character codes that `key` names stand for; kKeyBacktab has no character of its own.
+enum : int {
+  kKeyEnter = 3,
+  kKeyBackspace = 8,
+  kKeyTab = 9,
+  kKeyReturn = 13,
+  kKeyEscape = 27,
+  kKeyLeft = 28,
+  kKeyRight = 29,
+  kKeyUp = 30,
+  kKeyDown = 31,
+  kKeyDelete = 127,
+  kKeyBacktab = -1
+};
+
+struct ScriptCommand {
+  ScriptVerb verb = ScriptVerb::State;
+  std::string text;   // click, type, paste: the text; set: the value
+  std::string key;    // set: the ticket key
+  int keyCode = 0;    // key: the character code (or kKeyBacktab)
+};
+
+enum class ParseResult { Command, Skip, Error };
+
+// 'ParseScriptLine()' - Parse one line (without its newline; a trailing CR is ignored).
+// Command fills command; Skip for blank and comment lines; Error fills error.
+ParseResult ParseScriptLine(std::string_view line, ScriptCommand& command, std::string& error);
+
+// 'KeyCodeForName()' - The code for a key name or decimal character code (0-65535);
+// false when the name is unknown.
+bool KeyCodeForName(std::string_view name, int& code);
+
+}  // namespace host

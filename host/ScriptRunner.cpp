@@ -1,0 +1,153 @@
+// ScriptRunner.cpp - script commands onto the dialog, events out as JSON lines.
+#include "ScriptRunner.h"
+
+#include "Json.h"
+#include "ScriptCommand.h"
+
+#include <iostream>
+
+namespace host {
+namespace {
+
+constexpr const char* kHoldKey = "JRHOLDKEY";
+
+void Emit(std::ostream& out, const JsonObject& event) { out << event.str() << '\n' << std::flush; }
+
+std::string EntriesJson(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string json = "{";
+  for (const auto& [key, value] : entries) {
+    if (json.size() > 1) json += ',';
+    json += JsonQuote(key) + ":" + JsonQuote(key == kHoldKey ? MaskSecret(value) : value);
+  }
+  return json + "}";
+}
+
+std::string SummaryJson(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  std::string json = "[";
+  for (const auto& [title, value] : pairs) {
+    if (json.size() > 1) json += ',';
+    json += "[" + JsonQuote(title) + "," + JsonQuote(value) + "]";
+  }
+  return json + "]";
+}
+
+std::string StateFieldsJson(const std::vector<FieldState>& fields) {
+  std::string json = "[";
+  for (const FieldState& field : fields) {
+    if (json.size() > 1) json += ',';
+    json += JsonObject()
+                .add("label", field.label)
+                .add("visible", field.visible)
+                .add("enabled", field.enabled)
+                .add("text", field.text)
+                .str();
+  }
+  return json + "]";
+}
+
+void EmitError(std::ostream& out, int line, const std::string& message) {
+  Emit(out, JsonObject().add("event", "error").add("line", line).add("message", message));
+}
+
+}  // namespace
+
+std::string MaskSecret(const std::string& text) {
+  std::string masked;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) masked += "\u2022";
+  return masked;
+}
+
+void ScriptPresenter::beep() { Emit(out_, JsonObject().add("event", "beep")); }
+
+void ScriptPresenter::alert(const std::string& message, const std::string& explanation) {
+  JsonObject event;
+  event.add("event", "alert").add("message", message);
+  if (!explanation.empty()) event.add("explanation", explanation);
+  Emit(out_, event);
+}
+
+void ReportPanes(const PrintDialog& dialog, std::ostream& out) {
+  for (const DialogPane& pane : dialog.panes()) {
+    if (!pane.prologued && pane.initializeStatus == noErr) continue;
+    Emit(out, JsonObject().add("event", "pane").add("status", static_cast<int>(pane.initializeStatus)).add("shown", pane.shown));
+  }
+}
+
+int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
+  bool failed = false;
+  int exitStatus = kExitCancelled;
+  bool ended = false;
+  std::string text;
+  int lineNumber = 0;
+
+  while (!ended && std::getline(in, text)) {
+    ++lineNumber;
+    ScriptCommand command;
+    std::string problem;
+    switch (ParseScriptLine(text, command, problem)) {
+      case ParseResult::Skip: continue;
+      case ParseResult::Error:
+        EmitError(out, lineNumber, problem);
+        failed = true;
+        continue;
+      case ParseResult::Command: break;
+    }
+
+    switch (command.verb) {
+      case ScriptVerb::Click: problem = dialog.click(command.text); break;
+      case ScriptVerb::Type: problem = dialog.typeText(command.text); break;
+      case ScriptVerb::Key: problem = dialog.key(command.keyCode); break;
+      case ScriptVerb::Paste: problem = dialog.paste(command.text); break;
+      case ScriptVerb::SyncTicket: {
+        dialog.sync(false);
+        std::map<std::string, std::string> entries = dialog.ticketEntries();
+        Emit(out, JsonObject().add("event", "ticket").addRaw("entries", EntriesJson({entries.begin(), entries.end()})));
+        break;
+      }
+      case ScriptVerb::SyncPane: dialog.sync(true); break;
+      case ScriptVerb::Set: problem = dialog.setTicketEntry(command.key, command.text); break;
+      case ScriptVerb::Summary: Emit(out, JsonObject().add("event", "summary").addRaw("pairs", SummaryJson(dialog.summary()))); break;
+      case ScriptVerb::State: {
+        DialogState state = dialog.state();
+        JsonObject event;
+        event.add("event", "state").add("value", state.value);
+        if (state.choice.empty()) event.addNull("choice");
+        else event.add("choice", state.choice);
+        if (state.hasFocusLabel) event.add("focus", state.focusLabel);
+        else event.addNull("focus");
+        Emit(out, event.addRaw("fields", StateFieldsJson(state.fields)));
+        break;
+      }
+      case ScriptVerb::Print: problem = dialog.clickControl(dialog.printButton()); break;
+      case ScriptVerb::Cancel: problem = dialog.clickControl(dialog.cancelButton()); break;
+    }
+    if (!problem.empty()) {
+      EmitError(out, lineNumber, problem);
+      failed = true;
+    }
+
+    if (dialog.outcome() == DialogOutcome::PrintRequested) {
+      PrintResult result = dialog.print();
+      if (result.exitStatus == kExitPrinted) {
+        Emit(out, JsonObject()
+                      .add("event", "printed")
+                      .add("destination", result.destination)
+                      .add("job", result.jobID)
+                      .addRaw("options", EntriesJson(result.options)));
+      } else {
+        EmitError(out, lineNumber, result.error);
+        std::cerr << "printdialog: " << result.error << '\n';
+      }
+      exitStatus = result.exitStatus;
+      ended = true;
+    } else if (dialog.outcome() == DialogOutcome::Cancelled) {
+      ended = true;
+    }
+  }
+  if (exitStatus == kExitCancelled) Emit(out, JsonObject().add("event", "cancelled"));
+  dialog.close(exitStatus == kExitPrinted ? noErr : kDialogCancelledStatus);
+  return failed ? kExitUsage : exitStatus;
+}
+
+}  // namespace host
