@@ -59,13 +59,36 @@ class Object {
   bool immortal_ = false;
 };
 
-// Allocate and construct T through allocator; null (no exception) when memory fails.
+// Allocate and construct T through allocator; null (no exception) when memory fails,
+// including when T's constructor runs out of memory.
 template <typename T, typename... Args>
 T* make(CFAllocatorRef allocator, Args&&... args) {
   void* memory = CFAllocatorAllocate(allocator, sizeof(T), 0);
   if (!memory) return nullptr;
-  return ::new (memory) T(allocator, std::forward<Args>(args)...);
+  try {
+    return ::new (memory) T(allocator, std::forward<Args>(args)...);
+  } catch (...) {
+    CFAllocatorDeallocate(allocator, memory);
+    return nullptr;
+  }
 }
+
+// Construct an immortal constant (CFSTR strings, constant UUIDs): outside the failure
+// hook, never freed, not counted. Null when memory runs out.
+template <typename T, typename... Args>
+T* makeConstant(Args&&... args) {
+  T* object = nullptr;
+  try {
+    object = new T(kCFAllocatorDefault, std::forward<Args>(args)...);
+  } catch (...) {
+    return nullptr;
+  }
+  object->makeImmortal();
+  return object;
+}
+
+// The CF reference of an object (the address of its Object part).
+inline CFTypeRef ref(const Object* object) { return static_cast<const void*>(object); }
 
 // Destroy an object made with make() and give its memory back.
 void destroy(Object* object);
@@ -79,5 +102,26 @@ T* as(CFTypeRef ref, CFTypeID type) {
 
 // Record an allocation for the failure hook; false means this one must fail.
 bool allocationAllowed();
+
+// Number of live (non-immortal) objects; PTGetLiveObjectCount reads it.
+CFIndex liveObjectCount();
+
+// Run body and turn any exception (memory exhaustion in a standard container) into
+// fallback, so that nothing throws across the C API.
+template <typename R, typename F>
+R guarded(R fallback, F&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return fallback;
+  }
+}
+template <typename F>
+void guarded(F&& body) noexcept {
+  try {
+    body();
+  } catch (...) {
+  }
+}
 
 }  // namespace cf

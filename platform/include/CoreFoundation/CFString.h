@@ -19,6 +19,10 @@ enum {
   kCFStringEncodingWindowsLatin1 = 0x0500,
   kCFStringEncodingASCII = 0x0600,
   kCFStringEncodingUTF8 = 0x08000100,
+  kCFStringEncodingUnicode = 0x0100, /* UTF-16; reading honours a byte-order mark (default big-endian) */
+  kCFStringEncodingUTF16 = 0x0100,
+  kCFStringEncodingUTF16BE = 0x10000100,
+  kCFStringEncodingUTF16LE = 0x14000100,
   kCFStringEncodingInvalidId = 0xffffffffU
 };
 

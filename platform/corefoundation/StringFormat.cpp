@@ -1,0 +1,359 @@
+// StringFormat.cpp - printf-style formats: %@ (an object's description), the integer,
+// character, string, pointer and floating conversions, %% and positional arguments
+// (%2$@) as localized formats use them.
+//
+// The format is parsed whole before any argument is read, so a malformed format reads
+// nothing: an unknown conversion (including %n, which never writes), a '*' width, a
+// position of 0 or past kMaxArguments, or one argument used as two different types makes
+// the result null. A '%' at the very end is kept as text. Positions that the format skips
+// are read as pointer-sized values and not shown.
+#include <CoreFoundation/CFString.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "StringEncoding.h"
+#include "StringObject.h"
+
+namespace {
+
+constexpr int kMaxArguments = 64;
+
+enum class Kind { None, Int, Long, LongLong, Size, IntMax, PtrDiff, Double, LongDouble, Pointer };
+
+struct Spec {
+  size_t literalBegin = 0;  // text before this conversion, in the format's units
+  size_t literalEnd = 0;
+  char conversion = 0;      // 0 for the trailing literal only
+  int argument = 0;         // 1-based
+  std::string flags;
+  int width = -1;
+  int precision = -1;
+  std::string length;       // "", "hh", "h", "l", "ll", "q", "z", "j", "t", "L"
+};
+
+union Value {
+  long long i;
+  long double ld;
+  double d;
+  const void* p;
+};
+
+Kind kindOf(const Spec& spec) {
+  switch (spec.conversion) {
+    case '@':
+    case 's':
+    case 'S':
+    case 'p': return Kind::Pointer;
+    case 'c':
+    case 'C': return Kind::Int;
+    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+      return spec.length == "L" ? Kind::LongDouble : Kind::Double;
+    default: break;
+  }
+  if (spec.length == "l") return Kind::Long;
+  if (spec.length == "ll" || spec.length == "q") return Kind::LongLong;
+  if (spec.length == "z") return Kind::Size;
+  if (spec.length == "j") return Kind::IntMax;
+  if (spec.length == "t") return Kind::PtrDiff;
+  return Kind::Int;
+}
+
+bool isDigit(UniChar u) { return u >= '0' && u <= '9'; }
+
+// Read a decimal number at format[i]; -1 when there is none or it is absurdly long.
+int number(const cf::Units& f, size_t& i) {
+  if (i >= f.size() || !isDigit(f[i])) return -1;
+  long value = 0;
+  while (i < f.size() && isDigit(f[i])) {
+    value = value * 10 + (f[i] - '0');
+    if (value > 100000) return -1;
+    ++i;
+  }
+  return static_cast<int>(value);
+}
+
+// Split the format into conversions; false when it is malformed.
+bool parse(const cf::Units& f, std::vector<Spec>& specs) {
+  size_t literalBegin = 0;
+  size_t i = 0;
+  int nextArgument = 1;
+  while (i < f.size()) {
+    if (f[i] != '%') {
+      ++i;
+      continue;
+    }
+    Spec spec;
+    spec.literalBegin = literalBegin;
+    spec.literalEnd = i;
+    ++i;
+    if (i >= f.size()) {  // a lone '%' at the end stays as text
+      spec.literalEnd = i;
+      literalBegin = i;
+      specs.push_back(spec);
+      break;
+    }
+    if (f[i] == '%') {
+      spec.literalEnd = i;  // keep one '%' with the literal text
+      literalBegin = ++i;
+      specs.push_back(spec);
+      continue;
+    }
+    // Position: digits followed by '$'.
+    size_t save = i;
+    int position = number(f, i);
+    if (position >= 0 && i < f.size() && f[i] == '$') {
+      if (position < 1 || position > kMaxArguments) return false;
+      spec.argument = position;
+      ++i;
+    } else {
+      i = save;
+    }
+    while (i < f.size() && std::strchr("-+ #0'", static_cast<char>(f[i])) && f[i] < 0x80) {
+      if (f[i] != '\'') spec.flags += static_cast<char>(f[i]);
+      ++i;
+    }
+    if (i < f.size() && f[i] == '*') return false;
+    save = i;
+    spec.width = number(f, i);
+    if (spec.width < 0 && i != save) return false;
+    if (i < f.size() && f[i] == '.') {
+      ++i;
+      if (i < f.size() && f[i] == '*') return false;
+      spec.precision = number(f, i);
+      if (spec.precision < 0) spec.precision = 0;
+    }
+    static const char* const kLengths[] = {"hh", "ll", "h", "l", "q", "z", "j", "t", "L"};
+    for (const char* length : kLengths) {
+      size_t n = std::strlen(length);
+      if (i + n <= f.size() && f[i] == static_cast<UniChar>(length[0]) &&
+          (n == 1 || f[i + 1] == static_cast<UniChar>(length[1]))) {
+        spec.length = length;
+        i += n;
+        break;
+      }
+    }
+    if (i >= f.size() || f[i] >= 0x80 || !std::strchr("@dDiuUoOxXcCsSpfFeEgGaA", static_cast<char>(f[i])))
+      return false;
+    char conversion = static_cast<char>(f[i++]);
+    if (conversion == 'D' || conversion == 'U' || conversion == 'O') {  // old spellings of %ld, %lu, %lo
+      conversion = static_cast<char>(conversion + ('a' - 'A'));
+      spec.length = "l";
+    }
+    spec.conversion = conversion;
+    if (spec.argument == 0) {
+      if (nextArgument > kMaxArguments) return false;
+      spec.argument = nextArgument++;
+    }
+    literalBegin = i;
+    specs.push_back(spec);
+  }
+  Spec tail;
+  tail.literalBegin = literalBegin;
+  tail.literalEnd = f.size();
+  specs.push_back(tail);
+  return true;
+}
+
+// Read the arguments in position order, each as the type its conversions want.
+bool readArguments(const std::vector<Spec>& specs, va_list arguments, std::vector<Value>& values) {
+  std::vector<Kind> kinds(kMaxArguments + 1, Kind::None);
+  int highest = 0;
+  for (const Spec& spec : specs) {
+    if (!spec.conversion || !spec.argument) continue;
+    Kind kind = kindOf(spec);
+    Kind& slot = kinds[static_cast<size_t>(spec.argument)];
+    if (slot != Kind::None && slot != kind) return false;
+    slot = kind;
+    highest = std::max(highest, spec.argument);
+  }
+  values.assign(static_cast<size_t>(highest) + 1, Value{});
+  for (int n = 1; n <= highest; ++n) {
+    Value& v = values[static_cast<size_t>(n)];
+    switch (kinds[static_cast<size_t>(n)]) {
+      case Kind::Int: v.i = va_arg(arguments, int); break;
+      case Kind::Long: v.i = va_arg(arguments, long); break;
+      case Kind::LongLong: v.i = va_arg(arguments, long long); break;
+      case Kind::Size: v.i = static_cast<long long>(va_arg(arguments, size_t)); break;
+      case Kind::IntMax: v.i = va_arg(arguments, intmax_t); break;
+      case Kind::PtrDiff: v.i = va_arg(arguments, ptrdiff_t); break;
+      case Kind::Double: v.d = va_arg(arguments, double); break;
+      case Kind::LongDouble: v.ld = va_arg(arguments, long double); break;
+      case Kind::Pointer:
+      case Kind::None: v.p = va_arg(arguments, const void*); break;
+    }
+  }
+  return true;
+}
+
+void appendAscii(cf::Units& out, const char* text, size_t length) { out.insert(out.end(), text, text + length); }
+
+// Width and precision for text conversions (%@, %s, %S), counted in UTF-16 units.
+void appendPadded(cf::Units& out, cf::Units text, const Spec& spec) {
+  if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision))
+    text.resize(static_cast<size_t>(spec.precision));
+  size_t pad = spec.width > 0 && text.size() < static_cast<size_t>(spec.width) ? spec.width - text.size() : 0;
+  bool left = spec.flags.find('-') != std::string::npos;
+  if (!left) out.insert(out.end(), pad, ' ');
+  out.insert(out.end(), text.begin(), text.end());
+  if (left) out.insert(out.end(), pad, ' ');
+}
+
+// Numbers through snprintf with a conversion rebuilt from checked parts.
+void appendNumber(cf::Units& out, const Spec& spec, const Value& value) {
+  std::string pattern = "%" + spec.flags;
+  if (spec.width >= 0) pattern += std::to_string(spec.width);
+  if (spec.precision >= 0) pattern += "." + std::to_string(spec.precision);
+  const char c = spec.conversion;
+  const bool floating = std::strchr("fFeEgGaA", c) != nullptr;
+  const bool isSigned = c == 'd' || c == 'i';
+  std::vector<char> buffer(64 + static_cast<size_t>(std::max(spec.width, 0)) + static_cast<size_t>(std::max(spec.precision, 0)));
+  int written = 0;
+  if (floating) {
+    if (spec.length == "L") {
+      pattern += "L";
+      pattern += c;
+      written = std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), value.ld);
+    } else {
+      pattern += c;
+      written = std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), value.d);
+    }
+  } else if (c == 'p') {
+    pattern += 'p';
+    written = std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), value.p);
+  } else {
+    // Narrow to the argument's own size, then print as long long.
+    long long i = value.i;
+    if (spec.length == "hh") {
+      if (isSigned) i = static_cast<signed char>(i);
+      else i = static_cast<unsigned char>(i);
+    } else if (spec.length == "h") {
+      if (isSigned) i = static_cast<short>(i);
+      else i = static_cast<unsigned short>(i);
+    } else if (spec.length.empty()) {
+      if (isSigned) i = static_cast<int>(i);
+      else i = static_cast<unsigned int>(i);
+    }
+    pattern += "ll";
+    pattern += c;
+    written = isSigned ? std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), i)
+                       : std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), static_cast<unsigned long long>(i));
+  }
+  if (written < 0) return;
+  if (static_cast<size_t>(written) >= buffer.size()) {  // long double %f can be very long
+    buffer.resize(static_cast<size_t>(written) + 1);
+    if (floating && spec.length == "L") std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), value.ld);
+    else if (floating) std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), value.d);
+  }
+  appendAscii(out, buffer.data(), static_cast<size_t>(written));
+}
+
+// A C string's text: UTF-8 when it is valid, else Mac Roman (which takes every byte).
+cf::Units unitsOfCString(const char* text) {
+  cf::Units units;
+  if (!text) text = "(null)";
+  size_t length = std::strlen(text);
+  const auto* bytes = reinterpret_cast<const UInt8*>(text);
+  if (!cf::encoding::decode(bytes, length, kCFStringEncodingUTF8, units)) {
+    units.clear();
+    cf::encoding::decode(bytes, length, kCFStringEncodingMacRoman, units);
+  }
+  return units;
+}
+
+cf::Units unitsOfObject(const void* object) {
+  if (!object) return unitsOfCString("(null)");
+  if (const cf::String* string = cf::asString(object)) return string->units();
+  std::string text = static_cast<const cf::Object*>(object)->describe();
+  return unitsOfCString(text.c_str());
+}
+
+void render(const cf::Units& f, const Spec& spec, const std::vector<Value>& values, cf::Units& out) {
+  out.insert(out.end(), f.begin() + static_cast<std::ptrdiff_t>(spec.literalBegin),
+             f.begin() + static_cast<std::ptrdiff_t>(spec.literalEnd));
+  if (!spec.conversion) return;
+  const Value& value = values[static_cast<size_t>(spec.argument)];
+  switch (spec.conversion) {
+    case '@': appendPadded(out, unitsOfObject(value.p), spec); break;
+    case 's': appendPadded(out, unitsOfCString(static_cast<const char*>(value.p)), spec); break;
+    case 'S': {
+      const auto* chars = static_cast<const UniChar*>(value.p);
+      cf::Units units;
+      if (chars) {
+        while (*chars) units.push_back(*chars++);
+      } else {
+        units = unitsOfCString(nullptr);
+      }
+      appendPadded(out, std::move(units), spec);
+      break;
+    }
+    case 'c': {
+      char byte = static_cast<char>(value.i);
+      cf::Units units;
+      cf::encoding::decode(reinterpret_cast<const UInt8*>(&byte), 1, kCFStringEncodingMacRoman, units);
+      appendPadded(out, std::move(units), spec);
+      break;
+    }
+    case 'C': appendPadded(out, cf::Units{static_cast<UniChar>(value.i)}, spec); break;
+    default: appendNumber(out, spec, value); break;
+  }
+}
+
+// The formatted text appended to out; false when the format is malformed.
+bool format(const cf::String* formatString, va_list arguments, cf::Units& out) {
+  const cf::Units& f = formatString->units();
+  std::vector<Spec> specs;
+  if (!parse(f, specs)) return false;
+  std::vector<Value> values;
+  if (!readArguments(specs, arguments, values)) return false;
+  for (const Spec& spec : specs) render(f, spec, values, out);
+  return true;
+}
+
+}  // namespace
+
+// 'CFStringCreateWithFormatAndArguments()' - New string from format and arguments; null
+// for a malformed format or when memory runs out.
+CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef alloc, CFTypeRef formatOptions, CFStringRef format,
+                                                 va_list arguments) {
+  (void)formatOptions;
+  const cf::String* formatString = cf::asString(format);
+  if (!formatString) return nullptr;
+  return cf::guarded(CFStringRef{nullptr}, [&]() -> CFStringRef {
+    cf::Units units;
+    va_list copy;
+    va_copy(copy, arguments);
+    bool ok = ::format(formatString, copy, units);
+    va_end(copy);
+    return ok ? cf::createString(alloc, std::move(units)) : nullptr;
+  });
+}
+
+// 'CFStringCreateWithFormat()' - New string from format and the arguments that follow.
+CFStringRef CFStringCreateWithFormat(CFAllocatorRef alloc, CFTypeRef formatOptions, CFStringRef format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  CFStringRef result = CFStringCreateWithFormatAndArguments(alloc, formatOptions, format, arguments);
+  va_end(arguments);
+  return result;
+}
+
+// 'CFStringAppendFormat()' - Append the formatted text; nothing for a malformed format or
+// when the capacity limit would be passed.
+void CFStringAppendFormat(CFMutableStringRef theString, CFTypeRef formatOptions, CFStringRef format, ...) {
+  (void)formatOptions;
+  cf::String* target = cf::asMutableString(theString);
+  const cf::String* formatString = cf::asString(format);
+  if (!target || !formatString) return;
+  va_list arguments;
+  va_start(arguments, format);
+  cf::guarded([&] {
+    cf::Units units;
+    if (::format(formatString, arguments, units) && target->fits(target->units().size() + units.size()))
+      target->units().insert(target->units().end(), units.begin(), units.end());
+  });
+  va_end(arguments);
+}

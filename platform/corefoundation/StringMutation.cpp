@@ -1,0 +1,170 @@
+// StringMutation.cpp - changing mutable strings: appends, padding, trimming and
+// find-and-replace. Calls on null, immutable or non-string targets do nothing; a change
+// that would pass the capacity limit is refused whole.
+#include <CoreFoundation/CFString.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "StringEncoding.h"
+#include "StringObject.h"
+#include "StringSearch.h"
+
+namespace {
+
+// Append units (which may alias the target's own text) within the capacity limit.
+void appendUnits(cf::String* target, const UniChar* units, size_t count) {
+  if (!target || count == 0) return;
+  cf::Units& text = target->units();
+  if (!target->fits(text.size() + count)) return;
+  if (units >= text.data() && units < text.data() + text.size()) {
+    cf::Units copy(units, units + count);
+    text.insert(text.end(), copy.begin(), copy.end());
+  } else {
+    text.insert(text.end(), units, units + count);
+  }
+}
+
+bool isWhitespace(UniChar u) {
+  return u == ' ' || (u >= 0x09 && u <= 0x0D) || u == 0x85 || u == 0xA0 || u == 0x1680 ||
+         (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F ||
+         u == 0x3000;
+}
+
+}  // namespace
+
+// 'CFStringAppend()' - Append appendedString's text (theString itself is allowed).
+void CFStringAppend(CFMutableStringRef theString, CFStringRef appendedString) {
+  cf::String* target = cf::asMutableString(theString);
+  const cf::String* source = cf::asString(appendedString);
+  if (!target || !source) return;
+  cf::guarded([&] { appendUnits(target, source->units().data(), source->units().size()); });
+}
+
+// 'CFStringAppendCString()' - Append zero-terminated bytes in encoding; nothing when they
+// do not convert.
+void CFStringAppendCString(CFMutableStringRef theString, const char* cStr, CFStringEncoding encoding) {
+  cf::String* target = cf::asMutableString(theString);
+  if (!target || !cStr) return;
+  cf::guarded([&] {
+    cf::Units units;
+    if (cf::encoding::decode(reinterpret_cast<const UInt8*>(cStr), std::strlen(cStr), encoding, units))
+      appendUnits(target, units.data(), units.size());
+  });
+}
+
+// 'CFStringAppendCharacters()' - Append numChars UTF-16 units.
+void CFStringAppendCharacters(CFMutableStringRef theString, const UniChar* chars, CFIndex numChars) {
+  cf::String* target = cf::asMutableString(theString);
+  if (!target || !chars || numChars <= 0) return;
+  cf::guarded([&] { appendUnits(target, chars, static_cast<size_t>(numChars)); });
+}
+
+// 'CFStringPad()' - Truncate to length, or pad up to it with padString's units, the first
+// taken at indexIntoPad and the rest cycling through padString.
+void CFStringPad(CFMutableStringRef theString, CFStringRef padString, CFIndex length, CFIndex indexIntoPad) {
+  cf::String* target = cf::asMutableString(theString);
+  if (!target || length < 0) return;
+  cf::Units& text = target->units();
+  const size_t wanted = static_cast<size_t>(length);
+  if (wanted <= text.size()) {
+    text.resize(wanted);
+    return;
+  }
+  const cf::String* pad = cf::asString(padString);
+  if (!pad || pad->units().empty() || indexIntoPad < 0 || indexIntoPad >= pad->length()) return;
+  if (!target->fits(wanted)) return;
+  cf::guarded([&] {
+    const cf::Units padUnits = pad->units();  // padString may be theString itself
+    size_t at = static_cast<size_t>(indexIntoPad);
+    text.reserve(wanted);
+    while (text.size() < wanted) {
+      text.push_back(padUnits[at]);
+      at = (at + 1) % padUnits.size();
+    }
+  });
+}
+
+// 'CFStringTrim()' - Remove every leading and every trailing occurrence of trimString.
+void CFStringTrim(CFMutableStringRef theString, CFStringRef trimString) {
+  cf::String* target = cf::asMutableString(theString);
+  const cf::String* trim = cf::asString(trimString);
+  if (!target || !trim || trim->units().empty()) return;
+  cf::guarded([&] {
+    const cf::Units piece = trim->units();  // trimString may be theString itself
+    cf::Units& text = target->units();
+    const size_t m = piece.size();
+    size_t begin = 0;
+    size_t end = text.size();
+    while (end - begin >= m && std::equal(piece.begin(), piece.end(), text.begin() + static_cast<std::ptrdiff_t>(begin)))
+      begin += m;
+    while (end - begin >= m &&
+           std::equal(piece.begin(), piece.end(), text.begin() + static_cast<std::ptrdiff_t>(end - m)))
+      end -= m;
+    text.erase(text.begin() + static_cast<std::ptrdiff_t>(end), text.end());
+    text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(begin));
+  });
+}
+
+// 'CFStringTrimWhitespace()' - Remove leading and trailing white space and line ends.
+void CFStringTrimWhitespace(CFMutableStringRef theString) {
+  cf::String* target = cf::asMutableString(theString);
+  if (!target) return;
+  cf::Units& text = target->units();
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && isWhitespace(text[begin])) ++begin;
+  while (end > begin && isWhitespace(text[end - 1])) --end;
+  text.erase(text.begin() + static_cast<std::ptrdiff_t>(end), text.end());
+  text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(begin));
+}
+
+// 'CFStringFindAndReplace()' - Replace, in one pass, the occurrences of stringToFind in
+// rangeToSearch as they are before the pass (the replacements are not searched again);
+// the number replaced. 0, with nothing changed, for a bad range or when the result would
+// pass the capacity limit. Linear in the string's length.
+CFIndex CFStringFindAndReplace(CFMutableStringRef theString, CFStringRef stringToFind, CFStringRef replacementString,
+                               CFRange rangeToSearch, CFStringCompareFlags compareOptions) {
+  cf::String* target = cf::asMutableString(theString);
+  const cf::String* find = cf::asString(stringToFind);
+  const cf::String* replacement = cf::asString(replacementString);
+  if (!target || !find || !replacement) return 0;
+  if (rangeToSearch.location < 0 || rangeToSearch.length < 0 ||
+      rangeToSearch.location > target->length() - rangeToSearch.length)
+    return 0;
+  return cf::guarded(CFIndex{0}, [&]() -> CFIndex {
+    const cf::Units needle = find->units();  // either may be theString itself
+    const cf::Units with = replacement->units();
+    cf::Units& text = target->units();
+    auto positions = cf::findOccurrences(text, static_cast<size_t>(rangeToSearch.location),
+                                         static_cast<size_t>(rangeToSearch.length), needle, compareOptions, false);
+    if (positions.empty()) return 0;
+    const size_t newLength = text.size() - positions.size() * needle.size() + positions.size() * with.size();
+    if (!target->fits(newLength)) return 0;
+
+    // Build the result once: the text between occurrences, then each replacement.
+    cf::Units result;
+    result.reserve(newLength);
+    size_t copied = 0;
+    for (size_t at : positions) {
+      result.insert(result.end(), text.begin() + static_cast<std::ptrdiff_t>(copied),
+                    text.begin() + static_cast<std::ptrdiff_t>(at));
+      result.insert(result.end(), with.begin(), with.end());
+      copied = at + needle.size();
+    }
+    result.insert(result.end(), text.begin() + static_cast<std::ptrdiff_t>(copied), text.end());
+    text.swap(result);
+    return static_cast<CFIndex>(positions.size());
+  });
+}
+
+// 'CFStringReplaceAll()' - Make replacement's text the whole text.
+void CFStringReplaceAll(CFMutableStringRef theString, CFStringRef replacement) {
+  cf::String* target = cf::asMutableString(theString);
+  const cf::String* source = cf::asString(replacement);
+  if (!target || !source || !target->fits(source->units().size())) return;
+  cf::guarded([&] {
+    cf::Units copy = source->units();
+    target->units().swap(copy);
+  });
+}

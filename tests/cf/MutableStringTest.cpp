@@ -1,0 +1,204 @@
+// MutableStringTest.cpp - appends, the capacity limit, padding, trimming, find and
+// find-and-replace.
+#include <cfref/CFRef.h>
+
+#include <string>
+#include <vector>
+
+#include "LiveObjectFixture.h"
+
+namespace {
+
+using cf::CFRef;
+using Str = CFRef<CFStringRef>;
+using MStr = CFRef<CFMutableStringRef>;
+
+class MutableStringTest : public LiveObjectTest {};
+
+std::string utf8(CFStringRef s) {
+  std::vector<char> buffer(static_cast<size_t>(CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8)) + 1);
+  return CFStringGetCString(s, buffer.data(), static_cast<CFIndex>(buffer.size()), kCFStringEncodingUTF8) ? buffer.data()
+                                                                                                          : "<fails>";
+}
+
+MStr mutableOf(const char* text, CFIndex maxLength = 0) {
+  auto m = MStr::adopt(CFStringCreateMutable(nullptr, maxLength));
+  CFStringAppendCString(m.get(), text, kCFStringEncodingUTF8);
+  return m;
+}
+
+TEST_F(MutableStringTest, AppendsOfEveryKind) {
+  auto m = MStr::adopt(CFStringCreateMutable(nullptr, 0));
+  CFStringAppend(m.get(), CFSTR("a"));
+  CFStringAppendCString(m.get(), "\xE9", kCFStringEncodingISOLatin1);
+  const UniChar units[] = {'<', '2', '0', '>'};
+  CFStringAppendCharacters(m.get(), units, 4);
+  CFStringAppendFormat(m.get(), nullptr, CFSTR("%d"), 42);
+  EXPECT_EQ(utf8(m.get()), "a\xC3\xA9<20>42");
+  CFStringAppend(m.get(), m.get());  // itself
+  EXPECT_EQ(utf8(m.get()), "a\xC3\xA9<20>42a\xC3\xA9<20>42");
+}
+
+TEST_F(MutableStringTest, BadAppendsChangeNothing) {
+  auto m = mutableOf("keep");
+  CFStringAppend(m.get(), nullptr);
+  CFStringAppendCString(m.get(), nullptr, kCFStringEncodingUTF8);
+  CFStringAppendCString(m.get(), "\xFF", kCFStringEncodingUTF8);
+  CFStringAppendCString(m.get(), "x", 0x12345);
+  CFStringAppendCharacters(m.get(), nullptr, 3);
+  const UniChar u = 'x';
+  CFStringAppendCharacters(m.get(), &u, -1);
+  CFStringAppend(nullptr, CFSTR("x"));
+  EXPECT_EQ(utf8(m.get()), "keep");
+}
+
+TEST_F(MutableStringTest, CapacityLimitRefusesWholeChanges) {
+  auto m = MStr::adopt(CFStringCreateMutable(nullptr, 4));
+  CFStringAppend(m.get(), CFSTR("abc"));
+  CFStringAppend(m.get(), CFSTR("de"));  // would be 5
+  EXPECT_EQ(utf8(m.get()), "abc");
+  CFStringAppend(m.get(), CFSTR("d"));
+  EXPECT_EQ(utf8(m.get()), "abcd");
+  CFStringAppendCString(m.get(), "e", kCFStringEncodingASCII);
+  CFStringPad(m.get(), CFSTR("#"), 6, 0);
+  EXPECT_EQ(utf8(m.get()), "abcd");
+  EXPECT_EQ(CFStringFindAndReplace(m.get(), CFSTR("a"), CFSTR("xx"), CFRangeMake(0, 4), 0), 0);
+  EXPECT_EQ(utf8(m.get()), "abcd");
+  EXPECT_EQ(CFStringCreateMutableCopy(nullptr, 3, CFSTR("abcd")), nullptr);
+  auto fits = MStr::adopt(CFStringCreateMutableCopy(nullptr, 4, CFSTR("abcd")));
+  EXPECT_EQ(utf8(fits.get()), "abcd");
+}
+
+TEST_F(MutableStringTest, PadMakesHashesAndTruncates) {
+  struct Case {
+    const char* start;
+    const char* pad;
+    CFIndex length;
+    CFIndex index;
+    const char* expected;
+  } cases[] = {
+      {"", "#", 4, 0, "####"},
+      {"", "#", 0, 0, ""},
+      {"ab", "xyz", 7, 1, "abyzxyz"},
+      {"abcdef", "#", 2, 0, "ab"},
+      {"ab", "#", -1, 0, "ab"},
+      {"ab", "#", 4, 1, "ab"},  // index past the pad: nothing
+      {"ab", "", 4, 0, "ab"},
+  };
+  for (const auto& c : cases) {
+    auto m = mutableOf(c.start);
+    auto pad = Str::adopt(CFStringCreateWithCString(nullptr, c.pad, kCFStringEncodingUTF8));
+    CFStringPad(m.get(), pad.get(), c.length, c.index);
+    EXPECT_EQ(utf8(m.get()), c.expected) << c.start << " " << c.length;
+  }
+  auto m = mutableOf("ab");
+  CFStringPad(m.get(), nullptr, 1, 0);  // truncation needs no pad string
+  EXPECT_EQ(utf8(m.get()), "a");
+}
+
+TEST_F(MutableStringTest, TrimRemovesEveryLeadingAndTrailingOccurrence) {
+  struct Case {
+    const char* start;
+    const char* trim;
+    const char* expected;
+  } cases[] = {
+      {"User Name:", ":", "User Name"},
+      {"::PIN::", ":", "PIN"},
+      {":::", ":", ""},
+      {"a:b", ":", "a:b"},
+      {"ababXab", "ab", "X"},
+      {"aba", "ab", "a"},
+      {"x", "", "x"},
+  };
+  for (const auto& c : cases) {
+    auto m = mutableOf(c.start);
+    auto trim = Str::adopt(CFStringCreateWithCString(nullptr, c.trim, kCFStringEncodingUTF8));
+    CFStringTrim(m.get(), trim.get());
+    EXPECT_EQ(utf8(m.get()), c.expected) << c.start;
+  }
+  auto w = mutableOf(" \t\n text \xE3\x80\x80\r\n");
+  CFStringTrimWhitespace(w.get());
+  EXPECT_EQ(utf8(w.get()), "text");
+}
+
+TEST_F(MutableStringTest, FindAndReplaceCases) {
+  struct Case {
+    const char* text;
+    const char* find;
+    const char* with;
+    CFIndex location;  // -1: the whole text
+    CFIndex length;
+    CFStringCompareFlags options;
+    CFIndex count;
+    const char* expected;
+  } cases[] = {
+      {"a<20>b<20>c", "<20>", " ", -1, 0, 0, 2, "a b c"},
+      {"a<20>b<20>c", "<20>", " ", -1, 0, kCFCompareBackwards, 2, "a b c"},
+      // One pass: text produced by the pass is not searched again.
+      {"<3C>20>", "<3C>", "<", -1, 0, kCFCompareBackwards, 1, "<20>"},
+      {"aaa", "a", "aa", -1, 0, 0, 3, "aaaaaa"},
+      // Overlapping occurrences: forwards takes the first, backwards the last.
+      {"aaa", "aa", "X", -1, 0, 0, 1, "Xa"},
+      {"aaa", "aa", "X", -1, 0, kCFCompareBackwards, 1, "aX"},
+      {"abAB", "ab", "-", -1, 0, kCFCompareCaseInsensitive, 2, "--"},
+      {"abAB", "ab", "-", -1, 0, 0, 1, "-AB"},
+      {"<2c><2C>", "<2C>", ",", -1, 0, kCFCompareBackwards, 1, "<2c>,"},
+      // The range limits the search.
+      {"x.x.x", ".", "", 2, 3, 0, 1, "x.xx"},
+      {"x.x.x", ".", "", 0, 1, 0, 0, "x.x.x"},
+      // Anchored: only at the start, or the end when backwards.
+      {"abab", "ab", "X", -1, 0, kCFCompareAnchored, 1, "Xab"},
+      {"abab", "ab", "X", -1, 0, kCFCompareAnchored | kCFCompareBackwards, 1, "abX"},
+      {"nothing", "<20>", " ", -1, 0, 0, 0, "nothing"},
+      {"", "<20>", " ", -1, 0, 0, 0, ""},
+      {"abc", "", "x", -1, 0, 0, 0, "abc"},
+  };
+  for (const auto& c : cases) {
+    auto m = mutableOf(c.text);
+    auto find = Str::adopt(CFStringCreateWithCString(nullptr, c.find, kCFStringEncodingUTF8));
+    auto with = Str::adopt(CFStringCreateWithCString(nullptr, c.with, kCFStringEncodingUTF8));
+    CFRange range = c.location < 0 ? CFRangeMake(0, CFStringGetLength(m.get())) : CFRangeMake(c.location, c.length);
+    EXPECT_EQ(CFStringFindAndReplace(m.get(), find.get(), with.get(), range, c.options), c.count) << c.text;
+    EXPECT_EQ(utf8(m.get()), c.expected) << c.text << " find " << c.find;
+  }
+}
+
+TEST_F(MutableStringTest, FindAndReplaceRefusesBadArguments) {
+  auto m = mutableOf("abc");
+  EXPECT_EQ(CFStringFindAndReplace(m.get(), CFSTR("b"), CFSTR("x"), CFRangeMake(1, 3), 0), 0);
+  EXPECT_EQ(CFStringFindAndReplace(m.get(), CFSTR("b"), CFSTR("x"), CFRangeMake(-1, 2), 0), 0);
+  EXPECT_EQ(CFStringFindAndReplace(m.get(), CFSTR("b"), CFSTR("x"), CFRangeMake(0, -1), 0), 0);
+  EXPECT_EQ(CFStringFindAndReplace(m.get(), nullptr, CFSTR("x"), CFRangeMake(0, 3), 0), 0);
+  EXPECT_EQ(CFStringFindAndReplace(m.get(), CFSTR("b"), nullptr, CFRangeMake(0, 3), 0), 0);
+  EXPECT_EQ(CFStringFindAndReplace(nullptr, CFSTR("b"), CFSTR("x"), CFRangeMake(0, 3), 0), 0);
+  EXPECT_EQ(CFStringFindAndReplace(const_cast<CFMutableStringRef>(CFSTR("abc")), CFSTR("b"), CFSTR("x"),
+                                   CFRangeMake(0, 3), 0),
+            0);
+  EXPECT_EQ(utf8(m.get()), "abc");
+  EXPECT_EQ(utf8(CFSTR("abc")), "abc");
+  // The string itself as pattern or replacement.
+  EXPECT_EQ(CFStringFindAndReplace(m.get(), m.get(), m.get(), CFRangeMake(0, 3), 0), 1);
+  EXPECT_EQ(utf8(m.get()), "abc");
+}
+
+TEST_F(MutableStringTest, FindGivesFirstOrLastRange) {
+  CFRange r = CFStringFind(CFSTR("a-b-c"), CFSTR("-"), 0);
+  EXPECT_EQ(r.location, 1);
+  EXPECT_EQ(r.length, 1);
+  r = CFStringFind(CFSTR("a-b-c"), CFSTR("-"), kCFCompareBackwards);
+  EXPECT_EQ(r.location, 3);
+  r = CFStringFind(CFSTR("a-b-c"), CFSTR("+"), 0);
+  EXPECT_EQ(r.location, kCFNotFound);
+  EXPECT_EQ(r.length, 0);
+  EXPECT_EQ(CFStringFind(nullptr, CFSTR("a"), 0).location, kCFNotFound);
+}
+
+TEST_F(MutableStringTest, ReplaceAll) {
+  auto m = mutableOf("old");
+  CFStringReplaceAll(m.get(), CFSTR("new text"));
+  EXPECT_EQ(utf8(m.get()), "new text");
+  CFStringReplaceAll(m.get(), nullptr);
+  EXPECT_EQ(utf8(m.get()), "new text");
+}
+
+}  // namespace

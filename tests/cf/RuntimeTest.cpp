@@ -1,0 +1,151 @@
+// RuntimeTest.cpp - reference counting, live-object count, allocators and the failure hook.
+#include <cfref/CFRef.h>
+
+#include <cstring>
+
+#include "LiveObjectFixture.h"
+
+namespace {
+
+using cf::CFRef;
+
+class RuntimeTest : public LiveObjectTest {};
+
+TEST_F(RuntimeTest, CreateCountsOneLiveObjectAndLastReleaseFreesIt) {
+  CFIndex before = PTGetLiveObjectCount();
+  CFStringRef s = CFStringCreateWithCString(nullptr, "x", kCFStringEncodingASCII);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(PTGetLiveObjectCount(), before + 1);
+  EXPECT_EQ(CFGetRetainCount(s), 1);
+  EXPECT_EQ(CFRetain(s), s);
+  EXPECT_EQ(CFGetRetainCount(s), 2);
+  CFRelease(s);
+  EXPECT_EQ(PTGetLiveObjectCount(), before + 1);
+  CFRelease(s);
+  EXPECT_EQ(PTGetLiveObjectCount(), before);
+}
+
+TEST_F(RuntimeTest, HolderAdoptsCreateResultWithCountOne) {
+  auto s = CFRef<CFStringRef>::adopt(CFStringCreateWithCString(nullptr, "held", kCFStringEncodingUTF8));
+  EXPECT_EQ(CFGetRetainCount(s.get()), 1);
+  auto copy = s;
+  EXPECT_EQ(CFGetRetainCount(s.get()), 2);
+}
+
+TEST_F(RuntimeTest, NullArgumentsAreHarmless) {
+  EXPECT_EQ(CFRetain(nullptr), nullptr);
+  CFRelease(nullptr);
+  EXPECT_EQ(CFGetRetainCount(nullptr), 0);
+  EXPECT_FALSE(CFEqual(nullptr, nullptr));
+  EXPECT_FALSE(CFEqual(CFSTR("a"), nullptr));
+  EXPECT_EQ(CFHash(nullptr), 0u);
+  EXPECT_EQ(CFGetTypeID(nullptr), 0u);
+  EXPECT_EQ(CFCopyDescription(nullptr), nullptr);
+  CFShow(nullptr);
+}
+
+TEST_F(RuntimeTest, ConstantsAreImmortalAndNotCounted) {
+  CFIndex before = PTGetLiveObjectCount();
+  CFStringRef constant = CFSTR("RuntimeTest immortal constant");
+  EXPECT_EQ(PTGetLiveObjectCount(), before);
+  CFIndex count = CFGetRetainCount(constant);
+  CFRelease(constant);
+  CFRelease(constant);
+  CFRetain(constant);
+  EXPECT_EQ(CFGetRetainCount(constant), count);
+  EXPECT_GT(count, 1000000);
+  EXPECT_EQ(CFStringGetLength(constant), 29);
+  EXPECT_TRUE(CFBooleanGetValue(kCFBooleanTrue));
+  EXPECT_FALSE(CFBooleanGetValue(kCFBooleanFalse));
+  CFRelease(kCFBooleanTrue);
+  EXPECT_TRUE(CFBooleanGetValue(kCFBooleanTrue));
+  EXPECT_EQ(CFGetTypeID(kCFBooleanTrue), CFBooleanGetTypeID());
+  EXPECT_FALSE(CFEqual(kCFBooleanTrue, kCFBooleanFalse));
+}
+
+TEST_F(RuntimeTest, EqualAndHashAcrossTypes) {
+  auto a = CFRef<CFStringRef>::adopt(CFStringCreateWithCString(nullptr, "same", kCFStringEncodingASCII));
+  auto b = CFRef<CFStringRef>::adopt(CFStringCreateWithCString(nullptr, "same", kCFStringEncodingUTF8));
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_TRUE(CFEqual(a.get(), b.get()));
+  EXPECT_TRUE(CFEqual(a.get(), CFSTR("same")));
+  EXPECT_EQ(CFHash(a.get()), CFHash(b.get()));
+  int three = 3;
+  auto n = CFRef<CFNumberRef>::adopt(CFNumberCreate(nullptr, kCFNumberIntType, &three));
+  EXPECT_FALSE(CFEqual(a.get(), n.get()));
+  EXPECT_EQ(CFGetTypeID(a.get()), CFStringGetTypeID());
+  EXPECT_EQ(CFGetTypeID(n.get()), CFNumberGetTypeID());
+}
+
+TEST_F(RuntimeTest, AllocatorsHandOutMemory) {
+  EXPECT_NE(CFAllocatorGetDefault(), nullptr);
+  for (CFAllocatorRef allocator : {kCFAllocatorDefault, kCFAllocatorSystemDefault, kCFAllocatorMalloc}) {
+    void* memory = CFAllocatorAllocate(allocator, 64, 0);
+    ASSERT_NE(memory, nullptr);
+    std::memset(memory, 0xAB, 64);
+    CFAllocatorDeallocate(allocator, memory);
+  }
+  EXPECT_EQ(CFAllocatorAllocate(nullptr, 0, 0), nullptr);
+  EXPECT_EQ(CFAllocatorAllocate(nullptr, -5, 0), nullptr);
+  CFAllocatorDeallocate(nullptr, nullptr);
+}
+
+TEST_F(RuntimeTest, FailureHookRefusesExactlyTheNthAllocation) {
+  PTFailAllocationAfter(2);
+  void* first = CFAllocatorAllocate(nullptr, 8, 0);
+  void* second = CFAllocatorAllocate(nullptr, 8, 0);
+  void* third = CFAllocatorAllocate(nullptr, 8, 0);
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_NE(third, nullptr);
+  EXPECT_EQ(PTGetAllocationCount(), 3);
+  PTResetAllocationCount();
+  EXPECT_EQ(PTGetAllocationCount(), 0);
+  CFAllocatorDeallocate(nullptr, first);
+  CFAllocatorDeallocate(nullptr, third);
+}
+
+TEST_F(RuntimeTest, FailedCreationsReturnNullAndLeakNothing) {
+  int value = 7;
+  UInt8 bytes[] = {1, 2, 3};
+  PTFailAllocationAfter(1);
+  EXPECT_EQ(CFStringCreateWithCString(nullptr, "x", kCFStringEncodingASCII), nullptr);
+  PTFailAllocationAfter(1);
+  EXPECT_EQ(CFStringCreateMutable(nullptr, 0), nullptr);
+  PTFailAllocationAfter(1);
+  EXPECT_EQ(CFNumberCreate(nullptr, kCFNumberIntType, &value), nullptr);
+  PTFailAllocationAfter(1);
+  EXPECT_EQ(CFDataCreate(nullptr, bytes, 3), nullptr);
+  PTFailAllocationAfter(1);
+  EXPECT_EQ(CFUUIDCreateWithBytes(nullptr, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16), nullptr);
+  PTFailAllocationAfter(1);
+  EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%d"), 5), nullptr);
+  PTFailAllocationAfter(1);
+  EXPECT_EQ(CFDateCreate(nullptr, 0), nullptr);
+  // Constants never go through the hook.
+  PTFailAllocationAfter(1);
+  EXPECT_NE(CFSTR("RuntimeTest constant made while allocations fail"), nullptr);
+  EXPECT_NE(CFUUIDGetConstantUUIDWithBytes(nullptr, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 0x42), nullptr);
+}
+
+TEST_F(RuntimeTest, DescriptionsAreReadable) {
+  auto s = CFRef<CFStringRef>::adopt(CFCopyDescription(CFSTR("text")));
+  EXPECT_TRUE(CFEqual(s.get(), CFSTR("text")));
+  int value = -12;
+  auto n = CFRef<CFNumberRef>::adopt(CFNumberCreate(nullptr, kCFNumberIntType, &value));
+  auto d = CFRef<CFStringRef>::adopt(CFCopyDescription(n.get()));
+  EXPECT_TRUE(CFEqual(d.get(), CFSTR("-12")));
+
+  testing::internal::CaptureStderr();
+  CFShow(CFSTR("shown on stderr"));
+  CFShow(n.get());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "shown on stderr\n-12\n");
+}
+
+TEST_F(RuntimeTest, RangeMake) {
+  CFRange r = CFRangeMake(3, 4);
+  EXPECT_EQ(r.location, 3);
+  EXPECT_EQ(r.length, 4);
+}
+
+}  // namespace
