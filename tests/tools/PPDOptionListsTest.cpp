@@ -215,11 +215,15 @@ TEST_F(PPDOptionListsTest, ConflictAnswers) {
 
 // A caller walking the options with ppdFirstOption/ppdNextOption keeps its place.
 TEST_F(PPDOptionListsTest, OptionIterationSurvivesConflictTests) {
+  ppd_option_t* duplex = option("Duplex");
   std::vector<std::string> walked;
-  for (ppd_option_t* o = ppdFirstOption(ppd_.get()); o; o = ppdNextOption(ppd_.get())) {
+  for (ppd_option_t* o = ppdFirstOption(ppd_.get()); o && walked.size() < 100; o = ppdNextOption(ppd_.get())) {
     walked.push_back(o->keyword);
     IsPPDChoiceConflicted(ppd_.get(), "InputSlot", "Manual");
-    list("Duplex");
+    CFRef<CFMutableArrayRef> entries =
+        CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+    CFRef<CFNumberRef> def;
+    GetUIListFromPPD(ppd_.get(), nullptr, entries.get(), duplex, def.initializeInto());
   }
   EXPECT_EQ(walked.size(), toolstest::AllOptions(ppd_.get()).size());
 }

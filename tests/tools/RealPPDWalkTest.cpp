@@ -1,6 +1,7 @@
 // RealPPDWalkTest.cpp - every option of a spread of real vendor PPDs: lists, defaults
 // and conflict marks against CUPS itself, marks kept, and a column of controls.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "PPDControls.h"
@@ -105,7 +106,7 @@ TEST_P(RealPPDWalk, EveryOption) {
   const Rect start = rect;
   SInt16 last = kPPDLastControlNone;
   int previousBottom = start.top;
-  size_t made = 0;
+  size_t made = 0, conflicting = 0;
 
   for (size_t k = 0; k < options.size(); ++k) {
     ppd_option_t* o = options[k];
@@ -113,6 +114,7 @@ TEST_P(RealPPDWalk, EveryOption) {
     std::vector<bool> expected;
     for (int i = 0; i < o->num_choices; ++i)
       expected.push_back(OracleConflicted(oracle.get(), oracleOptions[k], oracleOptions[k]->choices[i].choice));
+    conflicting += static_cast<size_t>(std::count(expected.begin(), expected.end(), true));
 
     // The list: every choice in PPD order, texts, conflict marks, the default.
     CFRef<CFMutableArrayRef> entries =
@@ -187,6 +189,8 @@ TEST_P(RealPPDWalk, EveryOption) {
     ASSERT_EQ(toolstest::MarkState(ppd.get()), marks) << "marks changed by making the control";
   }
   EXPECT_GT(made, 0u);
+  std::printf("%s: %zu options, %d constraints, %zu controls, %zu conflicting choices\n", name.c_str(), options.size(),
+              ppd->num_consts, made, conflicting);
 }
 
 std::string TestName(const ::testing::TestParamInfo<const char*>& info) {
