@@ -10,19 +10,21 @@
 
 #include "Runtime.h"
 
-namespace {
-
-class Allocator final : public cf::Object {
+// The allocator object is the struct the public header names, so that the constants are
+// plain addresses, set before any code runs.
+struct __CFAllocator final : public cf::Object {
  public:
-  explicit Allocator(const char* name) : Object(cf::kTypeAllocator, nullptr), name_(name) { makeImmortal(); }
+  explicit __CFAllocator(const char* name) : Object(cf::kTypeAllocator, nullptr), name_(name) { makeImmortal(); }
   std::string describe() const override { return std::string("<CFAllocator ") + name_ + ">"; }
 
  private:
   const char* name_;
 };
 
-Allocator gSystemDefault("kCFAllocatorSystemDefault");
-Allocator gMalloc("kCFAllocatorMalloc");
+namespace {
+
+__CFAllocator gSystemDefault("kCFAllocatorSystemDefault");
+__CFAllocator gMalloc("kCFAllocatorMalloc");
 
 // The failure hook: allocations counted since the last reset, and the one to refuse.
 CFIndex gAllocationCount = 0;
@@ -31,8 +33,8 @@ CFIndex gFailAt = 0;
 }  // namespace
 
 const CFAllocatorRef kCFAllocatorDefault = nullptr;
-const CFAllocatorRef kCFAllocatorSystemDefault = static_cast<CFAllocatorRef>(cf::ref(&gSystemDefault));
-const CFAllocatorRef kCFAllocatorMalloc = static_cast<CFAllocatorRef>(cf::ref(&gMalloc));
+const CFAllocatorRef kCFAllocatorSystemDefault = &gSystemDefault;
+const CFAllocatorRef kCFAllocatorMalloc = &gMalloc;
 
 namespace cf {
 
@@ -44,7 +46,9 @@ bool allocationAllowed() {
 }  // namespace cf
 
 // 'CFAllocatorGetDefault()' - The process's default allocator (borrowed).
-CFAllocatorRef CFAllocatorGetDefault(void) { return kCFAllocatorSystemDefault; }
+CFAllocatorRef CFAllocatorGetDefault(void) {
+  return kCFAllocatorSystemDefault;
+}
 
 // 'CFAllocatorAllocate()' - size bytes of memory, or null (bad size, failure hook, no memory).
 void* CFAllocatorAllocate(CFAllocatorRef allocator, CFIndex size, CFOptionFlags hint) {
@@ -62,7 +66,9 @@ void CFAllocatorDeallocate(CFAllocatorRef allocator, void* ptr) {
 }
 
 // 'PTGetLiveObjectCount()' - Number of CF objects alive now.
-CFIndex PTGetLiveObjectCount(void) { return cf::liveObjectCount(); }
+CFIndex PTGetLiveObjectCount(void) {
+  return cf::liveObjectCount();
+}
 
 // 'PTFailAllocationAfter()' - Refuse the nth allocation from now (0: refuse none).
 void PTFailAllocationAfter(CFIndex n) {
@@ -71,7 +77,11 @@ void PTFailAllocationAfter(CFIndex n) {
 }
 
 // 'PTGetAllocationCount()' - Allocations counted since the last arm or reset.
-CFIndex PTGetAllocationCount(void) { return gAllocationCount; }
+CFIndex PTGetAllocationCount(void) {
+  return gAllocationCount;
+}
 
 // 'PTResetAllocationCount()' - Start counting again from zero; the armed failure stays.
-void PTResetAllocationCount(void) { gAllocationCount = 0; }
+void PTResetAllocationCount(void) {
+  gAllocationCount = 0;
+}

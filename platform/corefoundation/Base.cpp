@@ -8,12 +8,16 @@
 
 namespace {
 
-cf::Object* object(CFTypeRef ref) { return const_cast<cf::Object*>(static_cast<const cf::Object*>(ref)); }
+cf::Object* object(CFTypeRef ref) {
+  return const_cast<cf::Object*>(static_cast<const cf::Object*>(ref));
+}
 
 }  // namespace
 
 // 'CFRangeMake()' - Make a range from a location and a length.
-CFRange CFRangeMake(CFIndex location, CFIndex length) { return CFRange{location, length}; }
+CFRange CFRangeMake(CFIndex location, CFIndex length) {
+  return CFRange{location, length};
+}
 
 // 'CFRetain()' - Add a holder and return cf; null stays null.
 CFTypeRef CFRetain(CFTypeRef cf) {
@@ -29,7 +33,9 @@ void CFRelease(CFTypeRef cf) {
 }
 
 // 'CFGetRetainCount()' - Number of holders; 0 for null.
-CFIndex CFGetRetainCount(CFTypeRef cf) { return cf ? object(cf)->retainCount() : 0; }
+CFIndex CFGetRetainCount(CFTypeRef cf) {
+  return cf ? object(cf)->retainCount() : 0;
+}
 
 // 'CFEqual()' - Same type and same content; false when either is null.
 Boolean CFEqual(CFTypeRef cf1, CFTypeRef cf2) {
@@ -48,7 +54,9 @@ CFHashCode CFHash(CFTypeRef cf) {
 }
 
 // 'CFGetTypeID()' - The object's type identifier; 0 for null.
-CFTypeID CFGetTypeID(CFTypeRef cf) { return cf ? object(cf)->typeID() : 0; }
+CFTypeID CFGetTypeID(CFTypeRef cf) {
+  return cf ? object(cf)->typeID() : 0;
+}
 
 // 'CFCopyDescription()' - A new string with the object's readable description; null for null.
 CFStringRef CFCopyDescription(CFTypeRef cf) {

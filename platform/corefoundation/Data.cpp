@@ -11,7 +11,8 @@ namespace {
 
 class Data final : public cf::Object {
  public:
-  Data(CFAllocatorRef allocator, std::vector<UInt8> bytes) : Object(cf::kTypeData, allocator), bytes_(std::move(bytes)) {}
+  Data(CFAllocatorRef allocator, std::vector<UInt8> bytes)
+      : Object(cf::kTypeData, allocator), bytes_(std::move(bytes)) {}
   const std::vector<UInt8>& bytes() const { return bytes_; }
 
   bool equal(const Object& other) const override { return bytes_ == static_cast<const Data&>(other).bytes_; }
@@ -35,12 +36,16 @@ class Data final : public cf::Object {
   std::vector<UInt8> bytes_;
 };
 
-const Data* asData(CFTypeRef ref) { return cf::as<Data>(ref, cf::kTypeData); }
+const Data* asData(CFTypeRef ref) {
+  return cf::as<Data>(ref, cf::kTypeData);
+}
 
 }  // namespace
 
 // 'CFDataGetTypeID()' - The type identifier of data objects.
-CFTypeID CFDataGetTypeID(void) { return cf::kTypeData; }
+CFTypeID CFDataGetTypeID(void) {
+  return cf::kTypeData;
+}
 
 // 'CFDataCreate()' - New data holding a copy of length bytes; null for a negative length,
 // null bytes with a length, or when memory runs out.

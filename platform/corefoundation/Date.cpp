@@ -41,7 +41,9 @@ class Date final : public cf::Object {
 }  // namespace
 
 // 'CFDateGetTypeID()' - The type identifier of dates.
-CFTypeID CFDateGetTypeID(void) { return cf::kTypeDate; }
+CFTypeID CFDateGetTypeID(void) {
+  return cf::kTypeDate;
+}
 
 // 'CFDateCreate()' - New date at the given absolute time.
 CFDateRef CFDateCreate(CFAllocatorRef allocator, CFAbsoluteTime at) {

@@ -22,28 +22,47 @@ struct TypeInfo {
 // The C type's shape for each number type; size 0 for an unknown type.
 TypeInfo infoOf(CFNumberType type) {
   switch (type) {
-    case kCFNumberSInt8Type: return {false, true, 1};
-    case kCFNumberSInt16Type: return {false, true, 2};
-    case kCFNumberSInt32Type: return {false, true, 4};
-    case kCFNumberSInt64Type: return {false, true, 8};
-    case kCFNumberFloat32Type: return {true, true, 4};
-    case kCFNumberFloat64Type: return {true, true, 8};
-    case kCFNumberCharType: return {false, true, sizeof(char)};
-    case kCFNumberShortType: return {false, true, sizeof(short)};
-    case kCFNumberIntType: return {false, true, sizeof(int)};
-    case kCFNumberLongType: return {false, true, sizeof(long)};
-    case kCFNumberLongLongType: return {false, true, sizeof(long long)};
-    case kCFNumberFloatType: return {true, true, sizeof(float)};
-    case kCFNumberDoubleType: return {true, true, sizeof(double)};
-    case kCFNumberCFIndexType: return {false, true, sizeof(CFIndex)};
-    default: return {false, false, 0};
+    case kCFNumberSInt8Type:
+      return {false, true, 1};
+    case kCFNumberSInt16Type:
+      return {false, true, 2};
+    case kCFNumberSInt32Type:
+      return {false, true, 4};
+    case kCFNumberSInt64Type:
+      return {false, true, 8};
+    case kCFNumberFloat32Type:
+      return {true, true, 4};
+    case kCFNumberFloat64Type:
+      return {true, true, 8};
+    case kCFNumberCharType:
+      return {false, true, sizeof(char)};
+    case kCFNumberShortType:
+      return {false, true, sizeof(short)};
+    case kCFNumberIntType:
+      return {false, true, sizeof(int)};
+    case kCFNumberLongType:
+      return {false, true, sizeof(long)};
+    case kCFNumberLongLongType:
+      return {false, true, sizeof(long long)};
+    case kCFNumberFloatType:
+      return {true, true, sizeof(float)};
+    case kCFNumberDoubleType:
+      return {true, true, sizeof(double)};
+    case kCFNumberCFIndexType:
+      return {false, true, sizeof(CFIndex)};
+    default:
+      return {false, false, 0};
   }
 }
 
 class Number final : public cf::Object {
  public:
   Number(CFAllocatorRef allocator, CFNumberType type, bool floating, SInt64 integer, double real)
-      : Object(cf::kTypeNumber, allocator), type_(type), floating_(floating), integer_(integer), real_(real) {}
+      : Object(cf::kTypeNumber, allocator),
+        type_(type),
+        floating_(floating),
+        integer_(integer),
+        real_(real) {}
 
   CFNumberType type() const { return type_; }
   bool floating() const { return floating_; }
@@ -68,8 +87,10 @@ class Number final : public cf::Object {
   }
   std::string describe() const override {
     char text[64];
-    if (floating_) std::snprintf(text, sizeof text, "%.17g", real_);
-    else std::snprintf(text, sizeof text, "%lld", static_cast<long long>(integer_));
+    if (floating_)
+      std::snprintf(text, sizeof text, "%.17g", real_);
+    else
+      std::snprintf(text, sizeof text, "%lld", static_cast<long long>(integer_));
     return text;
   }
 
@@ -88,15 +109,36 @@ class Number final : public cf::Object {
 // Read a value of the C type described by info.
 void readValue(const TypeInfo& info, const void* from, SInt64& integer, double& real) {
   if (info.floating) {
-    if (info.size == 4) { float f; std::memcpy(&f, from, 4); real = f; }
-    else std::memcpy(&real, from, 8);
+    if (info.size == 4) {
+      float f;
+      std::memcpy(&f, from, 4);
+      real = f;
+    } else
+      std::memcpy(&real, from, 8);
     return;
   }
   switch (info.size) {
-    case 1: { SInt8 v; std::memcpy(&v, from, 1); integer = v; break; }
-    case 2: { SInt16 v; std::memcpy(&v, from, 2); integer = v; break; }
-    case 4: { SInt32 v; std::memcpy(&v, from, 4); integer = v; break; }
-    default: std::memcpy(&integer, from, 8); break;
+    case 1: {
+      SInt8 v;
+      std::memcpy(&v, from, 1);
+      integer = v;
+      break;
+    }
+    case 2: {
+      SInt16 v;
+      std::memcpy(&v, from, 2);
+      integer = v;
+      break;
+    }
+    case 4: {
+      SInt32 v;
+      std::memcpy(&v, from, 4);
+      integer = v;
+      break;
+    }
+    default:
+      std::memcpy(&integer, from, 8);
+      break;
   }
 }
 
@@ -111,20 +153,38 @@ bool writeInteger(SInt64 value, size_t size, void* to) {
   bool exact = value >= low && value <= high;
   SInt64 v = value < low ? low : (value > high ? high : value);
   switch (size) {
-    case 1: { SInt8 x = static_cast<SInt8>(v); std::memcpy(to, &x, 1); break; }
-    case 2: { SInt16 x = static_cast<SInt16>(v); std::memcpy(to, &x, 2); break; }
-    case 4: { SInt32 x = static_cast<SInt32>(v); std::memcpy(to, &x, 4); break; }
-    default: std::memcpy(to, &v, 8); break;
+    case 1: {
+      SInt8 x = static_cast<SInt8>(v);
+      std::memcpy(to, &x, 1);
+      break;
+    }
+    case 2: {
+      SInt16 x = static_cast<SInt16>(v);
+      std::memcpy(to, &x, 2);
+      break;
+    }
+    case 4: {
+      SInt32 x = static_cast<SInt32>(v);
+      std::memcpy(to, &x, 4);
+      break;
+    }
+    default:
+      std::memcpy(to, &v, 8);
+      break;
   }
   return exact;
 }
 
-Number* asNumber(CFTypeRef ref) { return cf::as<Number>(ref, cf::kTypeNumber); }
+Number* asNumber(CFTypeRef ref) {
+  return cf::as<Number>(ref, cf::kTypeNumber);
+}
 
 }  // namespace
 
 // 'CFNumberGetTypeID()' - The type identifier of numbers.
-CFTypeID CFNumberGetTypeID(void) { return cf::kTypeNumber; }
+CFTypeID CFNumberGetTypeID(void) {
+  return cf::kTypeNumber;
+}
 
 // 'CFNumberCreate()' - New number of theType read from valuePtr; null for an unknown type,
 // a null valuePtr or when memory runs out.
@@ -179,8 +239,13 @@ Boolean CFNumberGetValue(CFNumberRef number, CFNumberType theType, void* valuePt
   double truncated = std::trunc(real);
   SInt64 integer;
   bool exact = truncated == real;
-  if (truncated >= 9223372036854775808.0) { integer = std::numeric_limits<SInt64>::max(); exact = false; }
-  else if (truncated < -9223372036854775808.0) { integer = std::numeric_limits<SInt64>::min(); exact = false; }
-  else integer = static_cast<SInt64>(truncated);
+  if (truncated >= 9223372036854775808.0) {
+    integer = std::numeric_limits<SInt64>::max();
+    exact = false;
+  } else if (truncated < -9223372036854775808.0) {
+    integer = std::numeric_limits<SInt64>::min();
+    exact = false;
+  } else
+    integer = static_cast<SInt64>(truncated);
   return writeInteger(integer, info.size, valuePtr) && exact;
 }

@@ -6,6 +6,7 @@
 // staticText, editText, passwordText, popupButton), "bounds" (array: top, left, bottom,
 // right), and optionally "title" (string), "value", "minimum", "maximum" (integers) and
 // "visible" (boolean, default true).
+// "text" (string) is an edit field's initial text; a static text shows "text", else "title".
 #pragma once
 
 #include <Carbon/Resources.h>
@@ -23,5 +24,7 @@ void closeFile(SInt16 refNum);
 CFDictionaryRef findTemplate(ResType resType, SInt16 resID);
 // Test support: how many files are open.
 CFIndex openFileCount();
+// The status that ResError reports next.
+void setResError(OSErr error);
 
 }  // namespace platform::resources

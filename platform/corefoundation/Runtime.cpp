@@ -44,6 +44,8 @@ void destroy(Object* object) {
   CFAllocatorDeallocate(allocator, object);
 }
 
-CFIndex liveObjectCount() { return gLiveObjects.load(std::memory_order_relaxed); }
+CFIndex liveObjectCount() {
+  return gLiveObjects.load(std::memory_order_relaxed);
+}
 
 }  // namespace cf

@@ -42,7 +42,9 @@ class Object {
   // Marks the object as a constant: never freed, not counted as live.
   void makeImmortal();
 
-  void retain() { if (!immortal_) ++refCount_; }
+  void retain() {
+    if (!immortal_) ++refCount_;
+  }
   // Returns true when this was the last holder (the caller then destroys the object).
   bool release() { return !immortal_ && --refCount_ == 0; }
   CFIndex retainCount() const;
@@ -88,7 +90,9 @@ T* makeConstant(Args&&... args) {
 }
 
 // The CF reference of an object (the address of its Object part).
-inline CFTypeRef ref(const Object* object) { return static_cast<const void*>(object); }
+inline CFTypeRef ref(const Object* object) {
+  return static_cast<const void*>(object);
+}
 
 // Destroy an object made with make() and give its memory back.
 void destroy(Object* object);

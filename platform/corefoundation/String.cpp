@@ -20,7 +20,9 @@ CFHashCode String::hash() const {
   return h;
 }
 
-std::string String::describe() const { return toUtf8(units_); }
+std::string String::describe() const {
+  return toUtf8(units_);
+}
 
 std::string toUtf8(const Units& units) {
   std::string text;
@@ -56,7 +58,8 @@ CFMutableStringRef createMutableString(CFAllocatorRef allocator, Units units, CF
 
 namespace {
 
-CFStringRef createFromBytes(CFAllocatorRef alloc, const UInt8* bytes, size_t length, CFStringEncoding encoding) {
+CFStringRef createFromBytes(CFAllocatorRef alloc, const UInt8* bytes, size_t length,
+                            CFStringEncoding encoding) {
   return cf::guarded(CFStringRef{nullptr}, [&]() -> CFStringRef {
     cf::Units units;
     units.reserve(length);
@@ -68,7 +71,9 @@ CFStringRef createFromBytes(CFAllocatorRef alloc, const UInt8* bytes, size_t len
 }  // namespace
 
 // 'CFStringGetTypeID()' - The type identifier of strings.
-CFTypeID CFStringGetTypeID(void) { return cf::kTypeString; }
+CFTypeID CFStringGetTypeID(void) {
+  return cf::kTypeString;
+}
 
 // 'CFStringCreateWithCString()' - New string from zero-terminated bytes in encoding.
 CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr, CFStringEncoding encoding) {
@@ -77,7 +82,8 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr, CF
 }
 
 // 'CFStringCreateWithPascalString()' - New string from a length byte and that many bytes.
-CFStringRef CFStringCreateWithPascalString(CFAllocatorRef alloc, ConstStr255Param pStr, CFStringEncoding encoding) {
+CFStringRef CFStringCreateWithPascalString(CFAllocatorRef alloc, ConstStr255Param pStr,
+                                           CFStringEncoding encoding) {
   if (!pStr) return nullptr;
   return createFromBytes(alloc, pStr + 1, pStr[0], encoding);
 }
@@ -118,7 +124,8 @@ CFStringRef CFStringCreateCopy(CFAllocatorRef alloc, CFStringRef theString) {
 
 // 'CFStringCreateMutable()' - New empty mutable string; maxLength 0 means no limit.
 CFMutableStringRef CFStringCreateMutable(CFAllocatorRef alloc, CFIndex maxLength) {
-  return cf::guarded(CFMutableStringRef{nullptr}, [&] { return cf::createMutableString(alloc, {}, maxLength); });
+  return cf::guarded(CFMutableStringRef{nullptr},
+                     [&] { return cf::createMutableString(alloc, {}, maxLength); });
 }
 
 // 'CFStringCreateMutableCopy()' - New mutable string with theString's text; null when the
@@ -150,12 +157,14 @@ void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer
   if (!string || !buffer || range.location < 0 || range.length < 0 ||
       range.location > string->length() - range.length)
     return;
-  std::memcpy(buffer, string->units().data() + range.location, static_cast<size_t>(range.length) * sizeof(UniChar));
+  std::memcpy(buffer, string->units().data() + range.location,
+              static_cast<size_t>(range.length) * sizeof(UniChar));
 }
 
 // 'CFStringGetCString()' - The text in encoding with a terminating zero; false, with an
 // empty buffer, when it does not convert or does not fit (never a truncated text).
-Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize, CFStringEncoding encoding) {
+Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize,
+                           CFStringEncoding encoding) {
   if (!buffer || bufferSize <= 0) return false;
   buffer[0] = '\0';
   const cf::String* string = cf::asString(theString);
@@ -172,7 +181,9 @@ Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSi
 
 // 'CFStringGetSystemEncoding()' - The system's encoding: Mac Roman, as on the platform's
 // Western systems (every byte converts, so system-encoded text never fails).
-CFStringEncoding CFStringGetSystemEncoding(void) { return kCFStringEncodingMacRoman; }
+CFStringEncoding CFStringGetSystemEncoding(void) {
+  return kCFStringEncodingMacRoman;
+}
 
 // 'CFStringGetMaximumSizeForEncoding()' - Most bytes that length units can take in
 // encoding (without a terminator); kCFNotFound for a bad length or encoding.
@@ -181,12 +192,18 @@ CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encod
   if (length < 0 || !cf::encoding::isSupported(encoding)) return notFound;
   CFIndex perUnit = 1;
   switch (encoding) {
-    case kCFStringEncodingUTF8: perUnit = 3; break;
+    case kCFStringEncodingUTF8:
+      perUnit = 3;
+      break;
     case kCFStringEncodingMacJapanese:
     case kCFStringEncodingUTF16BE:
-    case kCFStringEncodingUTF16LE: perUnit = 2; break;
-    case kCFStringEncodingUTF16: return length > (LONG_MAX - 2) / 2 ? notFound : 2 * length + 2;
-    default: break;
+    case kCFStringEncodingUTF16LE:
+      perUnit = 2;
+      break;
+    case kCFStringEncodingUTF16:
+      return length > (LONG_MAX - 2) / 2 ? notFound : 2 * length + 2;
+    default:
+      break;
   }
   return length > LONG_MAX / perUnit ? notFound : length * perUnit;
 }

@@ -58,7 +58,8 @@ CFRange CFStringFind(CFStringRef theString, CFStringRef stringToFind, CFStringCo
   const cf::String* needle = cf::asString(stringToFind);
   if (!text || !needle) return none;
   return cf::guarded(none, [&] {
-    auto found = cf::findOccurrences(text->units(), 0, text->units().size(), needle->units(), compareOptions, true);
+    auto found =
+        cf::findOccurrences(text->units(), 0, text->units().size(), needle->units(), compareOptions, true);
     if (found.empty()) return none;
     return CFRange{static_cast<CFIndex>(found.front()), needle->length()};
   });

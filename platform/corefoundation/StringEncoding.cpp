@@ -29,19 +29,17 @@ struct Codec {
 };
 
 constexpr Codec kCodecs[] = {
-    {kCFStringEncodingASCII, "ANSI_X3.4-1968", true, 1},
-    {kCFStringEncodingMacRoman, "MACINTOSH", true, 1},
-    {kCFStringEncodingISOLatin1, "ISO-8859-1", true, 1},
-    {kCFStringEncodingWindowsLatin1, "CP1252", true, 1},
-    {kCFStringEncodingMacJapanese, "CP932", true, 2},
-    {kCFStringEncodingUTF8, "UTF-8", true, 3},
-    {kCFStringEncodingUTF16, "UTF-16", false, 4},
-    {kCFStringEncodingUTF16BE, "UTF-16BE", false, 2},
+    {kCFStringEncodingASCII, "ANSI_X3.4-1968", true, 1}, {kCFStringEncodingMacRoman, "MACINTOSH", true, 1},
+    {kCFStringEncodingISOLatin1, "ISO-8859-1", true, 1}, {kCFStringEncodingWindowsLatin1, "CP1252", true, 1},
+    {kCFStringEncodingMacJapanese, "CP932", true, 2},    {kCFStringEncodingUTF8, "UTF-8", true, 3},
+    {kCFStringEncodingUTF16, "UTF-16", false, 4},        {kCFStringEncodingUTF16BE, "UTF-16BE", false, 2},
     {kCFStringEncodingUTF16LE, "UTF-16LE", false, 2},
 };
 constexpr size_t kCodecCount = sizeof kCodecs / sizeof kCodecs[0];
 
-const char* nativeUtf16() { return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE"; }
+const char* nativeUtf16() {
+  return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+}
 
 // Open converters, kept for the life of the process (opening one is costly).
 struct Converters {
@@ -90,7 +88,9 @@ bool allAscii(const UniChar* units, size_t length) {
 
 }  // namespace
 
-bool isSupported(CFStringEncoding encoding) { return codecFor(encoding, nullptr) != nullptr; }
+bool isSupported(CFStringEncoding encoding) {
+  return codecFor(encoding, nullptr) != nullptr;
+}
 
 bool decode(const UInt8* bytes, size_t length, CFStringEncoding encoding, Units& out) {
   size_t index = 0;

@@ -27,12 +27,12 @@ enum class Kind { None, Int, Long, LongLong, Size, IntMax, PtrDiff, Double, Long
 struct Spec {
   size_t literalBegin = 0;  // text before this conversion, in the format's units
   size_t literalEnd = 0;
-  char conversion = 0;      // 0 for the trailing literal only
-  int argument = 0;         // 1-based
+  char conversion = 0;  // 0 for the trailing literal only
+  int argument = 0;     // 1-based
   std::string flags;
   int width = -1;
   int precision = -1;
-  std::string length;       // "", "hh", "h", "l", "ll", "q", "z", "j", "t", "L"
+  std::string length;  // "", "hh", "h", "l", "ll", "q", "z", "j", "t", "L"
 };
 
 union Value {
@@ -47,12 +47,22 @@ Kind kindOf(const Spec& spec) {
     case '@':
     case 's':
     case 'S':
-    case 'p': return Kind::Pointer;
+    case 'p':
+      return Kind::Pointer;
     case 'c':
-    case 'C': return Kind::Int;
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+    case 'C':
+      return Kind::Int;
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
       return spec.length == "L" ? Kind::LongDouble : Kind::Double;
-    default: break;
+    default:
+      break;
   }
   if (spec.length == "l") return Kind::Long;
   if (spec.length == "ll" || spec.length == "q") return Kind::LongLong;
@@ -62,7 +72,12 @@ Kind kindOf(const Spec& spec) {
   return Kind::Int;
 }
 
-bool isDigit(UniChar u) { return u >= '0' && u <= '9'; }
+bool isDigit(UniChar u) {
+  return u >= '0' && u <= '9';
+}
+
+// Whether u is one of the ASCII characters of set (never the terminating zero).
+bool inSet(UniChar u, const char* set) { return u != 0 && u < 0x80 && std::strchr(set, static_cast<char>(u)); }
 
 // Read a decimal number at format[i]; -1 when there is none or it is absurdly long.
 int number(const cf::Units& f, size_t& i) {
@@ -112,7 +127,7 @@ bool parse(const cf::Units& f, std::vector<Spec>& specs) {
     } else {
       i = save;
     }
-    while (i < f.size() && std::strchr("-+ #0'", static_cast<char>(f[i])) && f[i] < 0x80) {
+    while (i < f.size() && inSet(f[i], "-+ #0'")) {
       if (f[i] != '\'') spec.flags += static_cast<char>(f[i]);
       ++i;
     }
@@ -136,7 +151,7 @@ bool parse(const cf::Units& f, std::vector<Spec>& specs) {
         break;
       }
     }
-    if (i >= f.size() || f[i] >= 0x80 || !std::strchr("@dDiuUoOxXcCsSpfFeEgGaA", static_cast<char>(f[i])))
+    if (i >= f.size() || !inSet(f[i], "@dDiuUoOxXcCsSpfFeEgGaA"))
       return false;
     char conversion = static_cast<char>(f[i++]);
     if (conversion == 'D' || conversion == 'U' || conversion == 'O') {  // old spellings of %ld, %lu, %lo
@@ -174,22 +189,42 @@ bool readArguments(const std::vector<Spec>& specs, va_list arguments, std::vecto
   for (int n = 1; n <= highest; ++n) {
     Value& v = values[static_cast<size_t>(n)];
     switch (kinds[static_cast<size_t>(n)]) {
-      case Kind::Int: v.i = va_arg(arguments, int); break;
-      case Kind::Long: v.i = va_arg(arguments, long); break;
-      case Kind::LongLong: v.i = va_arg(arguments, long long); break;
-      case Kind::Size: v.i = static_cast<long long>(va_arg(arguments, size_t)); break;
-      case Kind::IntMax: v.i = va_arg(arguments, intmax_t); break;
-      case Kind::PtrDiff: v.i = va_arg(arguments, ptrdiff_t); break;
-      case Kind::Double: v.d = va_arg(arguments, double); break;
-      case Kind::LongDouble: v.ld = va_arg(arguments, long double); break;
+      case Kind::Int:
+        v.i = va_arg(arguments, int);
+        break;
+      case Kind::Long:
+        v.i = va_arg(arguments, long);
+        break;
+      case Kind::LongLong:
+        v.i = va_arg(arguments, long long);
+        break;
+      case Kind::Size:
+        v.i = static_cast<long long>(va_arg(arguments, size_t));
+        break;
+      case Kind::IntMax:
+        v.i = va_arg(arguments, intmax_t);
+        break;
+      case Kind::PtrDiff:
+        v.i = va_arg(arguments, ptrdiff_t);
+        break;
+      case Kind::Double:
+        v.d = va_arg(arguments, double);
+        break;
+      case Kind::LongDouble:
+        v.ld = va_arg(arguments, long double);
+        break;
       case Kind::Pointer:
-      case Kind::None: v.p = va_arg(arguments, const void*); break;
+      case Kind::None:
+        v.p = va_arg(arguments, const void*);
+        break;
     }
   }
   return true;
 }
 
-void appendAscii(cf::Units& out, const char* text, size_t length) { out.insert(out.end(), text, text + length); }
+void appendAscii(cf::Units& out, const char* text, size_t length) {
+  out.insert(out.end(), text, text + length);
+}
 
 // Width and precision for text conversions (%@, %s, %S), counted in UTF-16 units.
 void appendPadded(cf::Units& out, cf::Units text, const Spec& spec) {
@@ -210,7 +245,8 @@ void appendNumber(cf::Units& out, const Spec& spec, const Value& value) {
   const char c = spec.conversion;
   const bool floating = std::strchr("fFeEgGaA", c) != nullptr;
   const bool isSigned = c == 'd' || c == 'i';
-  std::vector<char> buffer(64 + static_cast<size_t>(std::max(spec.width, 0)) + static_cast<size_t>(std::max(spec.precision, 0)));
+  std::vector<char> buffer(64 + static_cast<size_t>(std::max(spec.width, 0)) +
+                           static_cast<size_t>(std::max(spec.precision, 0)));
   int written = 0;
   if (floating) {
     if (spec.length == "L") {
@@ -228,25 +264,34 @@ void appendNumber(cf::Units& out, const Spec& spec, const Value& value) {
     // Narrow to the argument's own size, then print as long long.
     long long i = value.i;
     if (spec.length == "hh") {
-      if (isSigned) i = static_cast<signed char>(i);
-      else i = static_cast<unsigned char>(i);
+      if (isSigned)
+        i = static_cast<signed char>(i);
+      else
+        i = static_cast<unsigned char>(i);
     } else if (spec.length == "h") {
-      if (isSigned) i = static_cast<short>(i);
-      else i = static_cast<unsigned short>(i);
+      if (isSigned)
+        i = static_cast<short>(i);
+      else
+        i = static_cast<unsigned short>(i);
     } else if (spec.length.empty()) {
-      if (isSigned) i = static_cast<int>(i);
-      else i = static_cast<unsigned int>(i);
+      if (isSigned)
+        i = static_cast<int>(i);
+      else
+        i = static_cast<unsigned int>(i);
     }
     pattern += "ll";
     pattern += c;
     written = isSigned ? std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), i)
-                       : std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), static_cast<unsigned long long>(i));
+                       : std::snprintf(buffer.data(), buffer.size(), pattern.c_str(),
+                                       static_cast<unsigned long long>(i));
   }
   if (written < 0) return;
   if (static_cast<size_t>(written) >= buffer.size()) {  // long double %f can be very long
     buffer.resize(static_cast<size_t>(written) + 1);
-    if (floating && spec.length == "L") std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), value.ld);
-    else if (floating) std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), value.d);
+    if (floating && spec.length == "L")
+      std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), value.ld);
+    else if (floating)
+      std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), value.d);
   }
   appendAscii(out, buffer.data(), static_cast<size_t>(written));
 }
@@ -277,8 +322,12 @@ void render(const cf::Units& f, const Spec& spec, const std::vector<Value>& valu
   if (!spec.conversion) return;
   const Value& value = values[static_cast<size_t>(spec.argument)];
   switch (spec.conversion) {
-    case '@': appendPadded(out, unitsOfObject(value.p), spec); break;
-    case 's': appendPadded(out, unitsOfCString(static_cast<const char*>(value.p)), spec); break;
+    case '@':
+      appendPadded(out, unitsOfObject(value.p), spec);
+      break;
+    case 's':
+      appendPadded(out, unitsOfCString(static_cast<const char*>(value.p)), spec);
+      break;
     case 'S': {
       const auto* chars = static_cast<const UniChar*>(value.p);
       cf::Units units;
@@ -297,8 +346,12 @@ void render(const cf::Units& f, const Spec& spec, const std::vector<Value>& valu
       appendPadded(out, std::move(units), spec);
       break;
     }
-    case 'C': appendPadded(out, cf::Units{static_cast<UniChar>(value.i)}, spec); break;
-    default: appendNumber(out, spec, value); break;
+    case 'C':
+      appendPadded(out, cf::Units{static_cast<UniChar>(value.i)}, spec);
+      break;
+    default:
+      appendNumber(out, spec, value);
+      break;
   }
 }
 
@@ -317,8 +370,8 @@ bool format(const cf::String* formatString, va_list arguments, cf::Units& out) {
 
 // 'CFStringCreateWithFormatAndArguments()' - New string from format and arguments; null
 // for a malformed format or when memory runs out.
-CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef alloc, CFTypeRef formatOptions, CFStringRef format,
-                                                 va_list arguments) {
+CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef alloc, CFTypeRef formatOptions,
+                                                 CFStringRef format, va_list arguments) {
   (void)formatOptions;
   const cf::String* formatString = cf::asString(format);
   if (!formatString) return nullptr;

@@ -96,7 +96,8 @@ void CFStringTrim(CFMutableStringRef theString, CFStringRef trimString) {
     const size_t m = piece.size();
     size_t begin = 0;
     size_t end = text.size();
-    while (end - begin >= m && std::equal(piece.begin(), piece.end(), text.begin() + static_cast<std::ptrdiff_t>(begin)))
+    while (end - begin >= m &&
+           std::equal(piece.begin(), piece.end(), text.begin() + static_cast<std::ptrdiff_t>(begin)))
       begin += m;
     while (end - begin >= m &&
            std::equal(piece.begin(), piece.end(), text.begin() + static_cast<std::ptrdiff_t>(end - m)))
@@ -123,8 +124,9 @@ void CFStringTrimWhitespace(CFMutableStringRef theString) {
 // rangeToSearch as they are before the pass (the replacements are not searched again);
 // the number replaced. 0, with nothing changed, for a bad range or when the result would
 // pass the capacity limit. Linear in the string's length.
-CFIndex CFStringFindAndReplace(CFMutableStringRef theString, CFStringRef stringToFind, CFStringRef replacementString,
-                               CFRange rangeToSearch, CFStringCompareFlags compareOptions) {
+CFIndex CFStringFindAndReplace(CFMutableStringRef theString, CFStringRef stringToFind,
+                               CFStringRef replacementString, CFRange rangeToSearch,
+                               CFStringCompareFlags compareOptions) {
   cf::String* target = cf::asMutableString(theString);
   const cf::String* find = cf::asString(stringToFind);
   const cf::String* replacement = cf::asString(replacementString);
@@ -136,8 +138,9 @@ CFIndex CFStringFindAndReplace(CFMutableStringRef theString, CFStringRef stringT
     const cf::Units needle = find->units();  // either may be theString itself
     const cf::Units with = replacement->units();
     cf::Units& text = target->units();
-    auto positions = cf::findOccurrences(text, static_cast<size_t>(rangeToSearch.location),
-                                         static_cast<size_t>(rangeToSearch.length), needle, compareOptions, false);
+    auto positions =
+        cf::findOccurrences(text, static_cast<size_t>(rangeToSearch.location),
+                            static_cast<size_t>(rangeToSearch.length), needle, compareOptions, false);
     if (positions.empty()) return 0;
     const size_t newLength = text.size() - positions.size() * needle.size() + positions.size() * with.size();
     if (!target->fits(newLength)) return 0;

@@ -18,7 +18,10 @@ using Units = std::vector<UniChar>;
 class String final : public Object {
  public:
   String(CFAllocatorRef allocator, Units units, bool isMutable, CFIndex maxLength)
-      : Object(kTypeString, allocator), units_(std::move(units)), mutable_(isMutable), maxLength_(maxLength) {}
+      : Object(kTypeString, allocator),
+        units_(std::move(units)),
+        mutable_(isMutable),
+        maxLength_(maxLength) {}
 
   const Units& units() const { return units_; }
   Units& units() { return units_; }
@@ -26,9 +29,13 @@ class String final : public Object {
   bool isMutable() const { return mutable_; }
   CFIndex maxLength() const { return maxLength_; }
   // Whether a text of newLength units stays within the capacity limit.
-  bool fits(size_t newLength) const { return maxLength_ <= 0 || newLength <= static_cast<size_t>(maxLength_); }
+  bool fits(size_t newLength) const {
+    return maxLength_ <= 0 || newLength <= static_cast<size_t>(maxLength_);
+  }
 
-  bool equal(const Object& other) const override { return units_ == static_cast<const String&>(other).units_; }
+  bool equal(const Object& other) const override {
+    return units_ == static_cast<const String&>(other).units_;
+  }
   CFHashCode hash() const override;
   // The text itself, as UTF-8 (unpaired surrogates become U+FFFD).
   std::string describe() const override;
@@ -40,7 +47,9 @@ class String final : public Object {
 };
 
 // The string behind ref, or null when ref is null or not a string.
-inline String* asString(CFTypeRef ref) { return as<String>(ref, kTypeString); }
+inline String* asString(CFTypeRef ref) {
+  return as<String>(ref, kTypeString);
+}
 // The mutable string behind ref, or null when ref is null, not a string, or immutable.
 inline String* asMutableString(CFTypeRef ref) {
   String* string = asString(ref);

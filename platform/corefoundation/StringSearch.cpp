@@ -81,8 +81,8 @@ std::vector<size_t> findOccurrences(const Units& text, size_t start, size_t leng
   } else {
     // Search the reversed text for the reversed needle; an occurrence at reversed offset r
     // starts at length - r - m.
-    kmp(std::make_reverse_iterator(last), std::make_reverse_iterator(first), needle.rbegin(), needle.rend(), fold,
-        firstOnly, [&](size_t r) { positions.push_back(start + length - r - m); });
+    kmp(std::make_reverse_iterator(last), std::make_reverse_iterator(first), needle.rbegin(), needle.rend(),
+        fold, firstOnly, [&](size_t r) { positions.push_back(start + length - r - m); });
     std::reverse(positions.begin(), positions.end());
   }
   return positions;

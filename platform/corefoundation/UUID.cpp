@@ -29,8 +29,9 @@ class UUID final : public cf::Object {
   std::string describe() const override {
     char text[37];
     const Bytes& b = bytes_;
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0], b[1],
-                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
+                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
+                  b[14], b[15]);
     return text;
   }
 
@@ -38,7 +39,9 @@ class UUID final : public cf::Object {
   Bytes bytes_;
 };
 
-const UUID* asUUID(CFTypeRef ref) { return cf::as<UUID>(ref, cf::kTypeUUID); }
+const UUID* asUUID(CFTypeRef ref) {
+  return cf::as<UUID>(ref, cf::kTypeUUID);
+}
 
 CFUUIDRef create(CFAllocatorRef alloc, const Bytes& bytes) {
   return static_cast<CFUUIDRef>(cf::ref(cf::make<UUID>(alloc, bytes)));
@@ -66,7 +69,9 @@ std::mutex gMutex;
 }  // namespace
 
 // 'CFUUIDGetTypeID()' - The type identifier of UUIDs.
-CFTypeID CFUUIDGetTypeID(void) { return cf::kTypeUUID; }
+CFTypeID CFUUIDGetTypeID(void) {
+  return cf::kTypeUUID;
+}
 
 // 'CFUUIDCreateFromString()' - New UUID from "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" (hex
 // digits of either case); null when the text is not exactly of that form.
@@ -90,20 +95,22 @@ CFUUIDRef CFUUIDCreateFromString(CFAllocatorRef alloc, CFStringRef uuidStr) {
 }
 
 // 'CFUUIDCreateFromUUIDBytes()' - New UUID with the given bytes.
-CFUUIDRef CFUUIDCreateFromUUIDBytes(CFAllocatorRef alloc, CFUUIDBytes bytes) { return create(alloc, fromStruct(bytes)); }
+CFUUIDRef CFUUIDCreateFromUUIDBytes(CFAllocatorRef alloc, CFUUIDBytes bytes) {
+  return create(alloc, fromStruct(bytes));
+}
 
 // 'CFUUIDCreateWithBytes()' - New UUID with the sixteen bytes.
-CFUUIDRef CFUUIDCreateWithBytes(CFAllocatorRef alloc, UInt8 b0, UInt8 b1, UInt8 b2, UInt8 b3, UInt8 b4, UInt8 b5,
-                                UInt8 b6, UInt8 b7, UInt8 b8, UInt8 b9, UInt8 b10, UInt8 b11, UInt8 b12, UInt8 b13,
-                                UInt8 b14, UInt8 b15) {
+CFUUIDRef CFUUIDCreateWithBytes(CFAllocatorRef alloc, UInt8 b0, UInt8 b1, UInt8 b2, UInt8 b3, UInt8 b4,
+                                UInt8 b5, UInt8 b6, UInt8 b7, UInt8 b8, UInt8 b9, UInt8 b10, UInt8 b11,
+                                UInt8 b12, UInt8 b13, UInt8 b14, UInt8 b15) {
   return create(alloc, Bytes{b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15});
 }
 
 // 'CFUUIDGetConstantUUIDWithBytes()' - The immortal UUID of these bytes (borrowed; the same
 // object on every call). Outside the allocation-failure hook.
-CFUUIDRef CFUUIDGetConstantUUIDWithBytes(CFAllocatorRef alloc, UInt8 b0, UInt8 b1, UInt8 b2, UInt8 b3, UInt8 b4,
-                                         UInt8 b5, UInt8 b6, UInt8 b7, UInt8 b8, UInt8 b9, UInt8 b10, UInt8 b11,
-                                         UInt8 b12, UInt8 b13, UInt8 b14, UInt8 b15) {
+CFUUIDRef CFUUIDGetConstantUUIDWithBytes(CFAllocatorRef alloc, UInt8 b0, UInt8 b1, UInt8 b2, UInt8 b3,
+                                         UInt8 b4, UInt8 b5, UInt8 b6, UInt8 b7, UInt8 b8, UInt8 b9,
+                                         UInt8 b10, UInt8 b11, UInt8 b12, UInt8 b13, UInt8 b14, UInt8 b15) {
   (void)alloc;
   const Bytes bytes{b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15};
   return cf::guarded(CFUUIDRef{nullptr}, [&]() -> CFUUIDRef {

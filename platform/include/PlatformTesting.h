@@ -25,6 +25,12 @@ CF_EXPORT void PTResetAllocationCount(void);
 /* Plug-in instances registered for factoryID. */
 CF_EXPORT CFIndex PTGetInstanceCountForFactory(CFUUIDRef factoryID);
 
+/* Resource files: how many are open, and the template that a control made from resType
+ * and resID would use now (borrowed; null with ResError resNotFound when the current
+ * file's chain has none). */
+CF_EXPORT CFIndex PTGetOpenResourceFileCount(void);
+CF_EXPORT CFDictionaryRef PTFindResourceTemplate(ResType resType, SInt16 resID);
+
 /* Recorded beeps and alerts (only while no presenter is installed). */
 CF_EXPORT CFIndex PTGetBeepCount(void);
 /* New array of the recorded alert messages, oldest first. */

@@ -27,7 +27,8 @@ TEST_F(DataUUIDTest, DataCopiesItsBytes) {
 
 TEST_F(DataUUIDTest, DataHoldsAPointerLikeAnyBytes) {
   const void* pointer = this;
-  auto d = CFRef<CFDataRef>::adopt(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(&pointer), sizeof pointer));
+  auto d = CFRef<CFDataRef>::adopt(
+      CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(&pointer), sizeof pointer));
   const void* back = nullptr;
   std::memcpy(&back, CFDataGetBytePtr(d.get()), sizeof back);
   EXPECT_EQ(back, pointer);
@@ -45,8 +46,10 @@ TEST_F(DataUUIDTest, DataBadArguments) {
 }
 
 TEST_F(DataUUIDTest, UUIDFromTextAndBytes) {
-  auto a = CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(nullptr, CFSTR("BCE5B45E-0B5A-4F8C-9DCC-4E7C2A1B0F11")));
-  auto b = CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(nullptr, CFSTR("bce5b45e-0b5a-4f8c-9dcc-4e7c2a1b0f11")));
+  auto a =
+      CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(nullptr, CFSTR("BCE5B45E-0B5A-4F8C-9DCC-4E7C2A1B0F11")));
+  auto b =
+      CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(nullptr, CFSTR("bce5b45e-0b5a-4f8c-9dcc-4e7c2a1b0f11")));
   ASSERT_NE(a.get(), nullptr);
   EXPECT_TRUE(CFEqual(a.get(), b.get()));
   EXPECT_EQ(CFHash(a.get()), CFHash(b.get()));
@@ -61,9 +64,13 @@ TEST_F(DataUUIDTest, UUIDFromTextAndBytes) {
 }
 
 TEST_F(DataUUIDTest, MalformedUUIDTextGivesNull) {
-  const char* bad[] = {"", "BCE5B45E0B5A4F8C9DCC4E7C2A1B0F11", "BCE5B45E-0B5A-4F8C-9DCC-4E7C2A1B0F1",
-                       "BCE5B45E-0B5A-4F8C-9DCC-4E7C2A1B0F111", "BCE5B45E-0B5A-4F8C-9DCC_4E7C2A1B0F11",
-                       "GCE5B45E-0B5A-4F8C-9DCC-4E7C2A1B0F11", "{CE5B45E-0B5A-4F8C-9DCC-4E7C2A1B0F1}"};
+  const char* bad[] = {"",
+                       "BCE5B45E0B5A4F8C9DCC4E7C2A1B0F11",
+                       "BCE5B45E-0B5A-4F8C-9DCC-4E7C2A1B0F1",
+                       "BCE5B45E-0B5A-4F8C-9DCC-4E7C2A1B0F111",
+                       "BCE5B45E-0B5A-4F8C-9DCC_4E7C2A1B0F11",
+                       "GCE5B45E-0B5A-4F8C-9DCC-4E7C2A1B0F11",
+                       "{CE5B45E-0B5A-4F8C-9DCC-4E7C2A1B0F1}"};
   for (const char* text : bad) {
     auto s = CFRef<CFStringRef>::adopt(CFStringCreateWithCString(nullptr, text, kCFStringEncodingASCII));
     EXPECT_EQ(CFUUIDCreateFromString(nullptr, s.get()), nullptr) << text;
@@ -75,9 +82,12 @@ TEST_F(DataUUIDTest, MalformedUUIDTextGivesNull) {
 
 TEST_F(DataUUIDTest, ConstantUUIDsAreOneImmortalObjectPerPattern) {
   CFIndex before = PTGetLiveObjectCount();
-  CFUUIDRef a = CFUUIDGetConstantUUIDWithBytes(nullptr, 0xDC, 0x1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x77);
-  CFUUIDRef b = CFUUIDGetConstantUUIDWithBytes(nullptr, 0xDC, 0x1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x77);
-  CFUUIDRef other = CFUUIDGetConstantUUIDWithBytes(nullptr, 0xDC, 0x2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x77);
+  CFUUIDRef a =
+      CFUUIDGetConstantUUIDWithBytes(nullptr, 0xDC, 0x1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x77);
+  CFUUIDRef b =
+      CFUUIDGetConstantUUIDWithBytes(nullptr, 0xDC, 0x1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x77);
+  CFUUIDRef other =
+      CFUUIDGetConstantUUIDWithBytes(nullptr, 0xDC, 0x2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x77);
   EXPECT_EQ(a, b);
   EXPECT_NE(a, other);
   EXPECT_EQ(PTGetLiveObjectCount(), before);

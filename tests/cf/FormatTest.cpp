@@ -29,7 +29,8 @@ std::string format(const char* pattern, Args... args) {
 TEST_F(FormatTest, Conversions) {
   EXPECT_EQ(format("PIN(%@, %@-%@):", CFSTR("####"), CFSTR("1"), CFSTR("6")), "PIN(####, 1-6):");
   EXPECT_EQ(format("%d|%i|%5d|%-4d|%04d", -3, 7, 42, 1, 9), "-3|7|   42|1   |0009");
-  EXPECT_EQ(format("%ld %lu", LONG_MIN, ULONG_MAX), std::to_string(LONG_MIN) + " " + std::to_string(ULONG_MAX));
+  EXPECT_EQ(format("%ld %lu", LONG_MIN, ULONG_MAX),
+            std::to_string(LONG_MIN) + " " + std::to_string(ULONG_MAX));
   EXPECT_EQ(format("<%X>", 0x2C), "<2C>");
   EXPECT_EQ(format("%x %#x %lX", 255u, 255u, 0xABCDEFL), "ff 0xff ABCDEF");
   EXPECT_EQ(format("%hd %hhu", 70000, 300), "4464 44");
@@ -69,6 +70,13 @@ TEST_F(FormatTest, MalformedFormatsGiveNullAndReadNothing) {
     EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, f.get(), 1, 2, 3), nullptr) << pattern;
   }
   EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, nullptr, 1), nullptr);
+  // A zero unit or a non-ASCII unit is no conversion character or flag.
+  const UniChar withZero[] = {'%', 0, 'd'};
+  const UniChar wide[] = {'%', 0x164, 'd'};  // low byte is 'd'
+  for (auto* units : {withZero, wide}) {
+    auto f = Str::adopt(CFStringCreateWithCharacters(nullptr, units, 3));
+    EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, f.get(), 1), nullptr);
+  }
 }
 
 TEST_F(FormatTest, NonAsciiFormatTextIsKept) {

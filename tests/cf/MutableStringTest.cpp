@@ -16,9 +16,12 @@ using MStr = CFRef<CFMutableStringRef>;
 class MutableStringTest : public LiveObjectTest {};
 
 std::string utf8(CFStringRef s) {
-  std::vector<char> buffer(static_cast<size_t>(CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8)) + 1);
-  return CFStringGetCString(s, buffer.data(), static_cast<CFIndex>(buffer.size()), kCFStringEncodingUTF8) ? buffer.data()
-                                                                                                          : "<fails>";
+  std::vector<char> buffer(
+      static_cast<size_t>(CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8)) +
+      1);
+  return CFStringGetCString(s, buffer.data(), static_cast<CFIndex>(buffer.size()), kCFStringEncodingUTF8)
+             ? buffer.data()
+             : "<fails>";
 }
 
 MStr mutableOf(const char* text, CFIndex maxLength = 0) {
@@ -77,12 +80,9 @@ TEST_F(MutableStringTest, PadMakesHashesAndTruncates) {
     CFIndex index;
     const char* expected;
   } cases[] = {
-      {"", "#", 4, 0, "####"},
-      {"", "#", 0, 0, ""},
-      {"ab", "xyz", 7, 1, "abyzxyz"},
-      {"abcdef", "#", 2, 0, "ab"},
-      {"ab", "#", -1, 0, "ab"},
-      {"ab", "#", 4, 1, "ab"},  // index past the pad: nothing
+      {"", "#", 4, 0, "####"},        {"", "#", 0, 0, ""},
+      {"ab", "xyz", 7, 1, "abyzxyz"}, {"abcdef", "#", 2, 0, "ab"},
+      {"ab", "#", -1, 0, "ab"},       {"ab", "#", 4, 1, "ab"},  // index past the pad: nothing
       {"ab", "", 4, 0, "ab"},
   };
   for (const auto& c : cases) {
@@ -102,13 +102,8 @@ TEST_F(MutableStringTest, TrimRemovesEveryLeadingAndTrailingOccurrence) {
     const char* trim;
     const char* expected;
   } cases[] = {
-      {"User Name:", ":", "User Name"},
-      {"::PIN::", ":", "PIN"},
-      {":::", ":", ""},
-      {"a:b", ":", "a:b"},
-      {"ababXab", "ab", "X"},
-      {"aba", "ab", "a"},
-      {"x", "", "x"},
+      {"User Name:", ":", "User Name"}, {"::PIN::", ":", "PIN"}, {":::", ":", ""}, {"a:b", ":", "a:b"},
+      {"ababXab", "ab", "X"},           {"aba", "ab", "a"},      {"x", "", "x"},
   };
   for (const auto& c : cases) {
     auto m = mutableOf(c.start);
@@ -157,7 +152,8 @@ TEST_F(MutableStringTest, FindAndReplaceCases) {
     auto m = mutableOf(c.text);
     auto find = Str::adopt(CFStringCreateWithCString(nullptr, c.find, kCFStringEncodingUTF8));
     auto with = Str::adopt(CFStringCreateWithCString(nullptr, c.with, kCFStringEncodingUTF8));
-    CFRange range = c.location < 0 ? CFRangeMake(0, CFStringGetLength(m.get())) : CFRangeMake(c.location, c.length);
+    CFRange range =
+        c.location < 0 ? CFRangeMake(0, CFStringGetLength(m.get())) : CFRangeMake(c.location, c.length);
     EXPECT_EQ(CFStringFindAndReplace(m.get(), find.get(), with.get(), range, c.options), c.count) << c.text;
     EXPECT_EQ(utf8(m.get()), c.expected) << c.text << " find " << c.find;
   }
@@ -199,6 +195,31 @@ TEST_F(MutableStringTest, ReplaceAll) {
   EXPECT_EQ(utf8(m.get()), "new text");
   CFStringReplaceAll(m.get(), nullptr);
   EXPECT_EQ(utf8(m.get()), "new text");
+}
+
+// The special-character codec's decoding: six backward passes in a fixed order over a copy
+// whose capacity is the source's length; an escape-like text survives a round trip.
+TEST_F(MutableStringTest, DecodingPassesDoNotSearchTheirOwnOutput) {
+  struct Case {
+    const char* encoded;
+    const char* decoded;
+  } cases[] = {
+      {"<3C>20<3E>", "<20>"},   {"1<20><3C><20>2", "1 < 2"}, {"a<20>b", "a b"},
+      {"<2c><41>", "<2c><41>"}, {"<3C>3C<3E><3E>", "<3C>>"},
+  };
+  const CFStringRef order[][2] = {{CFSTR("<20>"), CFSTR(" ")}, {CFSTR("<27>"), CFSTR("'")},
+                                  {CFSTR("<2C>"), CFSTR(",")}, {CFSTR("<3D>"), CFSTR("=")},
+                                  {CFSTR("<3C>"), CFSTR("<")}, {CFSTR("<3E>"), CFSTR(">")}};
+  for (const auto& c : cases) {
+    auto source = Str::adopt(CFStringCreateWithCString(nullptr, c.encoded, kCFStringEncodingASCII));
+    auto work =
+        MStr::adopt(CFStringCreateMutableCopy(nullptr, CFStringGetLength(source.get()), source.get()));
+    ASSERT_NE(work.get(), nullptr);
+    for (const auto& pass : order)
+      CFStringFindAndReplace(work.get(), pass[0], pass[1], CFRangeMake(0, CFStringGetLength(work.get())),
+                             kCFCompareBackwards);
+    EXPECT_EQ(utf8(work.get()), c.decoded) << c.encoded;
+  }
 }
 
 }  // namespace

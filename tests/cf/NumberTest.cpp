@@ -51,12 +51,32 @@ TEST_F(NumberTest, IntegerConversionsReportLoss) {
     SInt64 out = 0;
     Boolean exact = false;
     switch (c.as) {
-      case kCFNumberSInt8Type: { SInt8 v; exact = CFNumberGetValue(n.get(), c.as, &v); out = v; break; }
+      case kCFNumberSInt8Type: {
+        SInt8 v;
+        exact = CFNumberGetValue(n.get(), c.as, &v);
+        out = v;
+        break;
+      }
       case kCFNumberSInt16Type:
-      case kCFNumberShortType: { SInt16 v; exact = CFNumberGetValue(n.get(), c.as, &v); out = v; break; }
+      case kCFNumberShortType: {
+        SInt16 v;
+        exact = CFNumberGetValue(n.get(), c.as, &v);
+        out = v;
+        break;
+      }
       case kCFNumberSInt32Type:
-      case kCFNumberIntType: { SInt32 v; exact = CFNumberGetValue(n.get(), c.as, &v); out = v; break; }
-      default: { SInt64 v; exact = CFNumberGetValue(n.get(), c.as, &v); out = v; break; }
+      case kCFNumberIntType: {
+        SInt32 v;
+        exact = CFNumberGetValue(n.get(), c.as, &v);
+        out = v;
+        break;
+      }
+      default: {
+        SInt64 v;
+        exact = CFNumberGetValue(n.get(), c.as, &v);
+        out = v;
+        break;
+      }
     }
     EXPECT_EQ(exact, c.exact) << c.value << " as " << c.as;
     EXPECT_EQ(out, c.written) << c.value << " as " << c.as;

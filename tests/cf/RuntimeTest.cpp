@@ -2,6 +2,7 @@
 #include <cfref/CFRef.h>
 
 #include <cstring>
+#include <string>
 
 #include "LiveObjectFixture.h"
 
@@ -105,27 +106,91 @@ TEST_F(RuntimeTest, FailureHookRefusesExactlyTheNthAllocation) {
   CFAllocatorDeallocate(nullptr, third);
 }
 
-TEST_F(RuntimeTest, FailedCreationsReturnNullAndLeakNothing) {
-  int value = 7;
-  UInt8 bytes[] = {1, 2, 3};
+// Every creating call: exactly one counted allocation, and null (nothing leaked) when
+// that allocation fails.
+struct CreationCase {
+  const char* name;
+  CFTypeRef (*create)();
+};
+
+const CreationCase kCreations[] = {
+    {"CString",
+     [] { return CFTypeRef(CFStringCreateWithCString(nullptr, "x\xC3\xA9", kCFStringEncodingUTF8)); }},
+    {"Pascal",
+     [] {
+       return CFTypeRef(CFStringCreateWithPascalString(nullptr,
+                                                       reinterpret_cast<const UInt8*>("\x02"
+                                                                                      "ab"),
+                                                       kCFStringEncodingMacRoman));
+     }},
+    {"Characters",
+     [] {
+       static const UniChar u[] = {'a'};
+       return CFTypeRef(CFStringCreateWithCharacters(nullptr, u, 1));
+     }},
+    {"Copy", [] { return CFTypeRef(CFStringCreateCopy(nullptr, CFSTR("copy"))); }},
+    {"Mutable", [] { return CFTypeRef(CFStringCreateMutable(nullptr, 0)); }},
+    {"MutableCopy", [] { return CFTypeRef(CFStringCreateMutableCopy(nullptr, 0, CFSTR("copy"))); }},
+    {"Format",
+     [] { return CFTypeRef(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%@ %d"), kCFBooleanTrue, 5)); }},
+    {"Description", [] { return CFTypeRef(CFCopyDescription(kCFBooleanFalse)); }},
+    {"Number",
+     [] {
+       static const int v = 7;
+       return CFTypeRef(CFNumberCreate(nullptr, kCFNumberIntType, &v));
+     }},
+    {"Data",
+     [] {
+       static const UInt8 b[] = {1, 2};
+       return CFTypeRef(CFDataCreate(nullptr, b, 2));
+     }},
+    {"UUID",
+     [] {
+       return CFTypeRef(
+           CFUUIDCreateWithBytes(nullptr, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16));
+     }},
+    {"UUIDFromString",
+     [] {
+       return CFTypeRef(CFUUIDCreateFromString(nullptr, CFSTR("00000000-0000-0000-0000-000000000001")));
+     }},
+    {"UUIDString",
+     [] {
+       CFUUIDRef u =
+           CFUUIDGetConstantUUIDWithBytes(nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x31);
+       return CFTypeRef(CFUUIDCreateString(nullptr, u));
+     }},
+    {"Date", [] { return CFTypeRef(CFDateCreate(nullptr, 1.5)); }},
+};
+
+class CreationTest : public LiveObjectTest, public testing::WithParamInterface<CreationCase> {};
+
+TEST_P(CreationTest, OneAllocationAndNullWhenItFails) {
+  PTFailAllocationAfter(0);
+  PTResetAllocationCount();
+  CFTypeRef made = GetParam().create();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(PTGetAllocationCount(), 1);
+  CFRelease(made);
+
+  CFIndex live = PTGetLiveObjectCount();
   PTFailAllocationAfter(1);
-  EXPECT_EQ(CFStringCreateWithCString(nullptr, "x", kCFStringEncodingASCII), nullptr);
-  PTFailAllocationAfter(1);
-  EXPECT_EQ(CFStringCreateMutable(nullptr, 0), nullptr);
-  PTFailAllocationAfter(1);
-  EXPECT_EQ(CFNumberCreate(nullptr, kCFNumberIntType, &value), nullptr);
-  PTFailAllocationAfter(1);
-  EXPECT_EQ(CFDataCreate(nullptr, bytes, 3), nullptr);
-  PTFailAllocationAfter(1);
-  EXPECT_EQ(CFUUIDCreateWithBytes(nullptr, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16), nullptr);
-  PTFailAllocationAfter(1);
-  EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%d"), 5), nullptr);
-  PTFailAllocationAfter(1);
-  EXPECT_EQ(CFDateCreate(nullptr, 0), nullptr);
-  // Constants never go through the hook.
+  EXPECT_EQ(GetParam().create(), nullptr);
+  EXPECT_EQ(PTGetLiveObjectCount(), live);
+  // Only the armed allocation fails: the next one works again.
+  CFTypeRef again = GetParam().create();
+  EXPECT_NE(again, nullptr);
+  CFRelease(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Creations, CreationTest, testing::ValuesIn(kCreations),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RuntimeTest, ConstantsNeverGoThroughTheFailureHook) {
   PTFailAllocationAfter(1);
   EXPECT_NE(CFSTR("RuntimeTest constant made while allocations fail"), nullptr);
-  EXPECT_NE(CFUUIDGetConstantUUIDWithBytes(nullptr, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 0x42), nullptr);
+  EXPECT_NE(CFUUIDGetConstantUUIDWithBytes(nullptr, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 0x42),
+            nullptr);
+  EXPECT_EQ(PTGetAllocationCount(), 0);
 }
 
 TEST_F(RuntimeTest, DescriptionsAreReadable) {

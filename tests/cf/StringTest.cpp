@@ -49,7 +49,10 @@ const EncodingCase kEncodingCases[] = {
     {"macroman", kCFStringEncodingMacRoman, "\x8E\xA5\xDB", {0xE9, 0x2022, 0x20AC}},
     {"latin1", kCFStringEncodingISOLatin1, "\xE9\xFF\xA0", {0xE9, 0xFF, 0xA0}},
     {"windowslatin1", kCFStringEncodingWindowsLatin1, "\x80\xE9\x93", {0x20AC, 0xE9, 0x201C}},
-    {"macjapanese", kCFStringEncodingMacJapanese, "\x93\xFA\x96\x7B\xB6\\~", {0x65E5, 0x672C, 0xFF76, '\\', '~'}},
+    {"macjapanese",
+     kCFStringEncodingMacJapanese,
+     "\x93\xFA\x96\x7B\xB6\\~",
+     {0x65E5, 0x672C, 0xFF76, '\\', '~'}},
 };
 
 class EncodingTest : public LiveObjectTest, public testing::WithParamInterface<EncodingCase> {};
@@ -68,7 +71,8 @@ TEST_P(EncodingTest, DecodesAndRoundTrips) {
   EXPECT_EQ(buffer[0], '\0') << "a failed conversion leaves no partial text";
   // Pascal strings take the same bytes after a length byte.
   std::string pascal = std::string(1, static_cast<char>(c.bytes.size())) + c.bytes;
-  auto p = Str::adopt(CFStringCreateWithPascalString(nullptr, reinterpret_cast<const UInt8*>(pascal.data()), c.encoding));
+  auto p = Str::adopt(
+      CFStringCreateWithPascalString(nullptr, reinterpret_cast<const UInt8*>(pascal.data()), c.encoding));
   EXPECT_TRUE(CFEqual(p.get(), s.get()));
 }
 
@@ -81,12 +85,12 @@ TEST_F(StringTest, InvalidBytesGiveNull) {
     const char* bytes;
     CFStringEncoding encoding;
   } cases[] = {
-      {"caf\xC3\xA9", kCFStringEncodingASCII},         // eight-bit byte in ASCII
-      {"\xC3\x28", kCFStringEncodingUTF8},             // broken UTF-8 sequence
-      {"\xED\xA0\x80", kCFStringEncodingUTF8},         // encoded surrogate
-      {"\x81", kCFStringEncodingWindowsLatin1},        // undefined in Windows Latin 1
-      {"\x93", kCFStringEncodingMacJapanese},          // lead byte without its trail
-      {"abc", 0x12345},                                // unknown encoding
+      {"caf\xC3\xA9", kCFStringEncodingASCII},   // eight-bit byte in ASCII
+      {"\xC3\x28", kCFStringEncodingUTF8},       // broken UTF-8 sequence
+      {"\xED\xA0\x80", kCFStringEncodingUTF8},   // encoded surrogate
+      {"\x81", kCFStringEncodingWindowsLatin1},  // undefined in Windows Latin 1
+      {"\x93", kCFStringEncodingMacJapanese},    // lead byte without its trail
+      {"abc", 0x12345},                          // unknown encoding
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CFStringCreateWithCString(nullptr, c.bytes, c.encoding), nullptr) << c.bytes;
@@ -108,7 +112,8 @@ TEST_F(StringTest, GetCStringFailsWhenTheTextDoesNotConvert) {
       {{'a'}, 0x12345},
   };
   for (const Case& c : cases) {
-    auto s = Str::adopt(CFStringCreateWithCharacters(nullptr, c.units.data(), static_cast<CFIndex>(c.units.size())));
+    auto s = Str::adopt(
+        CFStringCreateWithCharacters(nullptr, c.units.data(), static_cast<CFIndex>(c.units.size())));
     char buffer[32] = "untouched";
     EXPECT_FALSE(CFStringGetCString(s.get(), buffer, sizeof buffer, c.encoding)) << c.encoding;
     EXPECT_STREQ(buffer, "");

@@ -32,7 +32,7 @@ typedef struct EventTypeSpec {
   UInt32 eventKind;
 } EventTypeSpec;
 
-enum { eventNotHandledErr = -9874, eventParameterNotFoundErr = -9870, eventInternalErr = -9868 };
+enum { eventNotHandledErr = -9874, eventParameterNotFoundErr = -9870, eventInternalErr = -9868, errAEBufferTooSmall = -1741 };
 enum { kEventClassControl = 'cntl', kEventClassCommand = 'cmds', kEventClassKeyboard = 'keyb', kEventClassWindow = 'wind' };
 enum { kEventControlHit = 1, kEventCommandProcess = 1 };
 enum {
@@ -42,7 +42,8 @@ enum {
   typeControlRef = 'ctrl',
   typeHICommand = 'hcmd',
   typeControlPartCode = 'cprt',
-  typeUInt32 = 'magn'
+  typeUInt32 = 'magn',
+  typeWildCard = '****'
 };
 
 /* Commands carried by 'cmds' events as the direct object (type 'hcmd'). */
@@ -75,8 +76,9 @@ CF_EXPORT void ReleaseEvent(EventRef inEvent);
 CF_EXPORT UInt32 GetEventClass(EventRef inEvent);
 CF_EXPORT UInt32 GetEventKind(EventRef inEvent);
 CF_EXPORT OSStatus SetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inType, ByteCount inSize, const void* inDataPtr);
-/* eventParameterNotFoundErr when absent or of another type; the bytes are copied when
- * they fit ioBufferSize. outActualType and outActualSize may be null. */
+/* eventParameterNotFoundErr when absent or of another type (typeWildCard takes any); the
+ * bytes are copied when they fit inBufferSize, else errAEBufferTooSmall. outActualType,
+ * outActualSize and outData may be null. */
 CF_EXPORT OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inDesiredType, EventParamType* outActualType, ByteCount inBufferSize, ByteCount* outActualSize, void* outData);
 /* Sends to inTarget and up the chain described above. */
 CF_EXPORT OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget);

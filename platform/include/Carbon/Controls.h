@@ -15,7 +15,8 @@ typedef SInt16 ControlPartCode;
 typedef ControlPartCode ControlFocusPart;
 typedef SInt16 ControlKeyFilterResult;
 enum { kControlKeyFilterBlockKey = 0, kControlKeyFilterPassKey = 1 };
-enum { kControlNoPart = 0, kControlFocusNoPart = 0, kControlEditTextPart = 5, kControlButtonPart = 10, kControlCheckBoxPart = 11 };
+enum { kControlNoPart = 0, kControlFocusNoPart = 0, kControlMenuPart = 2, kControlEditTextPart = 5, kControlButtonPart = 10, kControlCheckBoxPart = 11, kControlRadioButtonPart = 12 };
+enum { kControlCheckBoxUncheckedValue = 0, kControlCheckBoxCheckedValue = 1, kControlCheckBoxMixedValue = 2 };
 
 /* Key filter: judges one key before the focused edit field applies it. */
 typedef ControlKeyFilterResult (*ControlKeyFilterProcPtr)(ControlRef theControl, SInt16* keyCode, SInt16* charCode, EventModifiers* modifiers);
@@ -74,6 +75,9 @@ enum { pushButProc = 0, checkBoxProc = 1, radioButProc = 2, kControlCheckBoxProc
 
 enum { errControlDoesntSupportFocus = -30729, errInvalidPartCode = -30739, errDataNotSupported = -30741, errControlIsNotEmbedder = -30590, errNeedsCompositedWindow = -30596 };
 enum { errUnknownControl = -30584, controlHandleInvalidErr = -30599 };
+/* errDataSizeMismatch: control data of another size than the tag's; errCantEmbedIntoSelf:
+ * a container inside the control; errCantEmbedRoot: the root control moved. */
+enum { errDataSizeMismatch = -30591, errCantEmbedIntoSelf = -30594, errCantEmbedRoot = -30595 };
 
 /* Windows. */
 typedef UInt32 WindowClass;
@@ -139,7 +143,10 @@ CF_EXPORT void SetControlTitle(ControlRef theControl, ConstStr255Param title);
 CF_EXPORT OSStatus SetControlTitleWithCFString(ControlRef inControl, CFStringRef inString);
 CF_EXPORT OSStatus CopyControlTitleAsCFString(ControlRef inControl, CFStringRef* outString);
 
-/* Control data; see the tags above. */
+/* Control data; see the tags above. Part 0 (or 5 for edit fields). A bad control gives
+ * controlHandleInvalidErr, a tag the control lacks errDataNotSupported, a size other than
+ * the tag's errDataSizeMismatch. Get: outActualSize may be null. Set: a null key filter
+ * removes the filter; a text must be a CFString. */
 CF_EXPORT OSErr GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inBufferSize, void* inBuffer, Size* outActualSize);
 CF_EXPORT OSErr SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inSize, const void* inData);
 CF_EXPORT OSErr GetControlDataSize(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size* outMaxSize);
@@ -154,7 +161,11 @@ CF_EXPORT MenuRef GetControlPopupMenuHandle(ControlRef inControl);
  * takes the item of its value), then sends the control-hit event ('cntl', 1) to the
  * control's target and up its embedders, the window and the application. outPartCode
  * may be null. HandleControlKey gives one key to an edit field: its key filter first,
- * then the edit (printable characters, backspace 8, forward delete 127, arrows 28-31). */
+ * then the edit (printable characters, backspace 8, forward delete 127, arrows 28-31).
+ * HIViewSimulateClick on a disabled or hidden control does nothing and reports
+ * kControlNoPart; its result is noErr or controlHandleInvalidErr. HandleControlKey answers
+ * kControlEditTextPart when the field applied the key, kControlNoPart when the filter
+ * blocked it or the control is not an enabled, visible edit field. */
 CF_EXPORT OSStatus HIViewSimulateClick(ControlRef inControl, ControlPartCode inPartToClick, UInt32 inModifiers, ControlPartCode* outPartClicked);
 CF_EXPORT ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 inCharCode, EventModifiers inModifiers);
 

@@ -35,6 +35,8 @@ typedef struct AlertStdCFStringAlertParamRec {
 CF_EXPORT OSStatus CreateStandardAlert(AlertType alertType, CFStringRef error, CFStringRef explanation, const AlertStdCFStringAlertParamRec* param, DialogRef* outAlert);
 /* 'RunStandardAlert()' - Shows the alert modally until dismissed, then disposes of it. */
 CF_EXPORT OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP filterProc, DialogItemIndex* outItemHit);
+/* 'DisposeDialog()' - Give back an alert that was not run. */
+CF_EXPORT void DisposeDialog(DialogRef theDialog);
 CF_EXPORT void SysBeep(short duration);
 
 CF_EXTERN_C_END

@@ -6,7 +6,7 @@
 
 CF_EXTERN_C_BEGIN
 
-enum { gestaltSystemVersion = 'sysv', gestaltUndefSelectorErr = -5551 };
+enum { gestaltSystemVersion = 'sysv', gestaltUnknownErr = -5550, gestaltUndefSelectorErr = -5551 };
 /* 'Gestalt()' - 'sysv' gives the host's system version in packed decimal (0x1030 for 10.3.0). */
 CF_EXPORT OSErr Gestalt(OSType selector, SInt32* response);
 /* 'GetApplicationTextEncoding()' - The host application's text encoding (0 Mac Roman, 1 Mac Japanese). */

@@ -13,6 +13,9 @@ typedef UInt32 MenuAttributes;
 typedef UInt32 MenuItemAttributes;
 typedef UInt32 MenuCommand;
 
+enum { kMenuItemAttrDisabled = 1 << 0 };
+enum { menuItemNotFoundErr = -5622 };
+
 /* 'CreateNewMenu()' - A new menu (the caller holds one reference; ReleaseMenu gives it up). */
 CF_EXPORT OSStatus CreateNewMenu(MenuID inMenuID, MenuAttributes inMenuAttributes, MenuRef* outMenuRef);
 CF_EXPORT OSStatus RetainMenu(MenuRef inMenu);

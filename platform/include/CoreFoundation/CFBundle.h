@@ -29,10 +29,16 @@ CF_EXPORT CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
 CF_EXPORT CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle);
 CF_EXPORT CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle);
 
-/* Executable loading (dlopen) and symbol lookup. */
+/* Executable loading (dlopen of Contents/Linux/<CFBundleExecutable>.so, RTLD_LOCAL) and
+ * symbol lookup. Loading twice is harmless; unloading is refused while one of the
+ * bundle's plug-in factories has live instances. */
 CF_EXPORT Boolean CFBundleLoadExecutable(CFBundleRef bundle);
+/* Like CFBundleLoadExecutable; on failure *error (when not null) receives a new string
+ * saying why (the loader's message). */
+CF_EXPORT Boolean CFBundleLoadExecutableAndReturnError(CFBundleRef bundle, CFStringRef* error);
 CF_EXPORT Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle);
 CF_EXPORT void CFBundleUnloadExecutable(CFBundleRef bundle);
+/* Loads the executable if needed; null when it will not load or lacks the function. */
 CF_EXPORT void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef functionName);
 
 /* 'CFBundleCopyLocalizedString()' - The translation of key from tableName (null: the

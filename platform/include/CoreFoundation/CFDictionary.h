@@ -53,8 +53,11 @@ CF_EXPORT Boolean CFDictionaryContainsKey(CFDictionaryRef theDict, const void* k
 /* Fills keys and values (either may be null) in the dictionary's order: insertion order. */
 CF_EXPORT void CFDictionaryGetKeysAndValues(CFDictionaryRef theDict, const void** keys, const void** values);
 
+/* Mutation (mutable dictionaries only; capacity 0 means unlimited, new keys past it are
+ * refused). Set adds or replaces; Add only adds a missing key; Replace only replaces. */
 CF_EXPORT void CFDictionarySetValue(CFMutableDictionaryRef theDict, const void* key, const void* value);
 CF_EXPORT void CFDictionaryAddValue(CFMutableDictionaryRef theDict, const void* key, const void* value);
+CF_EXPORT void CFDictionaryReplaceValue(CFMutableDictionaryRef theDict, const void* key, const void* value);
 CF_EXPORT void CFDictionaryRemoveValue(CFMutableDictionaryRef theDict, const void* key);
 CF_EXPORT void CFDictionaryRemoveAllValues(CFMutableDictionaryRef theDict);
 

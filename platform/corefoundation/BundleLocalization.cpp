@@ -1,0 +1,126 @@
+// BundleLocalization.cpp - localized strings: the host's preferred languages, then the
+// bundle's development language, each looked up in <Language>.lproj/<table>.strings.
+#include <CoreFoundation/CoreFoundation.h>
+#include <HostServices.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Bundle.h"
+#include "StringBridge.h"
+
+namespace {
+
+using cf::CFRef;
+
+// The default preference: English. Immortal, so that it never shows as a live object.
+CFArrayRef defaultLanguages() {
+  static CFArrayRef languages = [] {
+    const void* values[] = {CFSTR("English")};
+    CFArrayRef array = CFArrayCreate(kCFAllocatorSystemDefault, values, 1, &kCFTypeArrayCallBacks);
+    if (array) const_cast<cf::Object*>(static_cast<const cf::Object*>(static_cast<const void*>(array)))->makeImmortal();
+    return array;
+  }();
+  return languages;
+}
+
+CFArrayRef& preferredLanguages() {
+  static CFArrayRef languages = nullptr;
+  return languages;
+}
+
+// Folder names that mean the same language: the English name and the ISO 639 code.
+struct LanguageName {
+  const char* name;
+  const char* code;
+};
+constexpr LanguageName kLanguageNames[] = {
+    {"English", "en"}, {"French", "fr"},  {"German", "de"},     {"Japanese", "ja"}, {"Spanish", "es"},
+    {"Italian", "it"}, {"Dutch", "nl"},   {"Portuguese", "pt"}, {"Swedish", "sv"},  {"Danish", "da"},
+    {"Finnish", "fi"}, {"Norwegian", "no"}, {"Korean", "ko"},   {"Chinese", "zh"},  {"Russian", "ru"},
+};
+
+// The folder names to try for one preferred language: as given, then its base code
+// ("fr_CA" -> "fr"), then the other name of that language.
+void addCandidates(const std::string& language, std::vector<std::string>& out) {
+  auto add = [&](const std::string& name) {
+    if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+  };
+  add(language);
+  std::string base = language.substr(0, language.find_first_of("_-"));
+  add(base);
+  for (const auto& entry : kLanguageNames) {
+    if (base == entry.name) add(entry.code);
+    if (base == entry.code) add(entry.name);
+  }
+}
+
+// A language name that is safe as one folder name.
+bool plainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+std::vector<std::string> lookupOrder(const cf::Bundle& bundle) {
+  std::vector<std::string> order;
+  CFArrayRef languages = HostGetPreferredLanguages();
+  for (CFIndex i = 0, n = CFArrayGetCount(languages); i < n; ++i) {
+    CFTypeRef value = CFArrayGetValueAtIndex(languages, i);
+    if (!value || CFGetTypeID(value) != CFStringGetTypeID()) continue;
+    if (auto name = cf::utf8Of(static_cast<CFStringRef>(value)); name && plainName(*name)) addCandidates(*name, order);
+  }
+  std::string development = bundle.infoText(CFSTR("CFBundleDevelopmentRegion"));
+  addCandidates(plainName(development) ? development : "English", order);
+  return order;
+}
+
+std::u16string unitsOf(CFStringRef string) {
+  std::u16string units(static_cast<size_t>(CFStringGetLength(string)), u'\0');
+  if (!units.empty())
+    CFStringGetCharacters(string, CFRangeMake(0, static_cast<CFIndex>(units.size())),
+                          reinterpret_cast<UniChar*>(units.data()));
+  return units;
+}
+
+}  // namespace
+
+void HostSetPreferredLanguages(CFArrayRef languages) {
+  if (languages && CFGetTypeID(languages) != CFArrayGetTypeID()) return;
+  if (languages) CFRetain(languages);
+  CFArrayRef old = preferredLanguages();
+  preferredLanguages() = languages;
+  if (old) CFRelease(old);
+}
+
+CFArrayRef HostGetPreferredLanguages(void) {
+  return preferredLanguages() ? preferredLanguages() : defaultLanguages();
+}
+
+// 'CFBundleCopyLocalizedString()' - The first translation of key along the lookup order
+// (a language whose table lacks the key passes on to the next); else value, or key when
+// value is null or empty. Null for a null bundle or key.
+CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFStringRef value, CFStringRef tableName) {
+  cf::Bundle* object = cf::bundleOf(bundle);
+  if (!object || !key || CFGetTypeID(key) != CFStringGetTypeID()) return nullptr;
+
+  // A table name that is not a plain file name (say "../x") names no table.
+  std::string table = "Localizable";
+  bool haveTable = true;
+  if (tableName && CFStringGetLength(tableName) > 0) {
+    auto name = cf::utf8Of(tableName);
+    haveTable = name && plainName(*name);
+    if (haveTable) table = *name;
+  }
+  std::u16string wanted = unitsOf(key);
+  for (const std::string& language : haveTable ? lookupOrder(*object) : std::vector<std::string>()) {
+    const cf::StringsTable* strings =
+        object->stringsTable(object->resourcesPath() + "/" + language + ".lproj/" + table + ".strings");
+    if (!strings) continue;
+    auto found = strings->find(wanted);
+    if (found != strings->end())
+      return CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(found->second.data()),
+                                          static_cast<CFIndex>(found->second.size()));
+  }
+  CFStringRef fallback = value && CFGetTypeID(value) == CFStringGetTypeID() && CFStringGetLength(value) > 0 ? value : key;
+  return CFStringCreateCopy(kCFAllocatorDefault, fallback);
+}

@@ -1,0 +1,222 @@
+// StringsFile.cpp - the .strings parser: bytes to UTF-16 text, then a small scanner
+// that reports the first fault with its line number.
+#include "StringsFile.h"
+
+#include <optional>
+
+namespace cf {
+
+namespace {
+
+// UTF-8 to UTF-16, refusing overlong forms, surrogates and values past U+10FFFF.
+std::optional<std::u16string> decodeUtf8(const std::uint8_t* p, size_t n, std::string& error) {
+  std::u16string text;
+  text.reserve(n);
+  size_t line = 1;
+  for (size_t i = 0; i < n;) {
+    std::uint32_t c = p[i];
+    size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > n) {
+      error = "line " + std::to_string(line) + ": the text is not valid UTF-8";
+      return std::nullopt;
+    }
+    if (length > 1) {
+      c &= 0xFFu >> (length + 1);
+      for (size_t k = 1; k < length; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80) {
+          error = "line " + std::to_string(line) + ": the text is not valid UTF-8";
+          return std::nullopt;
+        }
+        c = (c << 6) | (p[i + k] & 0x3F);
+      }
+      static const std::uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+      if (c < kMinimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        error = "line " + std::to_string(line) + ": the text is not valid UTF-8";
+        return std::nullopt;
+      }
+    }
+    if (c == '\n') ++line;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      text += static_cast<char16_t>(0xD800 + (c >> 10));
+      text += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      text += static_cast<char16_t>(c);
+    }
+    i += length;
+  }
+  return text;
+}
+
+std::optional<std::u16string> decode(const std::vector<std::uint8_t>& bytes, std::string& error) {
+  const size_t n = bytes.size();
+  if (n >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+    bool little = bytes[0] == 0xFF;
+    if (n % 2 != 0) {
+      error = "the UTF-16 text has an odd number of bytes";
+      return std::nullopt;
+    }
+    std::u16string text;
+    text.reserve(n / 2);
+    for (size_t i = 2; i < n; i += 2)
+      text += static_cast<char16_t>(little ? bytes[i] | (bytes[i + 1] << 8) : (bytes[i] << 8) | bytes[i + 1]);
+    return text;
+  }
+  size_t start = (n >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) ? 3 : 0;
+  return decodeUtf8(bytes.data() + start, n - start, error);
+}
+
+bool isUnquoted(char16_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+         c == '-' || c == ':' || c == '/' || c == '$';
+}
+
+class Scanner {
+ public:
+  explicit Scanner(const std::u16string& text) : text_(text) {}
+
+  bool parse(StringsTable& table, std::string& error) {
+    while (true) {
+      if (!skipSpaceAndComments()) return fail(error);
+      if (atEnd()) return true;
+      std::u16string key, value;
+      if (!readString(key, "a key")) return fail(error);
+      if (!skipSpaceAndComments()) return fail(error);
+      if (peek() == u';') {
+        value = key;
+      } else if (peek() == u'=') {
+        ++pos_;
+        if (!skipSpaceAndComments() || !readString(value, "a value after '='")) return fail(error);
+        if (!skipSpaceAndComments()) return fail(error);
+        if (peek() != u';') {
+          message_ = "expected ';' after the value";
+          return fail(error);
+        }
+      } else {
+        message_ = "expected '=' or ';' after the key";
+        return fail(error);
+      }
+      ++pos_;  // ';'
+      table[key] = value;
+    }
+  }
+
+ private:
+  bool atEnd() const { return pos_ >= text_.size(); }
+  char16_t peek() const { return atEnd() ? 0 : text_[pos_]; }
+  bool fail(std::string& error) {
+    error = "line " + std::to_string(line_) + ": " + message_;
+    return false;
+  }
+  void advance() {
+    if (text_[pos_] == u'\n') ++line_;
+    ++pos_;
+  }
+
+  bool skipSpaceAndComments() {
+    while (!atEnd()) {
+      char16_t c = peek();
+      if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0xFEFF) {
+        advance();
+      } else if (c == u'/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == u'/') {
+        while (!atEnd() && peek() != u'\n') advance();
+      } else if (c == u'/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == u'*') {
+        size_t startLine = line_;
+        pos_ += 2;
+        while (!atEnd() && !(peek() == u'*' && pos_ + 1 < text_.size() && text_[pos_ + 1] == u'/')) advance();
+        if (atEnd()) {
+          line_ = startLine;
+          message_ = "unterminated comment";
+          return false;
+        }
+        pos_ += 2;
+      } else {
+        return true;
+      }
+    }
+    return true;
+  }
+
+  bool readString(std::u16string& out, const char* what) {
+    if (peek() == u'"') return readQuoted(out);
+    if (!atEnd() && isUnquoted(peek())) {
+      while (!atEnd() && isUnquoted(peek())) out += text_[pos_++];
+      return true;
+    }
+    message_ = std::string("expected ") + what;
+    return false;
+  }
+
+  bool readQuoted(std::u16string& out) {
+    size_t startLine = line_;
+    ++pos_;  // opening quote
+    while (!atEnd()) {
+      char16_t c = text_[pos_];
+      if (c == u'"') {
+        ++pos_;
+        return true;
+      }
+      if (c != u'\\') {
+        out += c;
+        advance();
+        continue;
+      }
+      ++pos_;
+      if (atEnd()) break;
+      char16_t e = text_[pos_++];
+      switch (e) {
+        case u'"': out += u'"'; break;
+        case u'\'': out += u'\''; break;
+        case u'\\': out += u'\\'; break;
+        case u'n': out += u'\n'; break;
+        case u't': out += u'\t'; break;
+        case u'r': out += u'\r'; break;
+        case u'0': out += u'\0'; break;
+        case u'U':
+        case u'u': {
+          char16_t unit = 0;
+          for (int k = 0; k < 4; ++k) {
+            char16_t h = peek();
+            int digit = (h >= '0' && h <= '9') ? h - '0'
+                        : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+                        : (h >= 'A' && h <= 'F') ? h - 'A' + 10
+                                                 : -1;
+            if (digit < 0) {
+              message_ = "\\U needs four hexadecimal digits";
+              return false;
+            }
+            unit = static_cast<char16_t>(unit * 16 + digit);
+            ++pos_;
+          }
+          out += unit;
+          break;
+        }
+        default:
+          message_ = "unknown escape in a string";
+          return false;
+      }
+    }
+    line_ = startLine;
+    message_ = "unterminated string";
+    return false;
+  }
+
+  const std::u16string& text_;
+  size_t pos_ = 0;
+  size_t line_ = 1;
+  std::string message_;
+};
+
+}  // namespace
+
+bool parseStringsFile(const std::vector<std::uint8_t>& bytes, StringsTable& table, std::string& error) {
+  auto text = decode(bytes, error);
+  if (!text) return false;
+  StringsTable parsed;
+  Scanner scanner(*text);
+  if (!scanner.parse(parsed, error)) return false;
+  table = std::move(parsed);
+  return true;
+}
+
+}  // namespace cf

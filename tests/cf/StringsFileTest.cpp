@@ -1,0 +1,101 @@
+// StringsFileTest.cpp - the .strings parser, compiled into this test from the platform's
+// private source (it is not exported from the library).
+#include <gtest/gtest.h>
+
+#include <StringsFile.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::u16string U(const char16_t* text) { return text; }
+
+TEST(StringsFileTest, ReadsEntriesCommentsAndEscapes) {
+  const std::string text =
+      "/* Pane texts.\n   \"not\" = \"an entry\"; */\n"
+      "\"Print To:\" = \"Imprimer vers :\";   // trailing comment\n"
+      "\"quote\" = \"say \\\"hi\\\"\";\n"
+      "\"escapes\" = \"a\\\\b\\nc\\td\\U00e9\\u263A\";\n"
+      "\"same\";\n"
+      "unquoted = value_1.2;\n"
+      "\"multi\nline\" = \"x\";\n"
+      "\"dup\" = \"first\"; \"dup\" = \"second\";";
+  cf::StringsTable table;
+  std::string error;
+  ASSERT_TRUE(cf::parseStringsFile(Bytes(text), table, error)) << error;
+  EXPECT_EQ(table.size(), 7u);
+  EXPECT_EQ(table[U(u"Print To:")], U(u"Imprimer vers :"));
+  EXPECT_EQ(table[U(u"quote")], U(u"say \"hi\""));
+  EXPECT_EQ(table[U(u"escapes")], U(u"a\\b\nc\td\u00e9\u263A"));
+  EXPECT_EQ(table[U(u"same")], U(u"same"));
+  EXPECT_EQ(table[U(u"unquoted")], U(u"value_1.2"));
+  EXPECT_EQ(table[U(u"multi\nline")], U(u"x"));
+  EXPECT_EQ(table[U(u"dup")], U(u"second"));
+  EXPECT_EQ(table.count(U(u"not")), 0u);
+}
+
+TEST(StringsFileTest, ReadsUtf8AndUtf16ByByteOrderMark) {
+  // "ジョブ" = "x"; in three encodings.
+  const std::string utf8 = "\"\xE3\x82\xB8\xE3\x83\xA7\xE3\x83\x96\" = \"x\";";
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  for (char16_t unit : std::u16string(u"\"\u30B8\u30E7\u30D6\" = \"x\";")) {
+    le += static_cast<char>(unit & 0xFF);
+    le += static_cast<char>(unit >> 8);
+    be += static_cast<char>(unit >> 8);
+    be += static_cast<char>(unit & 0xFF);
+  }
+  for (const std::string& text : {utf8, "\xEF\xBB\xBF" + utf8, le, be}) {
+    cf::StringsTable table;
+    std::string error;
+    ASSERT_TRUE(cf::parseStringsFile(Bytes(text), table, error)) << error;
+    EXPECT_EQ(table[U(u"\u30B8\u30E7\u30D6")], U(u"x"));
+  }
+  // Characters outside the basic plane become surrogate pairs.
+  cf::StringsTable table;
+  std::string error;
+  ASSERT_TRUE(cf::parseStringsFile(Bytes("\"k\" = \"\xF0\x9F\x96\xA8\";"), table, error)) << error;
+  EXPECT_EQ(table[U(u"k")], U(u"\U0001F5A8"));
+}
+
+TEST(StringsFileTest, MalformedFilesNameTheLineAndTheFault) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"missing semicolon", "\"a\" = \"b\";\n\"c\" = \"d\"\n", "line 3: expected ';' after the value"},
+      {"missing equals", "\"a\" \"b\";", "line 1: expected '=' or ';' after the key"},
+      {"missing value", "\"a\" = ;", "line 1: expected a value after '='"},
+      {"unterminated string", "\n\"a\" = \"b;\n\n", "line 2: unterminated string"},
+      {"unterminated comment", "\"a\" = \"b\";\n/* open\n", "line 2: unterminated comment"},
+      {"unknown escape", "\"a\" = \"\\q\";", "line 1: unknown escape in a string"},
+      {"short \\U", "\"a\" = \"\\U12\";", "line 1: \\U needs four hexadecimal digits"},
+      {"stray character", "= \"b\";", "line 1: expected a key"},
+      {"invalid UTF-8", "\"a\" = \"b\";\n\"\xC3\x28\" = \"c\";", "line 2: the text is not valid UTF-8"},
+      {"overlong UTF-8", "\"\xC0\xAF\" = \"c\";", "line 1: the text is not valid UTF-8"},
+      {"odd UTF-16", "\xFF\xFE\x22", "the UTF-16 text has an odd number of bytes"},
+  };
+  for (const Case& c : cases) {
+    cf::StringsTable table;
+    table[U(u"kept")] = U(u"on failure");
+    std::string error;
+    EXPECT_FALSE(cf::parseStringsFile(Bytes(c.text), table, error)) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(table.size(), 1u) << c.name << ": a failed parse must not change the table";
+  }
+}
+
+TEST(StringsFileTest, EmptyAndCommentOnlyFilesAreEmptyTables) {
+  for (const char* text : {"", "  \n\t", "// nothing\n/* at all */"}) {
+    cf::StringsTable table;
+    std::string error;
+    EXPECT_TRUE(cf::parseStringsFile(Bytes(text), table, error)) << text;
+    EXPECT_TRUE(table.empty());
+  }
+}
+
+}  // namespace
