@@ -2,8 +2,6 @@
 // the column they are laid out in.
 #include "PPDControls.h"
 
-#include <optional>
-
 #include "EmbedAndShowControl.h"
 #include "PPDMarkSnapshot.h"
 #include "cfref/CFRef.h"
@@ -104,15 +102,16 @@ OSStatus make_popup(ppd_file_t* ppd, ppd_option_t* option, WindowRef window, con
   }
 
   // One item per choice, in PPD order, so item n is choice n; conflicting ones disabled.
-  std::optional<tools::ChoiceTrier> trier;
-  trier.emplace(ppd, option);
-  for (int i = 0; i < option->num_choices; ++i) {
-    const char* choice = option->choices[i].choice;
-    CFRef<CFStringRef> text = menu_item_text(bundle, choice);
-    AppendMenuItemTextWithCFString(menu, text ? text.get() : CFSTR(" "), 0, 0, nullptr);
-    if (CountMenuItems(menu) == i + 1 && trier->conflicted(choice)) DisableMenuItem(menu, static_cast<MenuItemIndex>(i + 1));
+  {
+    tools::ChoiceTrier trier(ppd, option);
+    for (int i = 0; i < option->num_choices; ++i) {
+      const char* choice = option->choices[i].choice;
+      CFRef<CFStringRef> text = menu_item_text(bundle, choice);
+      AppendMenuItemTextWithCFString(menu, text ? text.get() : CFSTR(" "), 0, 0, nullptr);
+      if (CountMenuItems(menu) == i + 1 && trier.conflicted(choice))
+        DisableMenuItem(menu, static_cast<MenuItemIndex>(i + 1));
+    }
   }
-  trier.reset();
 
   SetControlPopupMenuHandle(popup, menu);
   SetControlMinimum(popup, 1);
