@@ -304,3 +304,29 @@ TEST_F(PPDControlsTest, MarksAreAsBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each allocation failing in turn: no crash, no leak, marks as before.
+TEST_F(PPDControlsTest, EachAllocationFailingInTurn) {
+  std::vector<std::string> before = toolstest::MarkState(ppd_.get());
+  for (const char* keyword : {"Duplex", "KVStaple"}) {
+    for (CFIndex n = 1; n < 200; ++n) {
+      SCOPED_TRACE(keyword);
+      toolstest::PaneWindow w;
+      Rect r = {};
+      PositionControl(w.pane(), &r);
+      SInt16 last = kPPDLastControlNone;
+      Record record(keyword, 1);
+      PTResetAllocationCount();
+      PTFailAllocationAfter(n);
+      CreateControlFromContext(ppd_.get(), &r, toolstest::TestBundle(), &last, w.pane(), &record.info, 5);
+      CFIndex made = PTGetAllocationCount();
+      PTFailAllocationAfter(0);
+      EXPECT_EQ(toolstest::MarkState(ppd_.get()), before);
+      if (made < n) break;
+    }
+  }
+}
+
+}  // namespace

@@ -316,3 +316,27 @@ TEST_F(PPDOptionListsTest, EntriesFromLibraryIndices) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each allocation failing in turn: no crash, no leak, marks as before, and only whole
+// entries appended.
+TEST_F(PPDOptionListsTest, EachAllocationFailingInTurn) {
+  Strings before = toolstest::MarkState(ppd_.get());
+  for (CFIndex n = 1; n < 200; ++n) {
+    CFRef<CFMutableArrayRef> entries =
+        CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+    CFRef<CFNumberRef> def;
+    PTResetAllocationCount();
+    PTFailAllocationAfter(n);
+    EXPECT_EQ(GetUIListFromPPD(ppd_.get(), nullptr, entries.get(), option("InputSlot"), def.initializeInto()), noErr);
+    CFIndex made = PTGetAllocationCount();
+    PTFailAllocationAfter(0);
+    EXPECT_EQ(toolstest::MarkState(ppd_.get()), before);
+    for (CFIndex i = 0; i < CFArrayGetCount(entries.get()); ++i)
+      EXPECT_EQ(CFArrayGetCount(static_cast<CFArrayRef>(CFArrayGetValueAtIndex(entries.get(), i))), 4);
+    if (made < n) break;  // the call needed fewer allocations: every one has failed once
+  }
+}
+
+}  // namespace
