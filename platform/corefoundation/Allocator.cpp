@@ -14,7 +14,9 @@
 // plain addresses, set before any code runs.
 struct __CFAllocator final : public cf::Object {
  public:
-  explicit __CFAllocator(const char* name) : Object(cf::kTypeAllocator, nullptr), name_(name) { makeImmortal(); }
+  explicit __CFAllocator(const char* name) : Object(cf::kTypeAllocator, nullptr), name_(name) {
+    makeImmortal();
+  }
   std::string describe() const override { return std::string("<CFAllocator ") + name_ + ">"; }
 
  private:

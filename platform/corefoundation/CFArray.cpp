@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "GrowthPolicy.h"
 #include "Runtime.h"
 #include "StringBridge.h"
 
@@ -35,7 +36,7 @@ class Array final : public cf::Object {
   // Take a value in through the retain callback; false when memory runs out.
   bool insert(CFIndex index, const void* value) {
     try {
-      values_.reserve(values_.size() + 1);
+      cf::reserveOneMore(values_);
     } catch (const std::bad_alloc&) {
       return false;
     }

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <vector>
 
+#include "GrowthPolicy.h"
 #include "Bundle.h"
 #include "PlugInRegistry.h"
 #include "ResourceFiles.h"
@@ -157,7 +158,7 @@ CFBundleRef CFBundleCreate(CFAllocatorRef allocator, CFURLRef bundleURL) {
   if (!info) return nullptr;
   Bundle* bundle = nullptr;
   try {
-    cf::registry().reserve(cf::registry().size() + 1);
+    cf::reserveOneMore(cf::registry());
     bundle = cf::make<Bundle>(allocator, folder, std::move(info));
     if (!bundle) return nullptr;
     cf::registry().push_back(bundle);

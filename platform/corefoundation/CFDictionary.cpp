@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "GrowthPolicy.h"
 #include "Runtime.h"
 #include "StringBridge.h"
 
@@ -70,7 +71,7 @@ class Dictionary final : public cf::Object {
   bool add(const void* key, const void* value) {
     // Everything that can fail comes before the callbacks take their references.
     try {
-      entries_.reserve(entries_.size() + 1);
+      cf::reserveOneMore(entries_);
       index_.emplace(hashOf(key), entries_.size());
     } catch (const std::bad_alloc&) {
       return false;

@@ -77,7 +77,9 @@ bool isDigit(UniChar u) {
 }
 
 // Whether u is one of the ASCII characters of set (never the terminating zero).
-bool inSet(UniChar u, const char* set) { return u != 0 && u < 0x80 && std::strchr(set, static_cast<char>(u)); }
+bool inSet(UniChar u, const char* set) {
+  return u != 0 && u < 0x80 && std::strchr(set, static_cast<char>(u));
+}
 
 // Read a decimal number at format[i]; -1 when there is none or it is absurdly long.
 int number(const cf::Units& f, size_t& i) {
@@ -151,8 +153,7 @@ bool parse(const cf::Units& f, std::vector<Spec>& specs) {
         break;
       }
     }
-    if (i >= f.size() || !inSet(f[i], "@dDiuUoOxXcCsSpfFeEgGaA"))
-      return false;
+    if (i >= f.size() || !inSet(f[i], "@dDiuUoOxXcCsSpfFeEgGaA")) return false;
     char conversion = static_cast<char>(f[i++]);
     if (conversion == 'D' || conversion == 'U' || conversion == 'O') {  // old spellings of %ld, %lu, %lo
       conversion = static_cast<char>(conversion + ('a' - 'A'));

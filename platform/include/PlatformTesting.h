@@ -49,6 +49,12 @@ CF_EXPORT PMPrintSession PTSessionCreateEmpty(void);
  * PTTicketDispose). */
 CF_EXPORT PMTicketRef PTTicketCreate(Boolean withPPDDict);
 CF_EXPORT void PTTicketDispose(PMTicketRef ticket);
+/* Number of print sessions and of tickets alive now (they are not CF objects). */
+CF_EXPORT CFIndex PTGetLiveSessionCount(void);
+CF_EXPORT CFIndex PTGetLiveTicketCount(void);
+/* How long PMSessionCreateWithQueue waits for a server that stops answering (default 20
+ * seconds); 0 or less restores the default. */
+CF_EXPORT void PTSetServerTimeout(double seconds);
 
 CF_EXTERN_C_END
 

@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "LiveObjectFixture.h"
+#include "LiveObjectTest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "LiveObjectFixture.h"
+#include "LiveObjectTest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "LiveObjectFixture.h"
+#include "LiveObjectTest.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "LiveObjectFixture.h"
+#include "LiveObjectTest.h"
 
 namespace {
 

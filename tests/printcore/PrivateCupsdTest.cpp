@@ -6,15 +6,21 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+
+#include "LiveCounts.h"
 
 namespace {
 
 using testsupport::PrivateCupsd;
+using PrivateCupsdTest = printcoretest::LiveCountsTest;
 
 const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
 
-TEST(PrivateCupsd, QueuesOfEachSchemeReadBackWithLpstat) {
+TEST_F(PrivateCupsdTest, QueuesOfEachSchemeReadBackWithLpstat) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
@@ -42,7 +48,46 @@ TEST(PrivateCupsd, QueuesOfEachSchemeReadBackWithLpstat) {
   EXPECT_EQ(cupsd.lpstatDeviceURI("KorvaneIPP"), "");
 }
 
-TEST(PrivateCupsd, TwoServersAtOnceAreIndependent) {
+// Socket inodes of the process's open descriptors.
+std::set<std::string> socketInodes(pid_t pid) {
+  std::set<std::string> inodes;
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+    if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
+  }
+  return inodes;
+}
+
+// Inodes of TCP and UDP sockets in the network tables (listening or bound).
+std::set<std::string> networkInodes() {
+  std::set<std::string> inodes;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6", "/proc/net/udp", "/proc/net/udp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string field;
+      for (int i = 0; i < 10 && fields >> field; ++i) {
+      }
+      if (!field.empty()) inodes.insert(field);
+    }
+  }
+  return inodes;
+}
+
+TEST_F(PrivateCupsdTest, ServerOpensNoNetworkPort) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Q", "usb://Korvane/A")) << cupsd.error();
+  std::set<std::string> own = socketInodes(cupsd.pid());
+  EXPECT_FALSE(own.empty()) << "the local socket is open";
+  for (const std::string& inode : networkInodes()) EXPECT_EQ(own.count(inode), 0u) << "network socket " << inode;
+}
+
+TEST_F(PrivateCupsdTest, TwoServersAtOnceAreIndependent) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd first, second;
   ASSERT_TRUE(first.started()) << first.error();
@@ -53,7 +98,7 @@ TEST(PrivateCupsd, TwoServersAtOnceAreIndependent) {
   EXPECT_EQ(second.lpstatDeviceURI("OnlyInFirst"), "");
 }
 
-TEST(PrivateCupsd, DestructorStopsTheServerAndRemovesItsFolder) {
+TEST_F(PrivateCupsdTest, DestructorStopsTheServerAndRemovesItsFolder) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   std::string folder;
   pid_t pid = -1;
@@ -68,7 +113,7 @@ TEST(PrivateCupsd, DestructorStopsTheServerAndRemovesItsFolder) {
   EXPECT_NE(kill(pid, 0), 0) << "cupsd still runs";
 }
 
-TEST(PrivateCupsd, UseForProcessPointsLibcupsAtTheServerAndIsUndone) {
+TEST_F(PrivateCupsdTest, UseForProcessPointsLibcupsAtTheServerAndIsUndone) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   setenv("CUPS_SERVER", "/nonexistent/before.sock", 1);
   {
@@ -89,7 +134,7 @@ TEST(PrivateCupsd, UseForProcessPointsLibcupsAtTheServerAndIsUndone) {
   cupsSetServer(nullptr);
 }
 
-TEST(PrivateCupsd, RefusedQueueIsReportedWithLpadminsReason) {
+TEST_F(PrivateCupsdTest, RefusedQueueIsReportedWithLpadminsReason) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();

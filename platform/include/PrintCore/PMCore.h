@@ -18,8 +18,12 @@ typedef struct OpaquePMPrinter* PMPrinter;
 /* Tickets are small signed 32-bit handles handed out by the platform; 0 is no ticket. */
 typedef SInt32 PMTicketRef;
 
+/* Node index of a ticket's top level (the only level this platform's tickets have). */
+enum { kPMTopLevel = 0 };
+
 enum {
   kPMNoError = 0,
+  kPMFileNotFound = -43,
   kPMGeneralError = -30870,
   kPMInvalidParameter = paramErr,
   kPMKeyNotFound = -30895,

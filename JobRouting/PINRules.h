@@ -1,0 +1,22 @@
+// PINRules.h - the PIN rules read from the printer's PPD, and the texts made from them.
+#pragma once
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <cfref/CFRef.h>
+
+#include <cups/ppd.h>
+
+#include "JobRoutingContext.h"
+
+// 'LoadPINRules()' - Set the record's PINCount, lowPIN and hiPIN from the PPD's
+// "KVCountPIN", "KVlowPINchar" and "KVhiPINchar" (ppd may be null). A rule that is
+// missing, or that is not one decimal digit (count) or one printable ASCII character
+// (low, high), takes its default "4", "1" or "6".
+void LoadPINRules(JobRoutingContextPtr context, ppd_file_t* ppd);
+// 'GetPINLength()' - The PIN length digit of the rules (0 to 9; 0 when unreadable).
+CFIndex GetPINLength(JobRoutingContextPtr context);
+// 'CreatePINLabelText()' - The localized PIN label for the rules (new), or null.
+cf::CFRef<CFStringRef> CreatePINLabelText(JobRoutingContextPtr context);
+// 'MakePINRuleTitle()' - The PIN field's 3-character title: length digit, lowest and
+// highest character; false when a rule does not convert to ASCII.
+bool MakePINRuleTitle(JobRoutingContextPtr context, Str255 title);

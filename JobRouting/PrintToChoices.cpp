@@ -1,0 +1,54 @@
+// PrintToChoices.cpp - the routing choices' fixed data and the routing table built from it.
+#include "PrintToChoices.h"
+
+#include <cfref/CFRef.h>
+
+namespace {
+
+const PrintToChoice* Choices() {
+  static const PrintToChoice choices[kPrintToChoiceCount] = {
+      {1, CFSTR("JRPrinter"), CFSTR("Printer"), false, false},
+      {2, CFSTR("JRConf"), CFSTR("Confidential Print"), true, true},
+      {3, CFSTR("JRRepeat"), CFSTR("Repeat Print"), true, false},
+      {4, CFSTR("JRReserve"), CFSTR("Reserve Print"), true, false},
+      {5, CFSTR("JRVerify"), CFSTR("Verify Print"), true, false},
+  };
+  return choices;
+}
+
+}  // namespace
+
+const PrintToChoice* GetPrintToChoice(SInt16 routingIndex) {
+  if (routingIndex < 0 || routingIndex >= kPrintToChoiceCount) return nullptr;
+  return &Choices()[routingIndex];
+}
+
+CFMutableArrayRef CreateRoutingTable() {
+  cf::CFRef<CFMutableArrayRef> table =
+      cf::CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+  if (!table) return nullptr;
+  for (SInt16 i = 0; i < kPrintToChoiceCount; ++i) {
+    const PrintToChoice* choice = GetPrintToChoice(i);
+    const void* row[kKeyInfoCount] = {choice->title, choice->ticketValue, CFSTR("No translation"), CFSTR("False")};
+    cf::CFRef<CFArrayRef> info =
+        cf::CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, row, kKeyInfoCount, &kCFTypeArrayCallBacks));
+    // A row that cannot be made leaves the table short; readers check each row.
+    if (info) CFArrayAppendValue(table.get(), info.get());
+  }
+  return table.release();
+}
+
+void SetRoutingIndex(JobRoutingContextPtr context, SInt16 routingIndex) {
+  if (context->ptDefault) CFRelease(context->ptDefault);
+  context->ptDefault = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt16Type, &routingIndex);
+}
+
+SInt16 GetRoutingIndex(CFNumberRef number, SInt16 fallback) {
+  SInt16 value = fallback;
+  if (!number || !CFNumberGetValue(number, kCFNumberSInt16Type, &value)) return fallback;
+  return value;
+}
+
+bool IsForbiddenFlag(CFStringRef flag) {
+  return flag && CFStringCompare(flag, CFSTR("True"), 0) == kCFCompareEqualTo;
+}

@@ -1,0 +1,46 @@
+// JobOptions.cpp - the print-settings ticket's string entries as CUPS job options.
+#include <cups/cups.h>
+
+#include <new>
+#include <vector>
+
+#include "CFText.h"
+#include "Session.h"
+#include "Ticket.h"
+
+// 'PMSessionCopyJobOptions()' - The entries written by clientID (every client when null)
+// as name/value options; the caller frees them with cupsFreeOptions.
+OSStatus PMSessionCopyJobOptions(PMPrintSession printSession, CFStringRef clientID, int* outNumOptions,
+                                 void** outOptions) {
+  if (!outNumOptions || !outOptions) return paramErr;
+  *outNumOptions = 0;
+  *outOptions = nullptr;
+  if (!printcore::sessionIsLive(printSession)) return paramErr;
+  PMTicketRef ticket = printcore::sessionTicket(printSession, CFSTR(kPMPrintSettingsTicketStr));
+  if (!ticket) return kPMInvalidTicket;
+
+  CFDictionaryRef entries = nullptr;
+  OSStatus status = PMTicketCopyEntries(ticket, clientID, &entries);
+  if (status != noErr) return status;
+  cf::CFRef<CFDictionaryRef> held = cf::CFRef<CFDictionaryRef>::adopt(entries);
+
+  int count = 0;
+  cups_option_t* options = nullptr;
+  try {
+    const CFIndex n = CFDictionaryGetCount(entries);
+    std::vector<const void*> keys(static_cast<size_t>(n)), values(static_cast<size_t>(n));
+    if (n > 0) CFDictionaryGetKeysAndValues(entries, keys.data(), values.data());
+    for (CFIndex i = 0; i < n; ++i) {
+      auto name = printcore::utf8(static_cast<CFStringRef>(keys[static_cast<size_t>(i)]));
+      auto value = printcore::utf8(static_cast<CFStringRef>(values[static_cast<size_t>(i)]));
+      if (!name || !value || name->empty()) continue;
+      count = cupsAddOption(name->c_str(), value->c_str(), count, &options);
+    }
+  } catch (const std::bad_alloc&) {
+    cupsFreeOptions(count, options);
+    return memFullErr;
+  }
+  *outNumOptions = count;
+  *outOptions = options;
+  return noErr;
+}

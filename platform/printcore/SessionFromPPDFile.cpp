@@ -1,0 +1,43 @@
+// SessionFromPPDFile.cpp - an offline session: a PPD file and a device URI, no server.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/ppd.h>
+#pragma GCC diagnostic pop
+
+#include "CFText.h"
+#include "SessionBuilder.h"
+
+// 'PMSessionCreateWithPPDFile()' - A session for the PPD at ppdPath. kPMFileNotFound when
+// there is no such file, kPMGeneralError when it is not a PPD.
+OSStatus PMSessionCreateWithPPDFile(CFStringRef ppdPath, CFStringRef deviceURI, CFStringRef printerID,
+                                    PMPrintSession* outSession) {
+  if (!outSession) return paramErr;
+  *outSession = nullptr;
+  if (!ppdPath) return paramErr;
+  auto path = printcore::utf8(ppdPath);
+  if (!path || path->empty()) return paramErr;
+  struct stat info;
+  if (stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return kPMFileNotFound;
+
+  cf::CFRef<CFStringRef> defaultID;
+  if (!printerID) {
+    try {
+      defaultID = printcore::makeString(std::filesystem::path(*path).stem().string());
+    } catch (const std::bad_alloc&) {
+    }
+    if (!defaultID) return memFullErr;
+    printerID = defaultID.get();
+  }
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  ppd_file_t* ppd = ppdOpenFile(path->c_str());
+  if (!ppd) return kPMGeneralError;
+  ppdMarkDefaults(ppd);
+#pragma GCC diagnostic pop
+  return printcore::buildSession(ppd, printerID, deviceURI, outSession);
+}

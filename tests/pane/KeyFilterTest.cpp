@@ -1,0 +1,153 @@
+// KeyFilterTest.cpp - keys typed into the pane's fields pass their filters or are blocked
+// with one beep each.
+#include "KeyFilters.h"
+#include "PaneHarness.h"
+
+namespace panetest {
+namespace {
+
+class KeyFilter : public PaneTest {
+ protected:
+  // Give the field text without going through its filter.
+  void Fill(ControlRef field, const std::string& text) {
+    auto string = Str(text);
+    CFStringRef raw = string.get();
+    ASSERT_EQ(SetControlData(field, 0, kControlEditTextCFStringTag, sizeof raw, &raw), noErr);
+  }
+  // The filter's answer for one key, and whether exactly one beep came with a block.
+  ControlKeyFilterResult Judge(ControlKeyFilterProcPtr filter, ControlRef field, SInt16 c) {
+    CFIndex beeps = PTGetBeepCount();
+    SInt16 keyCode = 0x7F, charCode = c;
+    EventModifiers modifiers = 0;
+    ControlKeyFilterResult result = filter(field, &keyCode, &charCode, &modifiers);
+    EXPECT_EQ(PTGetBeepCount() - beeps, result ? 0 : 1) << "key " << c;
+    EXPECT_EQ(charCode, c);
+    EXPECT_EQ(keyCode, 0x7F);
+    return result;
+  }
+  // The filter the bundle attached to a field.
+  ControlKeyFilterProcPtr Attached(ControlRef field) {
+    ControlKeyFilterUPP filter = nullptr;
+    EXPECT_EQ(GetControlData(field, 0, kControlEditTextKeyFilterTag, sizeof filter, &filter, nullptr), noErr);
+    return filter ? filter : PINFilter;
+  }
+  ControlRef pin() { return record_->PrivateCodeFieldControl; }
+  ControlRef user() { return record_->UserNameFieldControl; }
+};
+
+const SInt16 kMotionKeys[] = {8, 28, 29, 30, 31};
+
+TEST_F(KeyFilter, PINFieldAcceptsOnlyItsRangeWhenEmpty) {
+  ASSERT_TRUE(OpenPane());
+  for (SInt16 c = 1; c < 128; ++c) {
+    bool motion = c == 8 || (c >= 28 && c <= 31);
+    bool expected = (c >= '1' && c <= '6') || motion;
+    EXPECT_EQ(Judge(Attached(pin()), pin(), c), expected ? 1 : 0) << "key " << c;
+  }
+}
+
+TEST_F(KeyFilter, FullPINFieldPassesOnlyMotionKeys) {
+  ASSERT_TRUE(OpenPane());
+  Fill(pin(), "1234");
+  for (SInt16 c : {SInt16('1'), SInt16('6'), SInt16('3')}) EXPECT_EQ(Judge(Attached(pin()), pin(), c), 0);
+  for (SInt16 c : kMotionKeys) EXPECT_EQ(Judge(Attached(pin()), pin(), c), 1);
+  for (SInt16 c : {SInt16(9), SInt16(13), SInt16(3), SInt16(127)}) EXPECT_EQ(Judge(Attached(pin()), pin(), c), 0) << "not a motion key: " << c;
+  // The length is taken before a selection would be replaced.
+  ControlEditTextSelectionRec all = {0, 4};
+  SetControlData(pin(), 0, kControlEditTextSelectionTag, sizeof all, &all);
+  EXPECT_EQ(Judge(Attached(pin()), pin(), '2'), 0);
+}
+
+TEST_F(KeyFilter, TypingThroughTheControlManagerStopsAtThePINLength) {
+  ASSERT_TRUE(OpenPane());
+  ClickChoice(1);
+  Type(pin(), "1297a63");
+  EXPECT_EQ(FieldText(pin(), kControlEditTextPasswordCFStringTag), "1263");
+  EXPECT_EQ(PTGetBeepCount(), 3);
+  EXPECT_EQ(HandleControlKey(pin(), 0, 8, 0), kControlEditTextPart);  // backspace
+  EXPECT_EQ(FieldText(pin(), kControlEditTextPasswordCFStringTag), "126");
+}
+
+TEST_F(KeyFilter, RuleTitleDecidesTheRange) {
+  ASSERT_TRUE(OpenPane());
+  struct {
+    const char* title;
+    const char* typed;
+    const char* kept;
+  } cases[] = {
+      {"\x03" "619", "1928374650", "192837"},  // six characters from 1 to 9
+      {"\x03" "461", "1234", ""},               // low after high: nothing but motion keys
+      {"\x03" "016", "123", ""},                // length 0
+      {"\x03" "5AF", "A1bFC", "AFC"},
+  };
+  for (const auto& c : cases) {
+    SetControlTitle(pin(), reinterpret_cast<const unsigned char*>(c.title));
+    Fill(pin(), "");
+    ClickChoice(1);
+    Type(pin(), c.typed);
+    EXPECT_EQ(FieldText(pin(), kControlEditTextPasswordCFStringTag), c.kept) << c.title + 1;
+  }
+}
+
+TEST_F(KeyFilter, PINFilterWithoutRulesPassesOnlyMotionKeys) {
+  ASSERT_TRUE(OpenPane());
+  SetControlTitle(pin(), reinterpret_cast<const unsigned char*>(""));
+  EXPECT_EQ(Judge(Attached(pin()), pin(), '1'), 0);
+  EXPECT_EQ(Judge(Attached(pin()), pin(), 0), 0);
+  EXPECT_EQ(Judge(Attached(pin()), pin(), 28), 1);
+}
+
+TEST_F(KeyFilter, SixDigitPPDTypesSixDigits) {
+  ASSERT_TRUE(OpenPane("KorvaneSixDigit.ppd"));
+  ClickChoice(1);
+  Type(pin(), "98765432");
+  EXPECT_EQ(FieldText(pin(), kControlEditTextPasswordCFStringTag), "987654");
+}
+
+TEST_F(KeyFilter, UserNameStopsAtThirtyTwoCharacters) {
+  ASSERT_TRUE(OpenPane());
+  Fill(user(), std::string(31, 'a'));
+  EXPECT_EQ(Judge(Attached(user()), user(), 'b'), 1);
+  Fill(user(), std::string(32, 'a'));
+  for (SInt16 c : {SInt16('b'), SInt16(' '), SInt16(9), SInt16(13), SInt16(27), SInt16(127)}) EXPECT_EQ(Judge(Attached(user()), user(), c), 0) << c;
+  for (SInt16 c : kMotionKeys) EXPECT_EQ(Judge(Attached(user()), user(), c), 1);
+  Fill(user(), "");
+  for (SInt16 c = 0; c < 128; ++c) EXPECT_EQ(Judge(Attached(user()), user(), c), 1) << c;
+}
+
+TEST_F(KeyFilter, TypingAUserNameKeepsThirtyTwoCharacters) {
+  ASSERT_TRUE(OpenPane());
+  ClickChoice(2);
+  Type(user(), std::string(40, 'x'));
+  EXPECT_EQ(FieldText(user()), std::string(32, 'x'));
+  EXPECT_EQ(PTGetBeepCount(), 8);
+}
+
+TEST_F(KeyFilter, GeneralFilterStopsAtFortyFive) {
+  ASSERT_TRUE(OpenPane());
+  Fill(user(), std::string(44, 'a'));
+  EXPECT_EQ(Judge(GeneralMaxInterruptHandler, user(), 'z'), 1);
+  Fill(user(), std::string(45, 'a'));
+  EXPECT_EQ(Judge(GeneralMaxInterruptHandler, user(), 'z'), 0);
+  EXPECT_EQ(Judge(GeneralMaxInterruptHandler, user(), 8), 1);
+}
+
+TEST_F(KeyFilter, ModifiersDoNotChangeTheVerdict) {
+  ASSERT_TRUE(OpenPane());
+  SInt16 keyCode = 0, charCode = '9';
+  EventModifiers modifiers = 0x0100 | 0x0800 | 0x1000;  // command, option, control
+  EXPECT_EQ(Attached(pin())(pin(), &keyCode, &charCode, &modifiers), 0);
+  charCode = '3';
+  EXPECT_EQ(Attached(pin())(pin(), &keyCode, &charCode, &modifiers), 1);
+  EXPECT_EQ(modifiers, 0x0100 | 0x0800 | 0x1000);
+}
+
+TEST_F(KeyFilter, AttachingAFilterNeedsAFieldAndAFilter) {
+  ASSERT_TRUE(OpenPane());
+  EXPECT_EQ(SetEditTextKeyFilter(nullptr, PINFilter), paramErr);
+  EXPECT_EQ(SetEditTextKeyFilter(user(), nullptr), paramErr);
+  EXPECT_NE(Attached(pin()), Attached(user()));
+}
+
+}  // namespace
+}  // namespace panetest
