@@ -256,6 +256,22 @@ TEST_F(PPDControlsTest, NoControlCases) {
   EXPECT_TRUE(Children(pane()).empty());
 }
 
+// An option without choices gets no control either, whatever its kind.
+TEST_F(PPDControlsTest, OptionWithoutChoicesMakesNothing) {
+  for (const char* keyword : {"Duplex", "KVStaple", "KVFinish"}) {
+    ppd_option_t* o = ppdFindOption(ppd_.get(), keyword);
+    int saved = o->num_choices;
+    o->num_choices = 0;
+    Record r(keyword, 1);
+    Rect before = rect_;
+    EXPECT_EQ(make(r), noErr);
+    o->num_choices = saved;
+    EXPECT_EQ(KeySetInfoGetControlRef(&r.info), nullptr);
+    EXPECT_EQ(std::memcmp(&before, &rect_, sizeof before), 0);
+  }
+  EXPECT_TRUE(Children(pane()).empty());
+}
+
 TEST_F(PPDControlsTest, BadArguments) {
   Record r("Duplex", 1);
   KeySetInfo empty = {};
