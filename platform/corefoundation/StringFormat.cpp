@@ -5,7 +5,8 @@
 // The format is parsed whole before any argument is read, so a malformed format reads
 // nothing: an unknown conversion (including %n, which never writes), a '*' width, a
 // position of 0 or past kMaxArguments, or one argument used as two different types makes
-// the result null. A '%' at the very end is kept as text. Positions that the format skips
+// the result null, and so does a flag other than '-' on a text conversion ("% s"). A '%'
+// at the very end is kept as text. Positions that the format skips
 // are read as pointer-sized values and not shown.
 #include <CoreFoundation/CFString.h>
 
@@ -159,6 +160,13 @@ bool parse(const cf::Units& f, std::vector<Directive>& directives) {
       conversion = static_cast<char>(conversion + ('a' - 'A'));
       directive.length = "l";
     }
+    // Text and pointer conversions take no flag but '-': "100% sure" is text that lost
+    // its "%%", not a space-flagged %s that would read an argument nobody passed.
+    if (std::strchr("@sScCp", conversion) && directive.flags.find_first_not_of('-') != std::string::npos)
+      return false;
+    // Sign flags mean nothing to unsigned conversions: "10% of" is text, not "% o".
+    if (std::strchr("ouxX", conversion) && directive.flags.find_first_of(" +") != std::string::npos)
+      return false;
     directive.conversion = conversion;
     if (directive.argument == 0) {
       if (nextArgument > kMaxArguments) return false;
