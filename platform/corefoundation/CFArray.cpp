@@ -75,7 +75,7 @@ class Array final : public cf::Object {
   std::string describe() const override {
     std::string text = "(\n";
     for (CFIndex i = 0; i < count(); ++i) {
-      text += "    " + describeValue(at(i));
+      text += "    " + cf::indented(describeValue(at(i)));
       text += i + 1 < count() ? ",\n" : "\n";
     }
     return text + ")";

@@ -135,7 +135,8 @@ class Dictionary final : public cf::Object {
   std::string describe() const override {
     std::string text = "{\n";
     forEach([&](const void* key, const void* value) {
-      text += "    " + describe(keys_.copyDescription, key) + " = " + describe(values_.copyDescription, value) + ";\n";
+      text += "    " + describe(keys_.copyDescription, key) + " = " + cf::indented(describe(values_.copyDescription, value)) +
+              ";\n";
     });
     return text + "}";
   }

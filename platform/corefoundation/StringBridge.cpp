@@ -26,6 +26,16 @@ CFStringRef createStringFromUtf8(CFAllocatorRef allocator, std::string_view text
                                  static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8, false);
 }
 
+std::string indented(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    result += c;
+    if (c == '\n') result += "    ";
+  }
+  return result;
+}
+
 std::string fourCharText(UInt32 code) {
   std::string text(4, ' ');
   for (int i = 0; i < 4; ++i) text[static_cast<size_t>(i)] = static_cast<char>((code >> (24 - 8 * i)) & 0xFF);

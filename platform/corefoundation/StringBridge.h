@@ -15,6 +15,8 @@ namespace cf {
 std::optional<std::string> utf8Of(CFStringRef string);
 // A new string from UTF-8 text; null when the bytes are not UTF-8 or memory runs out.
 CFStringRef createStringFromUtf8(CFAllocatorRef allocator, std::string_view text);
+// text with every line after the first indented by four spaces (nested descriptions).
+std::string indented(const std::string& text);
 // The four characters of a type code ('CNTL' -> "CNTL").
 std::string fourCharText(UInt32 code);
 
