@@ -172,7 +172,6 @@ int TerminalUI::run() {
       reasons += ".";
     }
     message_ = reasons;
-    message_ += "  Press a key.";  // the reason alone goes to the error stream at the end
     draw();
     wint_t ch;
     get_wch(&ch);
