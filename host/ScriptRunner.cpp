@@ -80,6 +80,7 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
   bool ended = false;
   std::string text;
   int lineNumber = 0;
+  dialog.showPane(true);
 
   while (!ended && std::getline(in, text)) {
     ++lineNumber;

@@ -5,7 +5,8 @@
 // The format is parsed whole before any argument is read, so a malformed format reads
 // nothing: an unknown conversion (including %n, which never writes), a '*' width, a
 // position of 0 or past kMaxArguments, or one argument used as two different types makes
-// the result null. A '%' at the very end is kept as text. Positions that the format skips
+// the result null, and so does a flag other than '-' on a text conversion ("% s"). A '%'
+// at the very end is kept as text. Positions that the format skips
 // are read as pointer-sized values and not shown.
 #include <CoreFoundation/CFString.h>
 
@@ -24,7 +25,7 @@ constexpr int kMaxArguments = 64;
 
 enum class Kind { None, Int, Long, LongLong, Size, IntMax, PtrDiff, Double, LongDouble, Pointer };
 
-struct Spec {
+struct Directive {
   size_t literalBegin = 0;  // text before this conversion, in the format's units
   size_t literalEnd = 0;
   char conversion = 0;  // 0 for the trailing literal only
@@ -42,8 +43,8 @@ union Value {
   const void* p;
 };
 
-Kind kindOf(const Spec& spec) {
-  switch (spec.conversion) {
+Kind kindOf(const Directive& directive) {
+  switch (directive.conversion) {
     case '@':
     case 's':
     case 'S':
@@ -60,15 +61,15 @@ Kind kindOf(const Spec& spec) {
     case 'G':
     case 'a':
     case 'A':
-      return spec.length == "L" ? Kind::LongDouble : Kind::Double;
+      return directive.length == "L" ? Kind::LongDouble : Kind::Double;
     default:
       break;
   }
-  if (spec.length == "l") return Kind::Long;
-  if (spec.length == "ll" || spec.length == "q") return Kind::LongLong;
-  if (spec.length == "z") return Kind::Size;
-  if (spec.length == "j") return Kind::IntMax;
-  if (spec.length == "t") return Kind::PtrDiff;
+  if (directive.length == "l") return Kind::Long;
+  if (directive.length == "ll" || directive.length == "q") return Kind::LongLong;
+  if (directive.length == "z") return Kind::Size;
+  if (directive.length == "j") return Kind::IntMax;
+  if (directive.length == "t") return Kind::PtrDiff;
   return Kind::Int;
 }
 
@@ -94,7 +95,7 @@ int number(const cf::Units& f, size_t& i) {
 }
 
 // Split the format into conversions; false when it is malformed.
-bool parse(const cf::Units& f, std::vector<Spec>& specs) {
+bool parse(const cf::Units& f, std::vector<Directive>& directives) {
   size_t literalBegin = 0;
   size_t i = 0;
   int nextArgument = 1;
@@ -103,20 +104,20 @@ bool parse(const cf::Units& f, std::vector<Spec>& specs) {
       ++i;
       continue;
     }
-    Spec spec;
-    spec.literalBegin = literalBegin;
-    spec.literalEnd = i;
+    Directive directive;
+    directive.literalBegin = literalBegin;
+    directive.literalEnd = i;
     ++i;
     if (i >= f.size()) {  // a lone '%' at the end stays as text
-      spec.literalEnd = i;
+      directive.literalEnd = i;
       literalBegin = i;
-      specs.push_back(spec);
+      directives.push_back(directive);
       break;
     }
     if (f[i] == '%') {
-      spec.literalEnd = i;  // keep one '%' with the literal text
+      directive.literalEnd = i;  // keep one '%' with the literal text
       literalBegin = ++i;
-      specs.push_back(spec);
+      directives.push_back(directive);
       continue;
     }
     // Position: digits followed by '$'.
@@ -124,31 +125,31 @@ bool parse(const cf::Units& f, std::vector<Spec>& specs) {
     int position = number(f, i);
     if (position >= 0 && i < f.size() && f[i] == '$') {
       if (position < 1 || position > kMaxArguments) return false;
-      spec.argument = position;
+      directive.argument = position;
       ++i;
     } else {
       i = save;
     }
     while (i < f.size() && inSet(f[i], "-+ #0'")) {
-      if (f[i] != '\'') spec.flags += static_cast<char>(f[i]);
+      if (f[i] != '\'') directive.flags += static_cast<char>(f[i]);
       ++i;
     }
     if (i < f.size() && f[i] == '*') return false;
     save = i;
-    spec.width = number(f, i);
-    if (spec.width < 0 && i != save) return false;
+    directive.width = number(f, i);
+    if (directive.width < 0 && i != save) return false;
     if (i < f.size() && f[i] == '.') {
       ++i;
       if (i < f.size() && f[i] == '*') return false;
-      spec.precision = number(f, i);
-      if (spec.precision < 0) spec.precision = 0;
+      directive.precision = number(f, i);
+      if (directive.precision < 0) directive.precision = 0;
     }
     static const char* const kLengths[] = {"hh", "ll", "h", "l", "q", "z", "j", "t", "L"};
     for (const char* length : kLengths) {
       size_t n = std::strlen(length);
       if (i + n <= f.size() && f[i] == static_cast<UniChar>(length[0]) &&
           (n == 1 || f[i + 1] == static_cast<UniChar>(length[1]))) {
-        spec.length = length;
+        directive.length = length;
         i += n;
         break;
       }
@@ -157,34 +158,41 @@ bool parse(const cf::Units& f, std::vector<Spec>& specs) {
     char conversion = static_cast<char>(f[i++]);
     if (conversion == 'D' || conversion == 'U' || conversion == 'O') {  // old spellings of %ld, %lu, %lo
       conversion = static_cast<char>(conversion + ('a' - 'A'));
-      spec.length = "l";
+      directive.length = "l";
     }
-    spec.conversion = conversion;
-    if (spec.argument == 0) {
+    // Text and pointer conversions take no flag but '-': "100% sure" is text that lost
+    // its "%%", not a space-flagged %s that would read an argument nobody passed.
+    if (std::strchr("@sScCp", conversion) && directive.flags.find_first_not_of('-') != std::string::npos)
+      return false;
+    // Sign flags mean nothing to unsigned conversions: "10% of" is text, not "% o".
+    if (std::strchr("ouxX", conversion) && directive.flags.find_first_of(" +") != std::string::npos)
+      return false;
+    directive.conversion = conversion;
+    if (directive.argument == 0) {
       if (nextArgument > kMaxArguments) return false;
-      spec.argument = nextArgument++;
+      directive.argument = nextArgument++;
     }
     literalBegin = i;
-    specs.push_back(spec);
+    directives.push_back(directive);
   }
-  Spec tail;
+  Directive tail;
   tail.literalBegin = literalBegin;
   tail.literalEnd = f.size();
-  specs.push_back(tail);
+  directives.push_back(tail);
   return true;
 }
 
 // Read the arguments in position order, each as the type its conversions want.
-bool readArguments(const std::vector<Spec>& specs, va_list arguments, std::vector<Value>& values) {
+bool readArguments(const std::vector<Directive>& directives, va_list arguments, std::vector<Value>& values) {
   std::vector<Kind> kinds(kMaxArguments + 1, Kind::None);
   int highest = 0;
-  for (const Spec& spec : specs) {
-    if (!spec.conversion || !spec.argument) continue;
-    Kind kind = kindOf(spec);
-    Kind& slot = kinds[static_cast<size_t>(spec.argument)];
+  for (const Directive& directive : directives) {
+    if (!directive.conversion || !directive.argument) continue;
+    Kind kind = kindOf(directive);
+    Kind& slot = kinds[static_cast<size_t>(directive.argument)];
     if (slot != Kind::None && slot != kind) return false;
     slot = kind;
-    highest = std::max(highest, spec.argument);
+    highest = std::max(highest, directive.argument);
   }
   values.assign(static_cast<size_t>(highest) + 1, Value{});
   for (int n = 1; n <= highest; ++n) {
@@ -228,29 +236,31 @@ void appendAscii(cf::Units& out, const char* text, size_t length) {
 }
 
 // Width and precision for text conversions (%@, %s, %S), counted in UTF-16 units.
-void appendPadded(cf::Units& out, cf::Units text, const Spec& spec) {
-  if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision))
-    text.resize(static_cast<size_t>(spec.precision));
-  size_t pad = spec.width > 0 && text.size() < static_cast<size_t>(spec.width) ? spec.width - text.size() : 0;
-  bool left = spec.flags.find('-') != std::string::npos;
+void appendPadded(cf::Units& out, cf::Units text, const Directive& directive) {
+  if (directive.precision >= 0 && text.size() > static_cast<size_t>(directive.precision))
+    text.resize(static_cast<size_t>(directive.precision));
+  size_t pad = directive.width > 0 && text.size() < static_cast<size_t>(directive.width)
+                   ? directive.width - text.size()
+                   : 0;
+  bool left = directive.flags.find('-') != std::string::npos;
   if (!left) out.insert(out.end(), pad, ' ');
   out.insert(out.end(), text.begin(), text.end());
   if (left) out.insert(out.end(), pad, ' ');
 }
 
 // Numbers through snprintf with a conversion rebuilt from checked parts.
-void appendNumber(cf::Units& out, const Spec& spec, const Value& value) {
-  std::string pattern = "%" + spec.flags;
-  if (spec.width >= 0) pattern += std::to_string(spec.width);
-  if (spec.precision >= 0) pattern += "." + std::to_string(spec.precision);
-  const char c = spec.conversion;
+void appendNumber(cf::Units& out, const Directive& directive, const Value& value) {
+  std::string pattern = "%" + directive.flags;
+  if (directive.width >= 0) pattern += std::to_string(directive.width);
+  if (directive.precision >= 0) pattern += "." + std::to_string(directive.precision);
+  const char c = directive.conversion;
   const bool floating = std::strchr("fFeEgGaA", c) != nullptr;
   const bool isSigned = c == 'd' || c == 'i';
-  std::vector<char> buffer(64 + static_cast<size_t>(std::max(spec.width, 0)) +
-                           static_cast<size_t>(std::max(spec.precision, 0)));
+  std::vector<char> buffer(64 + static_cast<size_t>(std::max(directive.width, 0)) +
+                           static_cast<size_t>(std::max(directive.precision, 0)));
   int written = 0;
   if (floating) {
-    if (spec.length == "L") {
+    if (directive.length == "L") {
       pattern += "L";
       pattern += c;
       written = std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), value.ld);
@@ -264,17 +274,17 @@ void appendNumber(cf::Units& out, const Spec& spec, const Value& value) {
   } else {
     // Narrow to the argument's own size, then print as long long.
     long long i = value.i;
-    if (spec.length == "hh") {
+    if (directive.length == "hh") {
       if (isSigned)
         i = static_cast<signed char>(i);
       else
         i = static_cast<unsigned char>(i);
-    } else if (spec.length == "h") {
+    } else if (directive.length == "h") {
       if (isSigned)
         i = static_cast<short>(i);
       else
         i = static_cast<unsigned short>(i);
-    } else if (spec.length.empty()) {
+    } else if (directive.length.empty()) {
       if (isSigned)
         i = static_cast<int>(i);
       else
@@ -289,7 +299,7 @@ void appendNumber(cf::Units& out, const Spec& spec, const Value& value) {
   if (written < 0) return;
   if (static_cast<size_t>(written) >= buffer.size()) {  // long double %f can be very long
     buffer.resize(static_cast<size_t>(written) + 1);
-    if (floating && spec.length == "L")
+    if (floating && directive.length == "L")
       std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), value.ld);
     else if (floating)
       std::snprintf(buffer.data(), buffer.size(), pattern.c_str(), value.d);
@@ -317,17 +327,18 @@ cf::Units unitsOfObject(const void* object) {
   return unitsOfCString(text.c_str());
 }
 
-void render(const cf::Units& f, const Spec& spec, const std::vector<Value>& values, cf::Units& out) {
-  out.insert(out.end(), f.begin() + static_cast<std::ptrdiff_t>(spec.literalBegin),
-             f.begin() + static_cast<std::ptrdiff_t>(spec.literalEnd));
-  if (!spec.conversion) return;
-  const Value& value = values[static_cast<size_t>(spec.argument)];
-  switch (spec.conversion) {
+void render(const cf::Units& f, const Directive& directive, const std::vector<Value>& values,
+            cf::Units& out) {
+  out.insert(out.end(), f.begin() + static_cast<std::ptrdiff_t>(directive.literalBegin),
+             f.begin() + static_cast<std::ptrdiff_t>(directive.literalEnd));
+  if (!directive.conversion) return;
+  const Value& value = values[static_cast<size_t>(directive.argument)];
+  switch (directive.conversion) {
     case '@':
-      appendPadded(out, unitsOfObject(value.p), spec);
+      appendPadded(out, unitsOfObject(value.p), directive);
       break;
     case 's':
-      appendPadded(out, unitsOfCString(static_cast<const char*>(value.p)), spec);
+      appendPadded(out, unitsOfCString(static_cast<const char*>(value.p)), directive);
       break;
     case 'S': {
       const auto* chars = static_cast<const UniChar*>(value.p);
@@ -337,21 +348,21 @@ void render(const cf::Units& f, const Spec& spec, const std::vector<Value>& valu
       } else {
         units = unitsOfCString(nullptr);
       }
-      appendPadded(out, std::move(units), spec);
+      appendPadded(out, std::move(units), directive);
       break;
     }
     case 'c': {
       char byte = static_cast<char>(value.i);
       cf::Units units;
       cf::encoding::decode(reinterpret_cast<const UInt8*>(&byte), 1, kCFStringEncodingMacRoman, units);
-      appendPadded(out, std::move(units), spec);
+      appendPadded(out, std::move(units), directive);
       break;
     }
     case 'C':
-      appendPadded(out, cf::Units{static_cast<UniChar>(value.i)}, spec);
+      appendPadded(out, cf::Units{static_cast<UniChar>(value.i)}, directive);
       break;
     default:
-      appendNumber(out, spec, value);
+      appendNumber(out, directive, value);
       break;
   }
 }
@@ -359,11 +370,11 @@ void render(const cf::Units& f, const Spec& spec, const std::vector<Value>& valu
 // The formatted text appended to out; false when the format is malformed.
 bool format(const cf::String* formatString, va_list arguments, cf::Units& out) {
   const cf::Units& f = formatString->units();
-  std::vector<Spec> specs;
-  if (!parse(f, specs)) return false;
+  std::vector<Directive> directives;
+  if (!parse(f, directives)) return false;
   std::vector<Value> values;
-  if (!readArguments(specs, arguments, values)) return false;
-  for (const Spec& spec : specs) render(f, spec, values, out);
+  if (!readArguments(directives, arguments, values)) return false;
+  for (const Directive& directive : directives) render(f, directive, values, out);
   return true;
 }
 

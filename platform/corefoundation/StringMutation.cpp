@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "StringEncoding.h"
 #include "StringObject.h"
@@ -17,7 +18,8 @@ void appendUnits(cf::String* target, const UniChar* units, size_t count) {
   if (!target || count == 0) return;
   cf::Units& text = target->units();
   if (!target->fits(text.size() + count)) return;
-  if (units >= text.data() && units < text.data() + text.size()) {
+  const std::less<const UniChar*> before;
+  if (!before(units, text.data()) && before(units, text.data() + text.size())) {
     cf::Units copy(units, units + count);
     text.insert(text.end(), copy.begin(), copy.end());
   } else {

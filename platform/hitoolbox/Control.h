@@ -14,7 +14,6 @@
 namespace platform::toolbox {
 
 class Window;
-class Menu;
 
 class Control final : public ToolboxObject {
  public:
@@ -63,8 +62,9 @@ class Control final : public ToolboxObject {
   ControlKeyFilterUPP keyFilter = nullptr;
   ControlFontStyleRec style{};
 
-  // Popup buttons: the menu is owned (one reference).
-  Menu* menu = nullptr;
+  // Popup buttons: the menu is owned (one reference). Kept as its handle, so that a menu a
+  // caller released too often is found gone rather than used.
+  MenuRef menu = nullptr;
   SInt16 menuID = 0;
 
  private:

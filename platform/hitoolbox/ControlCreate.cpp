@@ -135,13 +135,14 @@ OSStatus SetControlPopupMenuHandle(ControlRef inControl, MenuRef inMenu) {
   if (control->kind() != kControlKindPopupButton) return errDataNotSupported;
   Menu* menu = findMenu(inMenu);
   if (inMenu && !menu) return paramErr;
-  if (menu == control->menu) return noErr;
-  if (control->menu) control->menu->release();
-  control->menu = menu;
+  if (inMenu == control->menu) return noErr;
+  if (Menu* previous = findMenu(control->menu)) previous->release();
+  control->menu = inMenu;
   return noErr;
 }
 
 MenuRef GetControlPopupMenuHandle(ControlRef inControl) {
   Control* control = findControl(inControl);
-  return control ? handleOf<MenuRef>(control->menu) : nullptr;
+  if (!control) return nullptr;
+  return findMenu(control->menu) ? control->menu : nullptr;
 }

@@ -24,7 +24,8 @@ Control::Control(Window* window, OSType kind, const Rect& controlBounds)
 
 Control::~Control() {
   embedIn(nullptr);
-  if (menu) menu->release();
+  // The menu may already be gone if a caller released the reference it handed over.
+  if (Menu* held = findMenu(menu)) held->release();
 }
 
 bool Control::isEmbedder() const { return kind_ == kControlKindUserPane || kind_ == kControlKindRadioGroup; }

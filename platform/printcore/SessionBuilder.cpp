@@ -15,7 +15,7 @@ namespace printcore {
 namespace {
 
 // The client that the platform writes its own ticket items as.
-#define kPCPlatformClient "com.apple.print.PrintCore"
+#define kPCPlatformClient "PrintCore"
 
 // XML property list data of { "Printer URI" = deviceURI }.
 CFRef<CFDataRef> addressData(CFStringRef deviceURI) {

@@ -1,10 +1,9 @@
 // Ticket.h - private: tickets and the table of their handles.
 //
-// A ticket is one mutable dictionary. Every entry is stored as the printing system lays
-// out its items: key -> item dictionary { itemArray -> [ { key -> value, client -> who
-// wrote it, locked -> 0 or 1 } ] }. The printer address of the printer-information
-// ticket has that form, and the string entries of a print-settings ticket take the same
-// one. A ticket may also carry a PPD dictionary under kPCPPDDictKey.
+// A ticket is one mutable dictionary. Every entry has the form of the printer address
+// of the printer-information ticket: key -> item dictionary { itemArray -> [ { key ->
+// value, client -> who wrote it, locked -> 0 or 1 } ] }; the string entries of a
+// print-settings ticket take the same form. A ticket may also carry a PPD dictionary under kPCPPDDictKey.
 //
 // Tickets are reached through small positive handles (PMTicketRef); 0 is no ticket and a
 // handle is not handed out again while the process runs, so a stale one finds nothing.
@@ -18,9 +17,9 @@ struct OpaquePMPrintSession;
 
 namespace printcore {
 
-#define kPCClientKey "com.apple.print.ticket.client"
-#define kPCLockedKey "com.apple.print.ticket.locked"
-#define kPCPPDDictKey "com.apple.print.ticket.PPDDict"
+#define kPCClientKey "PrintCore.client"
+#define kPCLockedKey "PrintCore.locked"
+#define kPCPPDDictKey "PrintCore.PPDDict"
 
 struct Ticket {
   cf::CFRef<CFMutableDictionaryRef> contents;

@@ -64,7 +64,8 @@ TEST_F(FormatTest, PositionalArguments) {
 }
 
 TEST_F(FormatTest, MalformedFormatsGiveNullAndReadNothing) {
-  const char* bad[] = {"%n", "%q", "%*d", "%.*d", "%0$d", "%65$d", "%1$d %1$s", "%l", "%y", "%2$"};
+  const char* bad[] = {"%n", "%q", "%*d", "%.*d",      "%0$d", "%65$d", "%1$d %1$s",
+                       "%l", "%y", "%2$", "100% sure", "%#@",  "%0s"};
   for (const char* pattern : bad) {
     auto f = Str::adopt(CFStringCreateWithCString(nullptr, pattern, kCFStringEncodingUTF8));
     EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, f.get(), 1, 2, 3), nullptr) << pattern;

@@ -207,6 +207,31 @@ TEST_F(RuntimeTest, DescriptionsAreReadable) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "shown on stderr\n-12\n");
 }
 
+TEST_F(RuntimeTest, EachTypeDescribesItselfReadably) {
+  const UInt8 bytes[] = {0xDE, 0xAD, 0xBE, 0xEF, 0x01};
+  double real = 2.5;
+  auto data = CFRef<CFDataRef>::adopt(CFDataCreate(nullptr, bytes, 5));
+  auto number = CFRef<CFNumberRef>::adopt(CFNumberCreate(nullptr, kCFNumberDoubleType, &real));
+  auto uuid =
+      CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(nullptr, CFSTR("0123ABCD-0000-0000-0000-00000000FFFF")));
+  auto date = CFRef<CFDateRef>::adopt(CFDateCreate(nullptr, -1.0));
+  struct Case {
+    CFTypeRef object;
+    const char* text;
+  } cases[] = {
+      {data.get(), "<deadbeef 01>"},
+      {number.get(), "2.5"},
+      {uuid.get(), "0123ABCD-0000-0000-0000-00000000FFFF"},
+      {date.get(), "2000-12-31T23:59:59Z"},
+      {kCFBooleanFalse, "false"},
+      {kCFAllocatorMalloc, "<CFAllocator kCFAllocatorMalloc>"},
+  };
+  for (const Case& c : cases) {
+    auto description = CFRef<CFStringRef>::adopt(CFCopyDescription(c.object));
+    EXPECT_EQ(TextOf(description.get()), c.text);
+  }
+}
+
 TEST_F(RuntimeTest, RangeMake) {
   CFRange r = CFRangeMake(3, 4);
   EXPECT_EQ(r.location, 3);

@@ -69,3 +69,15 @@ TEST_F(ToolboxTest, MenuCallsRefuseBadArguments) {
   DisposeMenu(menu);
   EXPECT_EQ(paramErr, ReleaseMenu(menu));
 }
+
+TEST_F(ToolboxTest, PopupSurvivesACallerReleasingTheMenuItHandedOver) {
+  const Rect bounds{0, 150, 20, 300};
+  ControlRef popup = nullptr;
+  ASSERT_EQ(noErr, CreatePopupButtonControl(window, &bounds, nullptr, -12345, true, 0, 0, 0, &popup));
+  MenuRef menu = nullptr;
+  ASSERT_EQ(noErr, CreateNewMenu(2, 0, &menu));
+  ASSERT_EQ(noErr, SetControlPopupMenuHandle(popup, menu));
+  ReleaseMenu(menu);  // wrong: the popup owned that reference
+  EXPECT_EQ(nullptr, GetControlPopupMenuHandle(popup));
+  DisposeControl(popup);  // no second release of the freed menu
+}

@@ -88,7 +88,7 @@ TEST_F(Tickets, PPDDictionaryPresenceDecidesTheStatus) {
 }
 
 TEST_F(Tickets, PPDDictionarySlotIsNotAStringEntry) {
-  EXPECT_EQ(PMTicketSetCFString(ticket, CFSTR("c"), CFSTR("com.apple.print.ticket.PPDDict"), CFSTR("v"), false),
+  EXPECT_EQ(PMTicketSetCFString(ticket, CFSTR("c"), CFSTR("PrintCore.PPDDict"), CFSTR("v"), false),
             paramErr);
   CFMutableDictionaryRef dict = nullptr;
   EXPECT_EQ(PMTicketGetPPDDict(ticket, 0, 0, &dict), noErr);

@@ -143,7 +143,7 @@ CF_EXPORT void SetControlTitle(ControlRef theControl, ConstStr255Param title);
 CF_EXPORT OSStatus SetControlTitleWithCFString(ControlRef inControl, CFStringRef inString);
 CF_EXPORT OSStatus CopyControlTitleAsCFString(ControlRef inControl, CFStringRef* outString);
 
-/* Control data; see the tags above. Part 0 (or 5 for edit fields). A bad control gives
+/* Control data; see the tags above. Control part code 0 (or 5 for edit fields). A bad control gives
  * controlHandleInvalidErr, a tag the control lacks errDataNotSupported, a size other than
  * the tag's errDataSizeMismatch. Get: outActualSize may be null. Set: a null key filter
  * removes the filter; a text must be a CFString. */

@@ -1,0 +1,80 @@
+// PPDMarkSnapshot.cpp - saving and putting back a PPD record's marks.
+#include "PPDMarkSnapshot.h"
+
+#include <new>
+
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace tools {
+
+PPDMarkSnapshot::PPDMarkSnapshot(ppd_file_t* ppd, ppd_option_t* option) : ppd_(ppd), option_(option) {
+  // The marked choices: CUPS keeps them in ppd->marked, the record its lookups use.
+  if (ppd->marked) {
+    marked_.reserve(static_cast<size_t>(cupsArrayCount(ppd->marked)));
+    for (int i = 0; i < cupsArrayCount(ppd->marked); ++i)
+      marked_.push_back(static_cast<ppd_choice_t*>(cupsArrayIndex(ppd->marked, i)));
+  }
+  optionChoiceFlags_.resize(static_cast<size_t>(option->num_choices));
+  for (int i = 0; i < option->num_choices; ++i) optionChoiceFlags_[i] = option->choices[i].marked;
+  sizeFlags_.resize(static_cast<size_t>(ppd->num_sizes));
+  for (int i = 0; i < ppd->num_sizes; ++i) sizeFlags_[i] = static_cast<char>(ppd->sizes[i].marked);
+  ForEachOption(ppd, [this](ppd_option_t* o) { conflicted_.push_back(static_cast<char>(o->conflicted)); });
+}
+
+void PPDMarkSnapshot::restore() noexcept {
+  // Unmark what is marked now, then mark the saved choices again. cupsArrayAdd keeps
+  // the array's sort order and only fails when memory runs out; the array never grows
+  // beyond the size it had when the snapshot was taken plus the one tried choice.
+  if (ppd_->marked) {
+    for (void* c = cupsArrayFirst(ppd_->marked); c; c = cupsArrayNext(ppd_->marked))
+      static_cast<ppd_choice_t*>(c)->marked = 0;
+    cupsArrayClear(ppd_->marked);
+    for (ppd_choice_t* c : marked_) {
+      c->marked = 1;
+      cupsArrayAdd(ppd_->marked, c);
+    }
+  }
+  for (int i = 0; i < option_->num_choices && i < static_cast<int>(optionChoiceFlags_.size()); ++i)
+    option_->choices[i].marked = optionChoiceFlags_[i];
+  for (int i = 0; i < ppd_->num_sizes && i < static_cast<int>(sizeFlags_.size()); ++i)
+    ppd_->sizes[i].marked = sizeFlags_[i];
+  size_t next = 0;
+  ForEachOption(ppd_, [this, &next](ppd_option_t* o) {
+    if (next < conflicted_.size()) o->conflicted = conflicted_[next++];
+  });
+}
+
+ChoiceTrier::ChoiceTrier(ppd_file_t* ppd, ppd_option_t* option) noexcept : ppd_(ppd), option_(option) {
+  // ppdFindOption and ppdMarkOption move the options array's cursor; keep the caller's
+  // iteration intact.
+  cursorSaved_ = cupsArraySave(ppd_->options) != 0;
+  try {
+    snapshot_ = new PPDMarkSnapshot(ppd, option);
+  } catch (const std::bad_alloc&) {
+    snapshot_ = nullptr;  // nothing was changed yet
+  }
+}
+
+ChoiceTrier::~ChoiceTrier() {
+  delete snapshot_;
+  if (cursorSaved_) cupsArrayRestore(ppd_->options);
+}
+
+OptionCursorGuard::OptionCursorGuard(ppd_file_t* ppd) noexcept
+    : ppd_(ppd), saved_(ppd && cupsArraySave(ppd->options) != 0) {}
+
+OptionCursorGuard::~OptionCursorGuard() {
+  if (saved_) cupsArrayRestore(ppd_->options);
+}
+
+bool ChoiceTrier::conflicted(const char* choice) noexcept {
+  if (!snapshot_) return false;
+  // Already marked: CUPS computed the option's flag when it was marked.
+  if (ppdIsMarked(ppd_, option_->keyword, choice)) return option_->conflicted != 0;
+  ppdMarkOption(ppd_, option_->keyword, choice);
+  bool result = option_->conflicted != 0;
+  snapshot_->restore();
+  return result;
+}
+
+}  // namespace tools

@@ -1,0 +1,104 @@
+// PPDOptionLists.cpp - key info lists from a CUPS PPD option, and their search.
+#include "PPDOptionLists.h"
+
+#include <cstring>
+#include <optional>
+
+#include "PPDKeywords.h"
+#include "PPDMarkSnapshot.h"
+#include "cfref/CFRef.h"
+
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace {
+
+// Entries are addressed by signed 16-bit positions.
+constexpr CFIndex kMaxListEntries = 32767;
+
+using cf::CFRef;
+
+// 'keyword_string()' - A PPD keyword as a string: UTF-8, else Mac Roman, which takes
+// every byte, so a keyword always gives a string while memory lasts.
+CFRef<CFStringRef> keyword_string(const char* text) {
+  if (!text) return {};
+  CFStringRef s = CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8);
+  if (!s) s = CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingMacRoman);
+  return CFRef<CFStringRef>::adopt(s);
+}
+
+// 'boolean_default()' - A check box's value for a Boolean option's default choice.
+SInt16 boolean_default(const ppd_option_t* option) {
+  return (std::strcmp(option->defchoice, "True") == 0 || std::strcmp(option->defchoice, "On") == 0) ? 1 : 0;
+}
+
+// 'append_entry()' - Append a four-string entry; a string or entry that cannot be made
+// leaves the list as it was.
+void append_entry(CFMutableArrayRef list, CFStringRef main, CFStringRef choice, CFStringRef text, CFStringRef flag) {
+  if (!main || !choice || !text || !flag) return;
+  const void* values[4] = {main, choice, text, flag};
+  CFRef<CFArrayRef> entry = CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, values, 4, &kCFTypeArrayCallBacks));
+  if (entry) CFArrayAppendValue(list, entry.get());
+}
+
+// 'list_choices()' - One entry per choice, with conflict marks; the marks are as before
+// on return.
+void list_choices(ppd_file_t* ppd, ppd_option_t* option, CFMutableArrayRef list, CFStringEncoding encoding) {
+  CFRef<CFStringRef> main = keyword_string(option->keyword);
+  std::optional<tools::ChoiceTrier> trier;
+  if (ppd) trier.emplace(ppd, option);
+  for (int i = 0; i < option->num_choices; ++i) {
+    if (CFArrayGetCount(list) >= kMaxListEntries) break;
+    ppd_choice_t& choice = option->choices[i];
+    CFRef<CFStringRef> choiceKey = keyword_string(choice.choice);
+    // A text that does not convert in the PPD's encoding is shown as the keyword.
+    CFRef<CFStringRef> text = CFRef<CFStringRef>::adopt(CFStringCreateWithCString(kCFAllocatorDefault, choice.text, encoding));
+    if (!text) text = choiceKey;
+    bool conflicted = trier && trier->conflicted(choice.choice);
+    append_entry(list, main.get(), choiceKey.get(), text.get(), conflicted ? CFSTR("ConflictTrue") : CFSTR("ConflictFalse"));
+  }
+}
+
+}  // namespace
+
+OSStatus GetUIListFromPPD(ppd_file_t* ppd, const char* /*key*/, CFMutableArrayRef cfMutArray, ppd_option_t* option,
+                          CFNumberRef* interfaceDefault) {
+  if (!interfaceDefault) return paramErr;
+
+  SInt16 value = 1;
+  CFStringEncoding encoding = kCFStringEncodingMacRoman;
+  GetCFStringEncodingFromPPD(ppd, &encoding);
+
+  // Without a list or choices the default stays 1.
+  if (option && cfMutArray && option->num_choices > 0) {
+    list_choices(ppd, option, cfMutArray, encoding);
+    if (option->ui == PPD_UI_BOOLEAN) {
+      value = boolean_default(option);
+    } else {
+      // The last choice equal to the default decides; positions beyond 16 bits cannot.
+      for (int i = 0; i < option->num_choices && i < kMaxListEntries; ++i)
+        if (std::strcmp(option->defchoice, option->choices[i].choice) == 0) value = static_cast<SInt16>(i + 1);
+    }
+  }
+  *interfaceDefault = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt16Type, &value);
+  return noErr;
+}
+
+SInt16 FindPPDKeyPairsMatch(CFMutableArrayRef cfMutArray, CFStringRef mainStr, CFStringRef optionStr) {
+  if (!cfMutArray || !mainStr || !optionStr) return -1;
+  CFIndex count = CFArrayGetCount(cfMutArray);
+  if (count > kMaxListEntries) count = kMaxListEntries;
+  for (CFIndex i = 0; i < count; ++i) {
+    CFTypeRef entry = CFArrayGetValueAtIndex(cfMutArray, i);
+    if (!entry || CFGetTypeID(entry) != CFArrayGetTypeID()) continue;
+    CFArrayRef pair = static_cast<CFArrayRef>(entry);
+    if (CFArrayGetCount(pair) < 2) continue;
+    CFTypeRef main = CFArrayGetValueAtIndex(pair, 0);
+    CFTypeRef choice = CFArrayGetValueAtIndex(pair, 1);
+    if (!main || !choice || CFGetTypeID(main) != CFStringGetTypeID() || CFGetTypeID(choice) != CFStringGetTypeID())
+      continue;
+    if (CFStringCompare(static_cast<CFStringRef>(main), mainStr, 0) == kCFCompareEqualTo &&
+        CFStringCompare(static_cast<CFStringRef>(choice), optionStr, 0) == kCFCompareEqualTo)
+      return static_cast<SInt16>(i);
+  }
+  return -1;
+}

@@ -1,0 +1,162 @@
+// bench_tools_controls.cpp - a column of controls for every option of the three largest
+// real PPDs (options times UIConstraints), next to the CUPS calls alone: the same
+// ppdMarkOption sequence made directly. Goal: our own work adds at most 10%.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <Carbon/Carbon.h>
+#include <CoreFoundation/CoreFoundation.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PPDControls.h"
+#include "PPDOptionLists.h"
+#include "cfref/CFRef.h"
+
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+extern char** environ;
+
+namespace {
+
+const char kArchiveDriver[] = "/usr/lib/cups/driver/openprinting-ppds";
+const char* const kLargest[] = {
+    "openprinting-ppds:0/ppd/openprinting/Canon/cnprc650x1g.ppd",
+    "openprinting-ppds:0/ppd/openprinting/Ricoh/PS/Ricoh-Pro_C7210S_PS.ppd",
+    "openprinting-ppds:0/ppd/openprinting/Gestetner/PS/Gestetner-Pro_C5210S_PS.ppd",
+};
+
+// 'fetch()' - The archive entry written to a file in a private temporary folder (the
+// driver prints it; no shell); empty when it cannot be had.
+std::string fetch(const std::string& name) {
+  static std::string folder;
+  if (folder.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "toolkit-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    folder = pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
+  }
+  std::string out = folder + "/" + std::to_string(std::hash<std::string>{}(name)) + ".ppd";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(kArchiveDriver), const_cast<char*>("cat"), const_cast<char*>(name.c_str()), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, kArchiveDriver, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return {};
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  struct stat st;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || stat(out.c_str(), &st) != 0 || st.st_size == 0) return {};
+  return out;
+}
+
+struct PPDCloser {
+  void operator()(ppd_file_t* p) const { ppdClose(p); }
+};
+using PPDPtr = std::unique_ptr<ppd_file_t, PPDCloser>;
+
+PPDPtr open_ppd(int which, benchmark::State& state) {
+  std::string path = fetch(kLargest[which]);
+  PPDPtr ppd(path.empty() ? nullptr : ppdOpenFile(path.c_str()));
+  if (!ppd) {
+    state.SkipWithError("PPD not available (openprinting-ppds missing?)");
+    return ppd;
+  }
+  ppdMarkDefaults(ppd.get());
+  state.SetLabel(std::string(kLargest[which]).substr(std::string(kLargest[which]).find_last_of('/') + 1) + " " +
+                 std::to_string(ppd->num_consts) + " constraints");
+  return ppd;
+}
+
+std::vector<ppd_option_t*> all_options(ppd_file_t* ppd) {
+  std::vector<ppd_option_t*> options;
+  for (int g = 0; g < ppd->num_groups; ++g) {
+    for (int o = 0; o < ppd->groups[g].num_options; ++o) options.push_back(&ppd->groups[g].options[o]);
+    for (int s = 0; s < ppd->groups[g].num_subgroups; ++s)
+      for (int o = 0; o < ppd->groups[g].subgroups[s].num_options; ++o)
+        options.push_back(&ppd->groups[g].subgroups[s].options[o]);
+  }
+  return options;
+}
+
+// The toolkit: a pane and a column of controls for every option.
+void BM_ToolkitColumn(benchmark::State& state) {
+  PPDPtr ppd = open_ppd(static_cast<int>(state.range(0)), state);
+  if (!ppd) return;
+  std::vector<ppd_option_t*> options = all_options(ppd.get());
+  std::vector<cf::CFRef<CFStringRef>> keys;
+  for (ppd_option_t* o : options)
+    keys.push_back(cf::CFRef<CFStringRef>::adopt(CFStringCreateWithCString(nullptr, o->keyword, kCFStringEncodingUTF8)));
+  SInt16 one = 1;
+  cf::CFRef<CFNumberRef> def = cf::CFRef<CFNumberRef>::adopt(CFNumberCreate(nullptr, kCFNumberSInt16Type, &one));
+
+  for (auto _ : state) {
+    Rect content = {0, 0, 600, 800};
+    Rect paneBounds = {0, 0, 600, 400};
+    WindowRef window = nullptr;
+    ControlRef pane = nullptr, root = nullptr;
+    CreateNewWindow(kDocumentWindowClass, 0, &content, &window);
+    CreateUserPaneControl(window, &paneBounds, 0, &pane);
+    GetRootControl(window, &root);
+    EmbedControl(pane, root);
+    Rect rect = {};
+    PositionControl(pane, &rect);
+    SInt16 last = kPPDLastControlNone;
+    for (size_t k = 0; k < options.size(); ++k) {
+      KeySetInfo record = {};
+      KeySetInfoSetStringRef(&record, keys[k].get());
+      KeySetInfoSetDefaultRef(&record, def.get());
+      benchmark::DoNotOptimize(
+          CreateControlFromContext(ppd.get(), &rect, nullptr, &last, pane, &record, static_cast<SInt32>(1000 + 2 * k)));
+      KeySetInfoClear(&record);
+    }
+    DisposeWindow(window);
+  }
+}
+
+// CUPS alone: the ppdMarkOption calls the column makes (one per choice not marked),
+// from the same default marks.
+void BM_CupsMarkSequence(benchmark::State& state) {
+  PPDPtr ppd = open_ppd(static_cast<int>(state.range(0)), state);
+  if (!ppd) return;
+  std::vector<std::pair<const char*, const char*>> sequence;
+  for (ppd_option_t* o : all_options(ppd.get())) {
+    if (o->num_choices == 0 || (o->ui == PPD_UI_PICKONE && o->num_choices == 1) || o->ui == PPD_UI_BOOLEAN) continue;
+    for (int i = 0; i < o->num_choices; ++i)
+      if (!ppdIsMarked(ppd.get(), o->keyword, o->choices[i].choice)) sequence.emplace_back(o->keyword, o->choices[i].choice);
+  }
+  for (auto _ : state) {
+    for (auto [option, choice] : sequence) {
+      ppdMarkOption(ppd.get(), option, choice);
+      benchmark::DoNotOptimize(ppdFindOption(ppd.get(), option)->conflicted);
+      // Put the default back as the column does, outside the measured CUPS work.
+      state.PauseTiming();
+      ppdMarkDefaults(ppd.get());
+      state.ResumeTiming();
+    }
+  }
+  state.counters["marks"] = static_cast<double>(sequence.size());
+}
+
+BENCHMARK(BM_ToolkitColumn)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CupsMarkSequence)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,50 @@
+// TerminalUI.h - the Print dialog in the terminal (ncurses, 80x24).
+#pragma once
+
+#include "PrintDialog.h"
+#include "TerminalLayout.h"
+
+#include <string>
+
+namespace host {
+
+// Shows alerts as a modal box with OK, and rings the terminal bell for the beep.
+class TerminalPresenter : public DialogPresenter {
+ public:
+  void beep() override;
+  void alert(const std::string& message, const std::string& explanation) override;
+  // The dialog redrawn behind an alert.
+  void setRedraw(class TerminalUI* ui) { ui_ = ui; }
+
+ private:
+  class TerminalUI* ui_ = nullptr;
+};
+
+class TerminalUI {
+ public:
+  TerminalUI(PrintDialog& dialog, DialogSession& session);
+  // 'run()' - Show the dialog until Print goes through or the user cancels; returns
+  // the exit status. The terminal is restored before it returns.
+  int run();
+  void draw();
+
+ private:
+  void drawFrame();
+  void drawPane();
+  void drawSummary();
+  void drawButtons();
+  void handleKey(int code, bool isFunctionKey);
+  void handleMouse();
+  void handlePaste();
+  void placeCursor();
+  std::string paneTitle();
+  CellRect paneTabCells();
+  CellRect summaryTabCells();
+
+  PrintDialog& dialog_;
+  DialogSession& session_;
+  bool summaryView_ = false;
+  std::string message_;
+};
+
+}  // namespace host

@@ -1,0 +1,86 @@
+// main.cpp - printdialog: the Print dialog host.
+#include "DialogSession.h"
+#include "HostOptions.h"
+#include "PrintDialog.h"
+#include "ScriptRunner.h"
+#include "TerminalUI.h"
+
+#include <HostServices.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+int UsageError(const std::string& message) {
+  std::cerr << "printdialog: " << message << "\nTry 'printdialog --help' for more information.\n";
+  return host::kExitUsage;
+}
+
+bool IsReadableFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  host::HostOptions options;
+  std::string error;
+  if (!host::ParseHostOptions(argc, argv, options, error)) return UsageError(error);
+  if (options.help) {
+    std::cout << host::HostHelpText("printdialog");
+    return 0;
+  }
+  if (options.systemVersion && HostParseSystemVersion(options.systemVersion->c_str()) < 0)
+    return UsageError("--system-version wants X.Y.Z, e.g. 10.3.0 (got \"" + *options.systemVersion + "\")");
+  if (!options.documentPath.empty() && !IsReadableFile(options.documentPath))
+    return UsageError("cannot read the document " + options.documentPath);
+  if (!options.ppdPath.empty() && !IsReadableFile(options.ppdPath)) return UsageError("cannot read the PPD " + options.ppdPath);
+
+  bool scriptMode = !options.scriptPath.empty();
+  std::ifstream scriptFile;
+  if (scriptMode && options.scriptPath != "-") {
+    scriptFile.open(options.scriptPath);
+    if (!scriptFile) return UsageError("cannot read the script " + options.scriptPath);
+  }
+  if (!scriptMode && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
+    return UsageError("the dialog needs a terminal; without one, run a script with --script FILE");
+
+  host::DialogSession session;
+  if (!session.open(options, error)) {
+    std::cerr << "printdialog: " << error << '\n';
+    return options.printerQueue.empty() ? host::kExitUsage : host::kExitNotSent;
+  }
+
+  host::ScriptPresenter scriptPresenter(std::cout);
+  host::TerminalPresenter terminalPresenter;
+  host::DialogPresenter& presenter = scriptMode ? static_cast<host::DialogPresenter&>(scriptPresenter) : terminalPresenter;
+  host::PrintDialog dialog(options, session, presenter);
+  if (!dialog.open(error)) {
+    std::cerr << "printdialog: " << error << '\n';
+    return host::kExitUsage;
+  }
+
+  if (!scriptMode) {
+    host::TerminalUI ui(dialog, session);
+    terminalPresenter.setRedraw(&ui);
+    return ui.run();
+  }
+
+  host::ReportPanes(dialog, std::cout);
+  if (!dialog.hasShownPane()) {
+    for (const std::string& problem : dialog.loadProblems()) std::cerr << "printdialog: " << problem << '\n';
+    for (const host::DialogPane& pane : dialog.panes())
+      if (!pane.shown) std::cerr << "printdialog: " << pane.title << ": " << pane.refusal << '\n';
+    if (dialog.panes().empty()) std::cerr << "printdialog: no dialog-extension pane could be loaded\n";
+    dialog.close(host::kDialogCancelledStatus);
+    return host::kExitNoPane;
+  }
+  std::istream& in = options.scriptPath == "-" ? std::cin : scriptFile;
+  return host::RunScript(in, std::cout, dialog);
+}

@@ -1,0 +1,106 @@
+// CupsEndToEndTest.cpp - printdialog against a private cupsd: jobs reach the queue with
+// the pane's entries as job attributes, and USB printers are refused before 10.3.
+#include "LiveObjects.h"
+#include "ProgramRunner.h"
+
+#include <PrivateCupsd.h>
+#include <cups/cups.h>
+
+#include <map>
+
+namespace {
+
+using testsupport::PrivateCupsd;
+using CupsEndToEndTest = LiveObjectsTest;
+
+const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
+
+std::string Dump(const ProgramResult& r) { return "stdout:\n" + r.out + "stderr:\n" + r.err; }
+
+// The job's attributes, read back over IPP from the private server.
+std::map<std::string, std::string> JobAttributes(const PrivateCupsd& cupsd, int jobID) {
+  std::map<std::string, std::string> values;
+  http_t* http = httpConnect2(cupsd.socketPath().c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 30000, nullptr);
+  if (!http) return values;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  std::string uri = "ipp://localhost/jobs/" + std::to_string(jobID);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+  ipp_t* response = cupsDoRequest(http, request, "/jobs/");
+  for (ipp_attribute_t* a = response ? ippFirstAttribute(response) : nullptr; a; a = ippNextAttribute(response)) {
+    if (!ippGetName(a)) continue;
+    char buffer[1024];
+    ippAttributeString(a, buffer, sizeof buffer);
+    values[ippGetName(a)] = buffer;
+  }
+  ippDelete(response);
+  httpClose(http);
+  return values;
+}
+
+int PrintedJob(const ProgramResult& r) {
+  size_t at = r.out.find("\"job\":");
+  return at == std::string::npos ? 0 : std::atoi(r.out.c_str() + at + 6);
+}
+
+TEST_F(CupsEndToEndTest, ConfidentialJobCarriesRoutingAttributes) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", kSamplePPD)) << cupsd.error();
+  ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office"},
+                                   "click Confidential Print\ntype Ann Lee\nkey tab\ntype 1234\nprint\n",
+                                   {{"CUPS_SERVER", cupsd.socketPath()}});
+  ASSERT_EQ(r.exitStatus, 0) << Dump(r);
+  EXPECT_NE(r.out.find(R"("event":"printed","destination":"Office")"), std::string::npos) << Dump(r);
+  EXPECT_EQ(r.out.find("1234"), std::string::npos) << "the PIN reached standard output";
+  int job = PrintedJob(r);
+  ASSERT_GT(job, 0) << Dump(r);
+
+  std::map<std::string, std::string> attributes = JobAttributes(cupsd, job);
+  EXPECT_EQ(attributes["PrintTo"], "JRConf");
+  EXPECT_EQ(attributes["JRUSERNAME"], "Ann Lee");
+  EXPECT_EQ(attributes["JRHOLDKEY"], "1234");
+  EXPECT_EQ(attributes["job-name"], "Job Routing test page");
+}
+
+TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Desk", "usb://Korvane/KV-4500?serial=42", kSamplePPD)) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Net", "ipp://192.0.2.30/ipp/print", kSamplePPD)) << cupsd.error();
+  std::vector<std::pair<std::string, std::string>> env{{"CUPS_SERVER", cupsd.socketPath()}};
+
+  ProgramResult old = RunPrintDialog({"--script", "-", "--printer", "Desk", "--system-version", "10.2.8"}, "print\n", env);
+  EXPECT_EQ(old.exitStatus, 3) << Dump(old);
+  EXPECT_NE(old.out.find(R"({"event":"pane","status":-9533,"shown":false})"), std::string::npos) << Dump(old);
+  EXPECT_NE(old.err.find("USB"), std::string::npos) << Dump(old);
+  EXPECT_EQ(old.out.find("printed"), std::string::npos);
+
+  ProgramResult current = RunPrintDialog({"--script", "-", "--printer", "Desk", "--system-version", "10.3.0"}, "cancel\n", env);
+  EXPECT_EQ(current.exitStatus, 1) << Dump(current);
+  EXPECT_NE(current.out.find(R"({"event":"pane","status":0,"shown":true})"), std::string::npos) << Dump(current);
+
+  // A network printer is never refused, however old the system.
+  ProgramResult network = RunPrintDialog({"--script", "-", "--printer", "Net", "--system-version", "10.2.8"}, "cancel\n", env);
+  EXPECT_EQ(network.exitStatus, 1) << Dump(network);
+  EXPECT_NE(network.out.find(R"({"event":"pane","status":0,"shown":true})"), std::string::npos) << Dump(network);
+}
+
+TEST_F(CupsEndToEndTest, JobThatTheQueueRefusesExitsWithFour) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Closed", "socket://192.0.2.10:9100", kSamplePPD, /*enable=*/false)) << cupsd.error();
+  ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Closed"}, "print\n", {{"CUPS_SERVER", cupsd.socketPath()}});
+  EXPECT_EQ(r.exitStatus, 4) << Dump(r);
+  EXPECT_NE(r.out.find(R"("event":"error")"), std::string::npos) << Dump(r);
+  EXPECT_FALSE(r.err.empty());
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// PaneLifecycleTest.cpp - the host drives a pane through its table in the expected order:
+// factory, QueryInterface, Prologue, Initialize, then Open, Sync and GetSummaryText as
+// the dialog needs them, Close, Terminate, Release.
+#include "LiveObjects.h"
+#include "ProgramRunner.h"
+
+namespace {
+
+using PaneLifecycleTest = LiveObjectsTest;
+
+std::string Dump(const ProgramResult& r) { return "stdout:\n" + r.out + "stderr:\n" + r.err; }
+
+TEST_F(PaneLifecycleTest, CallsComeInTheExpectedOrder) {
+  static const struct {
+    const char* name;
+    std::string script;
+    int status;
+    std::string calls;
+  } kCases[] = {
+      {"printed", "summary\nsync pane\nsync ticket\nprint\n", 0,
+       "factory\nQueryInterface\nPrologue\nInitialize\nOpen\nGetSummaryText\nSync 1\nSync 0\nSync 0\nClose\nTerminate 0\n"
+       "Release\nIUnknownRelease\n"},
+      {"cancelled", "cancel\n", 1, "factory\nQueryInterface\nPrologue\nInitialize\nOpen\nClose\nTerminate -128\nRelease\nIUnknownRelease\n"},
+  };
+  for (const auto& c : kCases) {
+    TempFolder temp;
+    ProgramResult r = RunPrintDialog({"--script", "-", "--plugins", RECORDING_PANE_PLUGINS}, c.script,
+                                     {{"RECORDING_PANE_LOG", temp.file("calls")}});
+    EXPECT_EQ(r.exitStatus, c.status) << c.name << '\n' << Dump(r);
+    EXPECT_EQ(temp.read("calls"), c.calls) << c.name;
+  }
+}
+
+TEST_F(PaneLifecycleTest, RefusedPaneIsNotShownAndSaysWhy) {
+  TempFolder temp;
+  ProgramResult r = RunPrintDialog({"--script", "-", "--plugins", RECORDING_PANE_PLUGINS}, "print\n",
+                                   {{"RECORDING_PANE_LOG", temp.file("calls")}, {"RECORDING_PANE_REFUSE", "1"}});
+  EXPECT_EQ(r.exitStatus, 3) << Dump(r);
+  EXPECT_EQ(r.out, "{\"event\":\"pane\",\"status\":-9533,\"shown\":false}\n");
+  EXPECT_EQ(r.err, "printdialog: Recording: not shown: it refused this printer or session (status -9533)\n");
+  EXPECT_EQ(temp.read("calls"), "factory\nQueryInterface\nPrologue\nInitialize\nTerminate -128\nRelease\nIUnknownRelease\n");
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// PrivateFileTest.cpp - owner-only files that never follow a planted link.
+#include "LiveObjects.h"
+#include "PrivateFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class PrivateFileTest : public LiveObjectsTest {
+ protected:
+  void SetUp() override {
+    LiveObjectsTest::SetUp();
+    char pattern[] = "/tmp/printdialog-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    LiveObjectsTest::TearDown();
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string dir_;
+};
+
+TEST_F(PrivateFileTest, NewFileIsOwnerOnlyEvenUnderAPermissiveUmask) {
+  mode_t old = umask(0);
+  std::string path = dir_ + "/ticket.plist", error;
+  bool ok = host::WritePrivateFile(path, "secret", error);
+  umask(old);
+  ASSERT_TRUE(ok) << error;
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(Read(path), "secret");
+}
+
+TEST_F(PrivateFileTest, ReplacesAnExistingFileAndTightensItsMode) {
+  std::string path = dir_ + "/ticket.plist", error;
+  { std::ofstream(path) << "old contents that are longer"; }
+  chmod(path.c_str(), 0644);
+  ASSERT_TRUE(host::WritePrivateFile(path, "new", error)) << error;
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(Read(path), "new");
+}
+
+TEST_F(PrivateFileTest, APlantedLinkIsReplacedNotFollowed) {
+  std::string victim = dir_ + "/victim", link = dir_ + "/ticket.plist", error;
+  { std::ofstream(victim) << "keep me"; }
+  ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(host::WritePrivateFile(link, "PIN 1234", error)) << error;
+  EXPECT_EQ(Read(victim), "keep me");
+  struct stat info;
+  ASSERT_EQ(lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(Read(link), "PIN 1234");
+}
+
+TEST_F(PrivateFileTest, FailureLeavesNoFileBehind) {
+  std::string error;
+  EXPECT_FALSE(host::WritePrivateFile(dir_ + "/missing/ticket.plist", "x", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+}
+
+TEST_F(PrivateFileTest, ReadSmallFileRefusesFoldersAndOversizedFiles) {
+  std::string path = dir_ + "/preset.plist", bytes, error;
+  { std::ofstream(path) << "0123456789"; }
+  EXPECT_TRUE(host::ReadSmallFile(path, 10, bytes, error)) << error;
+  EXPECT_EQ(bytes, "0123456789");
+  EXPECT_FALSE(host::ReadSmallFile(path, 9, bytes, error));
+  EXPECT_FALSE(host::ReadSmallFile(dir_, 100, bytes, error));
+  EXPECT_FALSE(host::ReadSmallFile(dir_ + "/none", 100, bytes, error));
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// ProgramRunner.h - run printdialog as a separate process, as a user or script would.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ProgramResult {
+  int exitStatus = -1;  // -1 when it did not end normally (killed, timed out)
+  std::string out;
+  std::string err;
+  // The JSON lines of standard output.
+  std::vector<std::string> lines() const;
+};
+
+// Run the built printdialog with args, standard input input, and extra environment
+// entries (NAME, VALUE) on top of this process's (an empty VALUE removes NAME). Killed after timeoutSeconds.
+ProgramResult RunPrintDialog(const std::vector<std::string>& args, const std::string& input = "",
+                             const std::vector<std::pair<std::string, std::string>>& environment = {},
+                             int timeoutSeconds = 120);
+
+// Run any program (path first) the same way.
+ProgramResult RunProgram(const std::vector<std::string>& program, const std::string& input = "",
+                         const std::vector<std::pair<std::string, std::string>>& environment = {},
+                         int timeoutSeconds = 120);
+
+// A fresh temporary folder, removed by the destructor.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // Write name with text; returns its path.
+  std::string write(const std::string& name, const std::string& text) const;
+  std::string read(const std::string& name) const;
+
+ private:
+  std::string path_;
+};

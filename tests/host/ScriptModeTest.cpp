@@ -1,0 +1,233 @@
+// ScriptModeTest.cpp - printdialog --script on the built-in sample printer, as automation
+// uses it: the whole request of a confidential job, the Print check, refused keys and
+// pastes, presets and every exit status.
+#include "LiveObjects.h"
+#include "ProgramRunner.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace {
+
+using ScriptModeTest = LiveObjectsTest;
+
+const std::string kBullets4 = "\u2022\u2022\u2022\u2022";
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string Dump(const ProgramResult& r) { return "stdout:\n" + r.out + "stderr:\n" + r.err; }
+
+TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  TempFolder temp;
+  std::string ticket = temp.file("ticket.plist");
+  ProgramResult r = RunPrintDialog({"--script", "-", "--ticket-out", ticket},
+                                   "# the Overview's request\n"
+                                   "click Confidential Print\n"
+                                   "state\n"
+                                   "type Ann\n"
+                                   "key tab\n"
+                                   "type 1234\n"
+                                   "state\n"
+                                   "summary\n"
+                                   "sync ticket\n"
+                                   "print\n");
+  ASSERT_EQ(r.exitStatus, 0) << Dump(r);
+  std::vector<std::string> lines = r.lines();
+  ASSERT_FALSE(lines.empty()) << Dump(r);
+  EXPECT_EQ(lines.front(), R"({"event":"pane","status":0,"shown":true})");
+  EXPECT_TRUE(Has(lines, R"({"event":"state","value":2,"choice":"Confidential Print","focus":"User Name:","fields":[)"
+                         R"({"label":"User Name:","visible":true,"enabled":true,"text":""},)"
+                         R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":""}]})"))
+      << Dump(r);
+  EXPECT_TRUE(Has(lines, R"({"event":"state","value":2,"choice":"Confidential Print","focus":"PIN(####, 1-6):","fields":[)"
+                         R"({"label":"User Name:","visible":true,"enabled":true,"text":"Ann"},)"
+                         R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":")" + kBullets4 + R"("}]})"))
+      << Dump(r);
+  EXPECT_TRUE(Has(lines, R"j({"event":"summary","pairs":[["Print To","Confidential Print"],["User Name","Ann"],["PIN(####, 1-6)",")j" +
+                             kBullets4 + R"("]]})"))
+      << Dump(r);
+  EXPECT_TRUE(Has(lines, R"({"event":"ticket","entries":{"JRHOLDKEY":")" + kBullets4 + R"(","JRUSERNAME":"Ann","PrintTo":"JRConf"}})"))
+      << Dump(r);
+  EXPECT_NE(lines.back().find(R"("event":"printed","destination":"KorvaneSample","job":0)"), std::string::npos) << Dump(r);
+  EXPECT_NE(lines.back().find(R"("PrintTo":"JRConf")"), std::string::npos);
+  EXPECT_NE(lines.back().find(R"("JRHOLDKEY":")" + kBullets4 + "\""), std::string::npos);
+
+  // The PIN never reaches standard output or the error stream, only the private ticket file.
+  EXPECT_EQ(r.out.find("1234"), std::string::npos);
+  EXPECT_EQ(r.err.find("1234"), std::string::npos);
+  std::string saved = temp.read("ticket.plist");
+  EXPECT_NE(saved.find("<string>1234</string>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<string>JRConf</string>"), std::string::npos) << saved;
+  struct stat info;
+  ASSERT_EQ(stat(ticket.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(ScriptModeTest, PrintCheckHoldsIncompleteJobsBack) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  static const struct {
+    const char* name;
+    std::string script;
+    std::string alert;  // "" : the job goes through
+    const char* focus;
+  } kCases[] = {
+      {"confidential without a name", "click Confidential Print\nprint\nstate\n",
+       R"({"event":"alert","message":"Please enter a user name."})", R"("focus":"User Name:")"},
+      {"confidential with a short PIN", "click Confidential Print\ntype Ann\nkey tab\ntype 12\nprint\nstate\n",
+       R"({"event":"alert","message":"Please enter a 4-digit PIN, using the numbers 1-6."})", R"("focus":"PIN(####, 1-6):")"},
+      {"confidential with a name but no PIN", "click Confidential Print\ntype Ann\nprint\nstate\n",
+       R"({"event":"alert","message":"Please enter a 4-digit PIN, using the numbers 1-6."})", R"("focus":"PIN(####, 1-6):")"},
+      {"repeat without a name", "click Repeat Print\nprint\nstate\n", R"({"event":"alert","message":"Please enter a user name."})",
+       R"("focus":"User Name:")"},
+      {"verify with a name", "click Verify Print\ntype Bo\nprint\n", "", nullptr},
+      {"printer needs nothing", "click Printer\nprint\n", "", nullptr},
+      {"reserve with a name and a stale PIN", "click Confidential Print\ntype Cy\nkey tab\ntype 1\nclick Reserve Print\nprint\n", "", nullptr},
+  };
+  for (const auto& c : kCases) {
+    ProgramResult r = RunPrintDialog({"--script", "-"}, c.script);
+    std::vector<std::string> lines = r.lines();
+    if (c.alert.empty()) {
+      EXPECT_EQ(r.exitStatus, 0) << c.name << '\n' << Dump(r);
+      ASSERT_FALSE(lines.empty()) << c.name;
+      EXPECT_NE(lines.back().find(R"("event":"printed")"), std::string::npos) << c.name << '\n' << Dump(r);
+      EXPECT_EQ(r.out.find(R"("event":"alert")"), std::string::npos) << c.name;
+    } else {
+      EXPECT_EQ(r.exitStatus, 1) << c.name << '\n' << Dump(r);
+      EXPECT_TRUE(Has(lines, c.alert)) << c.name << '\n' << Dump(r);
+      EXPECT_NE(r.out.find(c.focus), std::string::npos) << c.name << '\n' << Dump(r);
+      EXPECT_EQ(r.out.find(R"("event":"printed")"), std::string::npos) << c.name;
+      EXPECT_EQ(lines.back(), R"({"event":"cancelled"})") << c.name;
+    }
+  }
+}
+
+TEST_F(ScriptModeTest, RefusedKeysAndPastesBeepAndChangeNothing) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  ProgramResult r = RunPrintDialog({"--script", "-"},
+                                   "click Confidential Print\n"
+                                   "paste Ann\n"     // the user-name field takes a paste
+                                   "key tab\n"
+                                   "type 17\n"       // 7 is outside 1-6
+                                   "paste 2345\n"    // the PIN field takes no paste
+                                   "type 234\n"
+                                   "type 5\n"        // a fifth character
+                                   "state\n"
+                                   "cancel\n");
+  ASSERT_EQ(r.exitStatus, 1) << Dump(r);
+  std::vector<std::string> lines = r.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), R"({"event":"beep"})"), 3) << Dump(r);
+  EXPECT_NE(r.out.find(R"({"label":"User Name:","visible":true,"enabled":true,"text":"Ann"})"), std::string::npos) << Dump(r);
+  EXPECT_NE(r.out.find(R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":")" + kBullets4 + "\"}"), std::string::npos)
+      << Dump(r);
+  EXPECT_EQ(lines.back(), R"({"event":"cancelled"})");
+}
+
+TEST_F(ScriptModeTest, EntriesOfAnotherPaneLoadIntoThePane) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  ProgramResult r = RunPrintDialog({"--script", "-"},
+                                   "set PrintTo JRRepeat\n"
+                                   "set JRUSERNAME Dee\n"
+                                   "sync pane\n"
+                                   "state\n"
+                                   "set PrintTo jrconf\n"  // case matters: back to Printer
+                                   "sync pane\n"
+                                   "state\n");
+  ASSERT_EQ(r.exitStatus, 1) << Dump(r);
+  EXPECT_NE(r.out.find(R"({"event":"state","value":3,"choice":"Repeat Print","focus":null,"fields":[{"label":"User Name:","visible":true,"enabled":true,"text":"Dee"},)"),
+            std::string::npos)
+      << Dump(r);
+  EXPECT_NE(r.out.find(R"({"event":"state","value":1,"choice":"Printer")"), std::string::npos) << Dump(r);
+}
+
+TEST_F(ScriptModeTest, PresetsKeepChoiceAndNameButNeverThePIN) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  TempFolder temp;
+  std::string preset = temp.file("preset.plist");
+  ProgramResult saved = RunPrintDialog({"--script", "-", "--save-preset", preset},
+                                       "click Confidential Print\ntype Ann\nkey tab\ntype 1234\nprint\n");
+  ASSERT_EQ(saved.exitStatus, 0) << Dump(saved);
+  std::string text = temp.read("preset.plist");
+  EXPECT_NE(text.find("<string>JRConf</string>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<string>Ann</string>"), std::string::npos) << text;
+  EXPECT_EQ(text.find("1234"), std::string::npos) << text;
+  EXPECT_EQ(text.find("JRHOLDKEY"), std::string::npos) << text;
+
+  ProgramResult loaded = RunPrintDialog({"--script", "-", "--preset", preset}, "state\n");
+  ASSERT_EQ(loaded.exitStatus, 1) << Dump(loaded);
+  EXPECT_NE(loaded.out.find(R"({"event":"state","value":2,"choice":"Confidential Print","focus":null,"fields":[)"
+                            R"({"label":"User Name:","visible":true,"enabled":true,"text":"Ann"},)"
+                            R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":""}]})"),
+            std::string::npos)
+      << Dump(loaded);
+
+  // A PIN put into a preset by hand is not loaded.
+  std::string handMade = temp.write("hand.plist",
+                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                    "<key>PrintTo</key><string>JRConf</string><key>JRUSERNAME</key><string>Bo</string>"
+                                    "<key>JRHOLDKEY</key><string>1234</string></dict></plist>\n");
+  ProgramResult hand = RunPrintDialog({"--script", "-", "--preset", handMade}, "state\n");
+  EXPECT_NE(hand.out.find(R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":""})"), std::string::npos) << Dump(hand);
+}
+
+TEST_F(ScriptModeTest, ExitStatuses) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  TempFolder temp;
+  std::string emptyPlugins = temp.file("plugins");
+  ASSERT_EQ(mkdir(emptyPlugins.c_str(), 0700), 0);
+  std::string badPreset = temp.write("bad.plist", "<plist><dict><key>PrintTo</key>");
+  static const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string script;
+    int status;
+  } kCases[] = {
+      {"printed", {"--script", "-"}, "print\n", 0},
+      {"cancelled", {"--script", "-"}, "cancel\n", 1},
+      {"script ends: cancelled", {"--script", "-"}, "state\n", 1},
+      {"a line not understood", {"--script", "-"}, "state\nfly away\nprint\n", 2},
+      {"a button that is not there", {"--script", "-"}, "click Fax\n", 2},
+      {"typing without a focused field", {"--script", "-"}, "type abc\n", 2},
+      {"unknown option", {"--fly"}, "", 2},
+      {"bad system version", {"--script", "-", "--system-version", "ten"}, "", 2},
+      {"no terminal and no script", {}, "", 2},
+      {"missing script", {"--script", "/nonexistent/script"}, "", 2},
+      {"missing document", {"--script", "-", "--file", "/nonexistent/doc"}, "print\n", 2},
+      {"malformed preset", {"--script", "-", "--preset", badPreset}, "print\n", 2},
+      {"no pane in the folder", {"--script", "-", "--plugins", emptyPlugins}, "print\n", 3},
+      {"ticket file cannot be written", {"--script", "-", "--ticket-out", "/nonexistent/dir/t.plist"}, "print\n", 4},
+      {"no such queue", {"--script", "-", "--printer", "NoSuchQueue"}, "print\n", 4},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::pair<std::string, std::string>> env;
+    if (c.args.size() > 2 && c.args[2] == "--printer") env.push_back({"CUPS_SERVER", temp.file("no-server.sock")});
+    ProgramResult r = RunPrintDialog(c.args, c.script, env);
+    EXPECT_EQ(r.exitStatus, c.status) << c.name << '\n' << Dump(r);
+  }
+}
+
+TEST_F(ScriptModeTest, ErrorEventsNameTheLine) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  ProgramResult r = RunPrintDialog({"--script", "-"}, "# comment\n\nstate\nbogus \"x\"\ncancel\n");
+  EXPECT_EQ(r.exitStatus, 2) << Dump(r);
+  EXPECT_TRUE(Has(r.lines(), R"({"event":"error","line":4,"message":"unknown command \"bogus\""})")) << Dump(r);
+}
+
+TEST_F(ScriptModeTest, HelpShowsOptionsAndExamples) {
+  ProgramResult r = RunPrintDialog({"--help"});
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_NE(r.out.find("--ticket-out"), std::string::npos);
+  EXPECT_NE(r.out.find("Examples:"), std::string::npos);
+}
+
+TEST_F(ScriptModeTest, DemoScriptRuns) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  ProgramResult r = RunPrintDialog({"--script", std::string(TEST_SOURCE_DIR) + "/host/demo.script"});
+  EXPECT_EQ(r.exitStatus, 0) << Dump(r);
+  EXPECT_NE(r.out.find(R"("event":"printed")"), std::string::npos) << Dump(r);
+}
+
+}  // namespace

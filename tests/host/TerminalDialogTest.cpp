@@ -1,0 +1,152 @@
+// TerminalDialogTest.cpp - the terminal dialog under tmux: a person choosing Confidential
+// Print, typing a name and a PIN, meeting the Print check, and printing.
+#include "LiveObjects.h"
+#include "ProgramRunner.h"
+#include "TmuxSession.h"
+
+namespace {
+
+using TerminalDialogTest = LiveObjectsTest;
+
+#define SKIP_UNLESS_TMUX() \
+  if (!TmuxSession::installed()) GTEST_SKIP() << "tmux is not installed"
+
+std::string Dialog(const TempFolder& temp, const std::string& args) {
+  return std::string(PRINTDIALOG_PATH) + " " + args + " 2> " + temp.file("stderr");
+}
+
+TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_TMUX();
+  TempFolder temp;
+  TmuxSession tmux(Dialog(temp, "--ticket-out " + temp.file("ticket.plist")), temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("( ) Confidential Print", &screen)) << screen;
+  EXPECT_NE(screen.find("Job Routing"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("(*) Printer"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("User Name:"), std::string::npos) << "the fields show for Printer:\n" << screen;
+
+  // Tab into the Print To choices, down to Confidential Print, Space to choose it.
+  tmux.keys({"Tab", "Down", "Space"});
+  ASSERT_TRUE(tmux.waitFor("(*) Confidential Print", &screen)) << screen;
+  EXPECT_NE(screen.find("User Name:"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("PIN(####, 1-6):"), std::string::npos) << screen;
+
+  // The focus went into the user-name field.
+  tmux.type("Ann");
+  ASSERT_TRUE(tmux.waitFor("Ann", &screen)) << screen;
+
+  // In the PIN field, 7 is refused: the bell rings and nothing changes.
+  tmux.keys({"Tab"});
+  tmux.type("1");
+  ASSERT_TRUE(tmux.waitFor("[\u2022_", &screen)) << screen;
+  std::string before = tmux.settle();
+  tmux.clearBell();
+  tmux.type("7");
+  EXPECT_TRUE(tmux.bellRang());
+  EXPECT_EQ(tmux.settle(), before);
+
+  tmux.type("2");
+  ASSERT_TRUE(tmux.waitFor("[\u2022\u2022_", &screen)) << screen;
+  EXPECT_EQ(screen.find("12"), std::string::npos) << "the PIN shows in clear:\n" << screen;
+
+  // Print with a short PIN: the alert, then the focus is in the PIN field.
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("Please enter a 4-digit PIN, using the numbers 1-6.", &screen)) << screen;
+  tmux.keys({"Enter"});
+  tmux.type("34");
+  ASSERT_TRUE(tmux.waitFor("\u2022\u2022\u2022\u2022", &screen)) << screen;
+
+  tmux.keys({"Enter"});
+  EXPECT_EQ(tmux.waitForExit(), 0) << tmux.screen() << temp.read("stderr");
+  std::string ticket = temp.read("ticket.plist");
+  EXPECT_NE(ticket.find("<string>JRConf</string>"), std::string::npos) << ticket;
+  EXPECT_NE(ticket.find("<string>Ann</string>"), std::string::npos) << ticket;
+  EXPECT_NE(ticket.find("<string>1234</string>"), std::string::npos) << ticket;
+}
+
+TEST_F(TerminalDialogTest, SummaryPasteAndCancel) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_TMUX();
+  TempFolder temp;
+  TmuxSession tmux(Dialog(temp, ""), temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("( ) Repeat Print", &screen)) << screen;
+  tmux.keys({"Tab", "Down", "Down", "Space"});
+  ASSERT_TRUE(tmux.waitFor("(*) Repeat Print", &screen)) << screen;
+
+  // A terminal paste becomes the Paste command in the focused user-name field.
+  tmux.paste("Bo Lin");
+  ASSERT_TRUE(tmux.waitFor("Bo Lin", &screen)) << screen;
+
+  tmux.keys({"F2"});
+  ASSERT_TRUE(tmux.waitFor("Print To", &screen)) << screen;
+  EXPECT_NE(screen.find("Repeat Print"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("User Name"), std::string::npos) << screen;
+  tmux.keys({"F2"});
+  ASSERT_TRUE(tmux.waitFor("(*) Repeat Print", &screen)) << screen;
+
+  tmux.keys({"Escape"});
+  EXPECT_EQ(tmux.waitForExit(), 1) << tmux.screen() << temp.read("stderr");
+}
+
+// Row and column of text on the screen, or -1, -1.
+std::pair<int, int> Locate(const std::string& screen, const std::string& text) {
+  int row = 0;
+  size_t start = 0;
+  for (size_t end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1, ++row) {
+    std::string line = screen.substr(start, end - start);
+    size_t at = line.find(text);
+    if (at == std::string::npos) continue;
+    int col = 0;  // in characters, not bytes
+    for (size_t i = 0; i < at; ++i) col += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+    return {row, col};
+  }
+  return {-1, -1};
+}
+
+TEST_F(TerminalDialogTest, MouseChoosesFocusesAndCancels) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_TMUX();
+  TempFolder temp;
+  TmuxSession tmux(Dialog(temp, ""), temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("( ) Verify Print", &screen)) << screen;
+  auto [row, col] = Locate(screen, "( ) Verify Print");
+  tmux.click(row, col + 4);
+  ASSERT_TRUE(tmux.waitFor("(*) Verify Print", &screen)) << screen;
+  EXPECT_NE(screen.find("User Name:"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("PIN("), std::string::npos) << screen;
+
+  // Focus the Cancel button by keys, then back into the field with a click.
+  tmux.keys({"BTab"});
+  auto [fieldRow, fieldCol] = Locate(screen, "User Name:");
+  tmux.click(fieldRow, fieldCol + 12);
+  tmux.type("Eve");
+  ASSERT_TRUE(tmux.waitFor("Eve", &screen)) << screen;
+
+  auto [cancelRow, cancelCol] = Locate(screen, "[ Cancel ]");
+  tmux.click(cancelRow, cancelCol + 2);
+  EXPECT_EQ(tmux.waitForExit(), 1) << tmux.screen() << temp.read("stderr");
+}
+
+TEST_F(TerminalDialogTest, FitsEightyByTwentyFour) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_TMUX();
+  TempFolder temp;
+  TmuxSession tmux(Dialog(temp, ""), temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("< Print >", &screen)) << screen;
+  EXPECT_NE(screen.find("[ Cancel ]"), std::string::npos) << screen;
+  int rows = 0;
+  for (size_t at = 0; (at = screen.find('\n', at)) != std::string::npos; ++at) ++rows;
+  EXPECT_LE(rows, 24);
+  tmux.keys({"C-c"});
+  EXPECT_EQ(tmux.waitForExit(), 1);
+}
+
+}  // namespace
