@@ -8,8 +8,17 @@ namespace host {
 
 ControlRef PrintDialog::focusedControl() const {
   ControlRef focused = nullptr;
-  if (window_ && GetKeyboardFocus(window_, &focused) == noErr && focused) return focused;
+  if (window_ && GetKeyboardFocus(window_, &focused) == noErr && focused) {
+    // A field that the pane hid (or disabled) takes no keys, whatever the window says.
+    return IsShownAndEnabled(focused) ? focused : nullptr;
+  }
   return hostFocus_;
+}
+
+void PrintDialog::dropHiddenFocus() {
+  ControlRef focused = nullptr;
+  if (window_ && GetKeyboardFocus(window_, &focused) == noErr && focused && !IsShownAndEnabled(focused))
+    ClearKeyboardFocus(window_);
 }
 
 std::vector<ControlRef> PrintDialog::focusRing() const {
@@ -55,6 +64,7 @@ std::string PrintDialog::clickControl(ControlRef control) {
   if (IsEditField(control)) return focus(control);
   ControlPartCode part = kind == kControlKindCheckBox ? kControlCheckBoxPart : kControlButtonPart;
   OSStatus status = HIViewSimulateClick(control, part, 0, nullptr);
+  dropHiddenFocus();
   if (status != noErr) return "the click was not delivered (status " + std::to_string(status) + ")";
   if (kind == kControlKindRadioButton) {
     PaneControls pane = controls();

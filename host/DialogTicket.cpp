@@ -23,6 +23,7 @@ OSStatus PrintDialog::sync(bool ticketIntoPane) {
   OSStatus last = noErr;
   for (DialogPane& pane : panes_)
     if (pane.shown) last = pane.plugIn.table()->Sync(pane.context, session_.get(), ticketIntoPane);
+  dropHiddenFocus();
   return last;
 }
 

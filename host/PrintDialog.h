@@ -145,6 +145,8 @@ class PrintDialog {
   bool makeWindow(std::string& error);
   void startPane(DialogPane& pane);
   void moveFocus(int step);
+  // Clear the window's keyboard focus when the pane has hidden or disabled its field.
+  void dropHiddenFocus();
   std::string refusalReason(OSStatus status) const;
 
   const HostOptions& options_;

@@ -126,6 +126,17 @@ TEST_F(ScriptModeTest, RefusedKeysAndPastesBeepAndChangeNothing) {
   EXPECT_EQ(lines.back(), R"({"event":"cancelled"})");
 }
 
+TEST_F(ScriptModeTest, HiddenFieldLosesTheFocusAndKeepsItsText) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  ProgramResult r = RunPrintDialog({"--script", "-"}, "click Confidential Print\ntype Ann\nclick Printer\nstate\ntype x\ncancel\n");
+  EXPECT_EQ(r.exitStatus, 2) << Dump(r);
+  EXPECT_TRUE(Has(r.lines(), R"({"event":"state","value":1,"choice":"Printer","focus":null,"fields":[)"
+                             R"({"label":"User Name:","visible":false,"enabled":false,"text":"Ann"},)"
+                             R"({"label":"PIN(####, 1-6):","visible":false,"enabled":false,"text":""}]})"))
+      << Dump(r);
+  EXPECT_TRUE(Has(r.lines(), R"({"event":"error","line":5,"message":"no text field has the keyboard focus"})")) << Dump(r);
+}
+
 TEST_F(ScriptModeTest, EntriesOfAnotherPaneLoadIntoThePane) {
   SKIP_UNLESS_BUNDLE_BUILT();
   ProgramResult r = RunPrintDialog({"--script", "-"},
