@@ -29,7 +29,8 @@ TEST_F(Codec, NullGivesNull) {
 }
 
 TEST_F(Codec, EachSpecialCharacterHasItsEscape) {
-  const char* table[][2] = {{" ", "<20>"}, {"'", "<27>"}, {",", "<2C>"}, {"<", "<3C>"}, {"=", "<3D>"}, {">", "<3E>"}};
+  const char* table[][2] = {{" ", "<20>"}, {"'", "<27>"}, {",", "<2C>"},
+                            {"<", "<3C>"}, {"=", "<3D>"}, {">", "<3E>"}};
   for (auto& row : table) {
     EXPECT_EQ(Encode(row[0]), row[1]);
     EXPECT_EQ(Decode(row[1]), row[0]);
@@ -38,8 +39,9 @@ TEST_F(Codec, EachSpecialCharacterHasItsEscape) {
 }
 
 TEST_F(Codec, RoundTripsEvenEscapeLikeTexts) {
-  for (const char* text : {"", "plain", "<20>", "<3C>", "<3E>", "<3D>", "<<3E>>", "a=b, c='d' <e>", "3C>", "<2C", "<<<>>>",
-                           "tab\tnew\nline!:;-", "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", "\xf0\x9f\x96\xa8 <x>"}) {
+  for (const char* text :
+       {"", "plain", "<20>", "<3C>", "<3E>", "<3D>", "<<3E>>", "a=b, c='d' <e>", "3C>", "<2C", "<<<>>>",
+        "tab\tnew\nline!:;-", "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", "\xf0\x9f\x96\xa8 <x>"}) {
     std::string encoded = Encode(text);
     for (char c : {' ', '\'', ',', '='}) EXPECT_EQ(encoded.find(c), std::string::npos) << text;
     EXPECT_EQ(Decode(encoded), text) << "via " << encoded;
