@@ -1,7 +1,6 @@
 // PPDMarkSnapshot.cpp - saving and putting back a PPD record's marks.
 #include "PPDMarkSnapshot.h"
 
-#include <cstring>
 #include <new>
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

@@ -261,8 +261,15 @@ pugi::xml_node valueElementOf(const pugi::xml_document& document, std::string& e
   return value;
 }
 
+// The message quotes pieces of the input, which need not be UTF-8: such bytes show as '?'.
 void setError(CFStringRef* errorString, const std::string& message) {
-  if (errorString) *errorString = cf::createStringFromUtf8(kCFAllocatorDefault, message);
+  if (!errorString) return;
+  *errorString = cf::createStringFromUtf8(kCFAllocatorDefault, message);
+  if (*errorString) return;
+  std::string plain = message;
+  for (char& c : plain)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  *errorString = cf::createStringFromUtf8(kCFAllocatorDefault, plain);
 }
 
 }  // namespace

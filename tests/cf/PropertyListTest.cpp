@@ -176,6 +176,7 @@ TEST_F(PropertyListTest, MalformedInputGivesAnErrorString) {
       {"bad padding", Wrap("<data>A===</data>"), "base64"},
       {"true with content", Wrap("<true>yes</true>"), "must be empty"},
       {"invalid UTF-8", Wrap("<string>\xC3\x28</string>"), "UTF-8"},
+      {"invalid UTF-8 in the quoted part", Wrap("<integer>1\xFF</integer>"), "\"1?\" is not an integer"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -4,6 +4,9 @@
 
 #include <StringsFile.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,27 @@ TEST(StringsFileTest, EmptyAndCommentOnlyFilesAreEmptyTables) {
     EXPECT_TRUE(cf::parseStringsFile(Bytes(text), table, error)) << text;
     EXPECT_TRUE(table.empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every table the product ships must parse: a fault there silently shows English.
+TEST(StringsFileTest, ShippedTablesParse) {
+  namespace fs = std::filesystem;
+  int tables = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(TEST_SOURCE_DIR) / "bundle")) {
+    if (entry.path().extension() != ".strings") continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    cf::StringsTable table;
+    std::string error;
+    EXPECT_TRUE(cf::parseStringsFile(bytes, table, error)) << entry.path() << ": " << error;
+    EXPECT_FALSE(table.empty()) << entry.path();
+    ++tables;
+  }
+  EXPECT_GT(tables, 0);
 }
 
 }  // namespace
