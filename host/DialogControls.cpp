@@ -37,6 +37,11 @@ Rect ControlBounds(ControlRef control) {
   return bounds;
 }
 
+bool IsEditField(ControlRef control) {
+  OSType kind = ControlKindOf(control);
+  return kind == kControlKindEditUnicodeText || kind == kControlKindPasswordText;
+}
+
 bool IsShownAndEnabled(ControlRef control) { return control && IsControlVisible(control) && IsControlEnabled(control); }
 
 namespace {

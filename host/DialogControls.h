@@ -34,6 +34,8 @@ std::string ControlTitle(ControlRef control);
 std::string ControlText(ControlRef control);
 // 'ControlBounds()' - The control's bounds.
 Rect ControlBounds(ControlRef control);
+// 'IsEditField()' - An edit field, plain or password.
+bool IsEditField(ControlRef control);
 // 'IsShownAndEnabled()' - Visible (with every embedder) and enabled.
 bool IsShownAndEnabled(ControlRef control);
 

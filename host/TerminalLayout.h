@@ -10,7 +10,7 @@ struct CellRect {
   int row = 0;
   int col = 0;
   int width = 0;  // in cells, at least 1
-  bool contains(int r, int c) const { return r == row && c >= col && c < col + width; }
+  constexpr bool contains(int r, int c) const { return r == row && c >= col && c < col + width; }
 };
 
 // The fixed frame of the dialog.
@@ -23,6 +23,8 @@ inline constexpr int kPaneColumns = 78;   // columns of the pane area
 inline constexpr int kMessageRow = 19;
 inline constexpr int kButtonRow = 20;
 inline constexpr int kHelpRow = 22;
+inline constexpr CellRect kCancelCells{kButtonRow, 50, 10};
+inline constexpr CellRect kPrintCells{kButtonRow, 63, 9};
 
 // 'CellsForBounds()' - The cells that a control of the given bounds (pixels within a
 // user pane of paneWidth by paneHeight) takes in the pane area: rows by the top edge,

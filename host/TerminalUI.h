@@ -20,6 +20,9 @@ class TerminalPresenter : public DialogPresenter {
   class TerminalUI* ui_ = nullptr;
 };
 
+// 'CellsForControl()' - Where a control of a pane's user pane goes on the screen.
+CellRect CellsForControl(ControlRef control);
+
 class TerminalUI {
  public:
   TerminalUI(PrintDialog& dialog, DialogSession& session);

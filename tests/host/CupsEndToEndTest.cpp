@@ -1,5 +1,6 @@
 // CupsEndToEndTest.cpp - printdialog against a private cupsd: jobs reach the queue with
 // the pane's entries as job attributes, and USB printers are refused before 10.3.
+#include "CupsJobs.h"
 #include "LiveObjects.h"
 #include "ProgramRunner.h"
 
@@ -16,28 +17,6 @@ using CupsEndToEndTest = LiveObjectsTest;
 const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
 
 std::string Dump(const ProgramResult& r) { return "stdout:\n" + r.out + "stderr:\n" + r.err; }
-
-// The job's attributes, read back over IPP from the private server.
-std::map<std::string, std::string> JobAttributes(const PrivateCupsd& cupsd, int jobID) {
-  std::map<std::string, std::string> values;
-  http_t* http = httpConnect2(cupsd.socketPath().c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 30000, nullptr);
-  if (!http) return values;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  std::string uri = "ipp://localhost/jobs/" + std::to_string(jobID);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
-  ipp_t* response = cupsDoRequest(http, request, "/jobs/");
-  for (ipp_attribute_t* a = response ? ippFirstAttribute(response) : nullptr; a; a = ippNextAttribute(response)) {
-    if (!ippGetName(a)) continue;
-    char buffer[1024];
-    ippAttributeString(a, buffer, sizeof buffer);
-    values[ippGetName(a)] = buffer;
-  }
-  ippDelete(response);
-  httpClose(http);
-  return values;
-}
 
 int PrintedJob(const ProgramResult& r) {
   size_t at = r.out.find("\"job\":");
@@ -64,6 +43,23 @@ TEST_F(CupsEndToEndTest, ConfidentialJobCarriesRoutingAttributes) {
   EXPECT_EQ(attributes["JRUSERNAME"], "Ann Lee");
   EXPECT_EQ(attributes["JRHOLDKEY"], "1234");
   EXPECT_EQ(attributes["job-name"], "Job Routing test page");
+}
+
+TEST_F(CupsEndToEndTest, DocumentFileGoesWithThePrinterChoice) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", kSamplePPD)) << cupsd.error();
+  TempFolder temp;
+  std::string document = temp.write("quarterly report.ps", "%!PS-Adobe-3.0\n%%Pages: 1\n%%Page: 1 1\nshowpage\n%%EOF\n");
+  ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office", "--file", document}, "click Printer\nprint\n",
+                                   {{"CUPS_SERVER", cupsd.socketPath()}});
+  ASSERT_EQ(r.exitStatus, 0) << Dump(r);
+  std::map<std::string, std::string> attributes = JobAttributes(cupsd, PrintedJob(r));
+  EXPECT_EQ(attributes["PrintTo"], "JRPrinter");
+  EXPECT_EQ(attributes["JRUSERNAME"], "");
+  EXPECT_EQ(attributes["job-name"], "quarterly report.ps");
 }
 
 TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {

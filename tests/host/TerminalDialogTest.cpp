@@ -1,5 +1,6 @@
 // TerminalDialogTest.cpp - the terminal dialog under tmux: a person choosing Confidential
 // Print, typing a name and a PIN, meeting the Print check, and printing.
+#include "CupsJobs.h"
 #include "LiveObjects.h"
 #include "ProgramRunner.h"
 #include "TmuxSession.h"
@@ -18,13 +19,21 @@ std::string Dialog(const TempFolder& temp, const std::string& args) {
 TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_TMUX();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  testsupport::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd"))
+      << cupsd.error();
   TempFolder temp;
-  TmuxSession tmux(Dialog(temp, "--ticket-out " + temp.file("ticket.plist")), temp.file("status"));
+  TmuxSession tmux("CUPS_SERVER=" + cupsd.socketPath() + " " +
+                       Dialog(temp, "--printer Office --ticket-out " + temp.file("ticket.plist")),
+                   temp.file("status"));
   ASSERT_TRUE(tmux.started());
   std::string screen;
   ASSERT_TRUE(tmux.waitFor("( ) Confidential Print", &screen)) << screen;
   EXPECT_NE(screen.find("Job Routing"), std::string::npos) << screen;
   EXPECT_NE(screen.find("(*) Printer"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Printer: Office"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("User Name:"), std::string::npos) << "the fields show for Printer:\n" << screen;
 
   // Tab into the Print To choices, down to Confidential Print, Space to choose it.
@@ -60,6 +69,10 @@ TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
 
   tmux.keys({"Enter"});
   EXPECT_EQ(tmux.waitForExit(), 0) << tmux.screen() << temp.read("stderr");
+  std::map<std::string, std::string> job = JobAttributes(cupsd, NewestJob(cupsd, "Office"));
+  EXPECT_EQ(job["PrintTo"], "JRConf");
+  EXPECT_EQ(job["JRUSERNAME"], "Ann");
+  EXPECT_EQ(job["JRHOLDKEY"], "1234");
   std::string ticket = temp.read("ticket.plist");
   EXPECT_NE(ticket.find("<string>JRConf</string>"), std::string::npos) << ticket;
   EXPECT_NE(ticket.find("<string>Ann</string>"), std::string::npos) << ticket;

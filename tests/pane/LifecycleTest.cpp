@@ -206,3 +206,28 @@ TEST_F(Lifecycle, PrologueWithoutMemoryHandsOutNoContext) {
 
 }  // namespace
 }  // namespace panetest
+
+namespace panetest {
+namespace {
+
+// Without our bundle in the process there is no resource map to open. (Direct call: the
+// bundle's own copy cannot run without its bundle being loaded.)
+TEST(LifecycleWithoutBundle, InitContextReportsTheMissingMap) {
+  CFIndex live = PTGetLiveObjectCount();
+  JobRoutingContextPtr record = nullptr;
+  EXPECT_EQ(InitContext(&record), kPMGeneralError);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->theResFile, -1);
+  EXPECT_EQ(record->theBundleRef, nullptr);
+  EXPECT_EQ(record->encoding, kCFStringEncodingASCII);
+  CFAllocatorDeallocate(kCFAllocatorDefault, record);
+  EXPECT_EQ(InitContext(nullptr), kPMNoPDEContext);
+  PTFailAllocationAfter(1);
+  EXPECT_EQ(InitContext(&record), kPMNoPDEContext);
+  PTFailAllocationAfter(0);
+  EXPECT_EQ(record, nullptr);
+  EXPECT_EQ(PTGetLiveObjectCount(), live);
+}
+
+}  // namespace
+}  // namespace panetest

@@ -175,3 +175,38 @@ TEST_F(SyncTest, NullContextOrSessionTouchesNothing) {
 
 }  // namespace
 }  // namespace panetest
+
+namespace panetest {
+namespace {
+
+// Every allocation of Sync (both directions) and of GetSummaryText fails in turn: no
+// crash, nothing leaked (TearDown), and the pane still works afterwards.
+TEST_F(SyncTest, NoMemoryAtAnyStepOfSyncOrSummary) {
+  ASSERT_TRUE(OpenPane());
+  ClickChoice(1);
+  Type(record_->UserNameFieldControl, "lee");
+  Type(record_->PrivateCodeFieldControl, "1234");
+  for (int step = 0; step < 3; ++step) {
+    bool complete = false;
+    for (CFIndex n = 1; n < 2000 && !complete; ++n) {
+      PTResetAllocationCount();
+      PTFailAllocationAfter(n);
+      if (step < 2) {
+        table()->Sync(context_, session_, step == 1);
+      } else {
+        CFArrayRef titles = nullptr, values = nullptr;
+        table()->GetSummaryText(context_, &titles, &values);
+        if (titles) CFRelease(titles);
+        if (values) CFRelease(values);
+      }
+      complete = PTGetAllocationCount() < n;
+      PTFailAllocationAfter(0);
+    }
+    EXPECT_TRUE(complete) << "step " << step;
+  }
+  EXPECT_EQ(SyncPane(false), noErr);
+  EXPECT_EQ(TicketString(session_, "JRUSERNAME"), "lee");
+}
+
+}  // namespace
+}  // namespace panetest

@@ -205,3 +205,17 @@ std::string TestName(const ::testing::TestParamInfo<const char*>& info) {
 INSTANTIATE_TEST_SUITE_P(Vendors, RealPPDWalk, ::testing::ValuesIn(kRealPPDs), TestName);
 
 }  // namespace
+
+namespace {
+
+// A name that a future package drops gives a reason to skip, not a file.
+TEST(RealPPDSource, MissingNamesGiveAReason) {
+  toolstest::TempDir dir;
+  for (const char* name : {"openprinting-ppds:0/ppd/openprinting/NoSuchVendor/none.ppd", "/usr/share/ppd/none/none.ppd"}) {
+    toolstest::RealPPD real = toolstest::FetchRealPPD(name, dir);
+    EXPECT_TRUE(real.path.empty()) << name;
+    EXPECT_FALSE(real.missing.empty()) << name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// DialogInput.cpp - the user's actions on the dialog: focus, clicks, keys, typing and pastes.
+#include "CFText.h"
+#include "PrintDialog.h"
+
+#include <algorithm>
+
+namespace host {
+
+ControlRef PrintDialog::focusedControl() const {
+  ControlRef focused = nullptr;
+  if (window_ && GetKeyboardFocus(window_, &focused) == noErr && focused) return focused;
+  return hostFocus_;
+}
+
+std::vector<ControlRef> PrintDialog::focusRing() const {
+  std::vector<ControlRef> ring;
+  PaneControls pane = controls();
+  if (pane.radioGroup && IsShownAndEnabled(pane.radioGroup)) ring.push_back(pane.radioGroup);
+  for (const FieldControl& field : pane.fields)
+    if (IsShownAndEnabled(field.field)) ring.push_back(field.field);
+  if (printButton_) ring.push_back(printButton_);
+  if (cancelButton_) ring.push_back(cancelButton_);
+  return ring;
+}
+
+std::string PrintDialog::focus(ControlRef control) {
+  if (!window_ || !control) return "nothing to focus";
+  if (IsEditField(control)) {
+    if (!IsShownAndEnabled(control)) return "the field is not shown";
+    OSErr status = SetKeyboardFocus(window_, control, kControlEditTextPart);
+    if (status != noErr) return "the field takes no focus (status " + std::to_string(status) + ")";
+    hostFocus_ = nullptr;
+    return "";
+  }
+  ClearKeyboardFocus(window_);
+  hostFocus_ = control;
+  if (ControlKindOf(control) == kControlKindRadioGroup) radioCursor_ = std::max(0, GetControlValue(control) - 1);
+  return "";
+}
+
+void PrintDialog::moveFocus(int step) {
+  std::vector<ControlRef> ring = focusRing();
+  if (ring.empty()) return;
+  int n = static_cast<int>(ring.size());
+  auto found = std::find(ring.begin(), ring.end(), focusedControl());
+  int index = found == ring.end() ? (step > 0 ? -1 : 0) : static_cast<int>(found - ring.begin());
+  focus(ring[static_cast<size_t>(((index + step) % n + n) % n)]);
+}
+
+std::string PrintDialog::clickControl(ControlRef control) {
+  if (!control) return "no such control";
+  if (!IsControlVisible(control)) return "\"" + ControlTitle(control) + "\" is not shown";
+  if (!IsControlEnabled(control)) return "\"" + ControlTitle(control) + "\" is disabled";
+  OSType kind = ControlKindOf(control);
+  if (IsEditField(control)) return focus(control);
+  ControlPartCode part = kind == kControlKindCheckBox ? kControlCheckBoxPart : kControlButtonPart;
+  OSStatus status = HIViewSimulateClick(control, part, 0, nullptr);
+  if (status != noErr) return "the click was not delivered (status " + std::to_string(status) + ")";
+  if (kind == kControlKindRadioButton) {
+    PaneControls pane = controls();
+    auto found = std::find(pane.radios.begin(), pane.radios.end(), control);
+    if (found != pane.radios.end()) radioCursor_ = static_cast<int>(found - pane.radios.begin());
+  }
+  return "";
+}
+
+std::string PrintDialog::click(const std::string& title) {
+  if (!window_) return "the dialog is closed";
+  ControlRef root = nullptr;
+  GetRootControl(window_, &root);
+  PaneControls all = CollectPaneControls(root);
+  std::vector<ControlRef> candidates = all.radios;
+  for (ControlRef other : all.others) {
+    OSType kind = ControlKindOf(other);
+    if (kind == kControlKindPushButton || kind == kControlKindCheckBox) candidates.push_back(other);
+  }
+  ControlRef match = nullptr;
+  for (ControlRef candidate : candidates) {
+    if (ControlTitle(candidate) != title) continue;
+    if (!match || (IsControlVisible(candidate) && !IsControlVisible(match))) match = candidate;
+  }
+  if (!match) return "no button titled \"" + title + "\"";
+  return clickControl(match);
+}
+
+std::string PrintDialog::key(int code) {
+  if (!window_) return "the dialog is closed";
+  switch (code) {
+    case 9: moveFocus(1); return "";
+    case -1: moveFocus(-1); return "";
+    case 13:
+    case 3: return clickControl(printButton_);
+    case 27: return clickControl(cancelButton_);
+    default: break;
+  }
+  ControlRef focused = focusedControl();
+  if (!focused) return "";
+  if (IsEditField(focused)) {
+    HandleControlKey(focused, 0, static_cast<SInt16>(code), 0);
+    return "";
+  }
+  OSType kind = ControlKindOf(focused);
+  if (kind == kControlKindRadioGroup) {
+    PaneControls pane = controls();
+    int count = static_cast<int>(pane.radios.size());
+    if (count == 0) return "";
+    if (code == 28 || code == 30) radioCursor_ = std::max(0, radioCursor_ - 1);
+    else if (code == 29 || code == 31) radioCursor_ = std::min(count - 1, radioCursor_ + 1);
+    else if (code == ' ') return clickControl(pane.radios[static_cast<size_t>(std::clamp(radioCursor_, 0, count - 1))]);
+    return "";
+  }
+  if (kind == kControlKindPushButton && code == ' ') return clickControl(focused);
+  return "";
+}
+
+std::string PrintDialog::typeText(const std::string& utf8) {
+  if (!window_) return "the dialog is closed";
+  ControlRef focused = focusedControl();
+  if (!focused || !IsEditField(focused)) return "no text field has the keyboard focus";
+  for (char16_t unit : ToUtf16(utf8)) {
+    std::string problem = key(static_cast<int>(unit));
+    if (!problem.empty()) return problem;
+    if (outcome_ != DialogOutcome::Running) break;
+  }
+  return "";
+}
+
+std::string PrintDialog::paste(const std::string& utf8) {
+  if (!window_) return "the dialog is closed";
+  auto text = FromUtf8(utf8);
+  if (!text) return "the text is not UTF-8";
+  HostSetClipboardText(text.get());
+  HICommand command{};
+  command.commandID = kHICommandPaste;
+  // The pane's paste guard may refuse the command (with a beep): that is its answer,
+  // not an error of the script.
+  ProcessHICommandInWindow(window_, &command);
+  return "";
+}
+
+}  // namespace host

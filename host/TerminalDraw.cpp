@@ -1,0 +1,193 @@
+// TerminalDraw.cpp - drawing the dialog: the frame, the pane's controls where their
+// bounds put them, the Summary view and the buttons.
+#include "TerminalText.h"
+#include "TerminalUI.h"
+
+#include <curses.h>
+
+#include <algorithm>
+
+namespace host {
+namespace {
+
+bool IsRightJustified(ControlRef control) {
+  ControlFontStyleRec style{};
+  if (GetControlData(control, kControlNoPart, kControlFontStyleTag, sizeof style, &style, nullptr) != noErr) return false;
+  return (style.flags & kControlUseJustMask) && style.just == teFlushRight;
+}
+
+}  // namespace
+
+CellRect CellsForControl(ControlRef control) {
+  return CellsForBounds(ControlBounds(control), kUserPaneBounds.right - kUserPaneBounds.left,
+                        kUserPaneBounds.bottom - kUserPaneBounds.top);
+}
+
+TerminalUI::TerminalUI(PrintDialog& dialog, DialogSession& session) : dialog_(dialog), session_(session) {}
+
+std::string TerminalUI::paneTitle() {
+  DialogPane* pane = dialog_.currentPane();
+  return pane ? pane->title : "No pane";
+}
+
+CellRect TerminalUI::paneTabCells() { return {2, 2, TextCells("[ " + paneTitle() + " ]")}; }
+
+CellRect TerminalUI::summaryTabCells() {
+  CellRect pane = paneTabCells();
+  return {2, pane.col + pane.width + 2, 11};
+}
+
+void TerminalUI::drawFrame() {
+  erase();
+  DrawRule(0);
+  mvaddstr(0, 2, " Print ");
+  for (int r = 1; r < kHelpRow - 1; ++r) {
+    mvaddch(r, 0, '|');
+    mvaddch(r, kScreenColumns - 1, '|');
+  }
+  std::string printer = "Printer: " + session_.printerID() + (session_.offline() ? "  (offline)" : "  (CUPS queue)");
+  PutText(1, 2, printer, kScreenColumns - 4);
+  std::string paneTab = "[ " + paneTitle() + " ]";
+  CellRect paneTabRect = paneTabCells(), summaryTab = summaryTabCells();
+  if (!summaryView_) attron(A_REVERSE);
+  PutText(paneTabRect.row, paneTabRect.col, summaryView_ ? "  " + paneTitle() + "  " : paneTab, paneTabRect.width);
+  attroff(A_REVERSE);
+  if (summaryView_) attron(A_REVERSE);
+  mvaddstr(summaryTab.row, summaryTab.col, summaryView_ ? "[ Summary ]" : "  Summary  ");
+  attroff(A_REVERSE);
+  DrawRule(3);
+  DrawRule(kPaneTop + kPaneRows);
+  DrawRule(kHelpRow - 1);
+  PutText(kMessageRow, 2, message_, kScreenColumns - 4);
+  PutText(kHelpRow, 0, "Tab focus  Arrows/Space choose  F2 Summary  ^V paste  Enter Print  Esc Cancel", kScreenColumns);
+}
+
+void TerminalUI::drawPane() {
+  DialogPane* pane = dialog_.currentPane();
+  if (!pane) {
+    for (const DialogPane& each : dialog_.panes())
+      PutText(kPaneTop + 1, 3, each.title + ": " + each.refusal, kPaneColumns - 4);
+    return;
+  }
+  PaneControls controls = dialog_.controls();
+  ControlRef focused = dialog_.focusedControl();
+
+  std::vector<ControlRef> labels;
+  for (const FieldControl& field : controls.fields)
+    if (field.label) labels.push_back(field.label);
+
+  for (ControlRef text : controls.staticTexts) {
+    if (!IsControlVisible(text)) continue;
+    CellRect cells = CellsForControl(text);
+    std::string value = ControlText(text);
+    // Labels are flush right against what they name: those that say so in their style,
+    // the fields' labels, and texts that end in a colon.
+    bool right = IsRightJustified(text) || std::find(labels.begin(), labels.end(), text) != labels.end() ||
+                 (!value.empty() && value.back() == ':');
+    // A right-justified label keeps one cell free before its field.
+    int pad = right ? std::max(0, cells.width - 1 - TextCells(value)) : 0;
+    if (!IsControlEnabled(text)) attron(A_DIM);
+    PutText(cells.row, cells.col + pad, value, cells.width);
+    attroff(A_DIM);
+  }
+
+  bool groupFocused = controls.radioGroup && focused == controls.radioGroup;
+  SInt16 value = controls.radioGroup ? GetControlValue(controls.radioGroup) : 0;
+  for (size_t i = 0; i < controls.radios.size(); ++i) {
+    ControlRef radio = controls.radios[i];
+    if (!IsControlVisible(radio)) continue;
+    CellRect cells = CellsForControl(radio);
+    bool selected = static_cast<int>(i) + 1 == value;
+    std::string label = std::string(selected ? "(*) " : "( ) ") + ControlTitle(radio);
+    bool cursor = groupFocused && static_cast<int>(i) == dialog_.radioCursor();
+    if (cursor) attron(A_REVERSE);
+    if (!IsControlEnabled(radio)) attron(A_DIM);
+    PutText(cells.row, cells.col, label, kPaneLeft + kPaneColumns - cells.col);
+    attroff(A_REVERSE | A_DIM);
+  }
+
+  for (const FieldControl& field : controls.fields) {
+    if (!IsControlVisible(field.field)) continue;
+    CellRect cells = CellsForControl(field.field);
+    int inner = std::max(cells.width - 2, 1);
+    // A long text shows its end, where typing happens.
+    std::string text = LastCells(ControlText(field.field), inner);
+    bool isFocused = focused == field.field;
+    if (!IsControlEnabled(field.field)) attron(A_DIM);
+    mvaddch(cells.row, cells.col, '[');
+    if (isFocused) attron(A_UNDERLINE);
+    mvhline(cells.row, cells.col + 1, isFocused ? '_' : ' ', inner);
+    PutText(cells.row, cells.col + 1, text, inner);
+    attroff(A_UNDERLINE);
+    mvaddch(cells.row, cells.col + 1 + inner, ']');
+    attroff(A_DIM);
+  }
+
+  for (ControlRef other : controls.others) {
+    OSType kind = ControlKindOf(other);
+    if (!IsControlVisible(other) || kind == kControlKindUserPane) continue;
+    CellRect cells = CellsForControl(other);
+    std::string label = ControlTitle(other);
+    if (kind == kControlKindCheckBox) label = std::string(GetControlValue(other) ? "[x] " : "[ ] ") + label;
+    else if (kind == kControlKindPushButton) label = "< " + label + " >";
+    if (focused == other) attron(A_REVERSE);
+    PutText(cells.row, cells.col, label, kPaneLeft + kPaneColumns - cells.col);
+    attroff(A_REVERSE);
+  }
+}
+
+void TerminalUI::drawSummary() {
+  std::vector<std::pair<std::string, std::string>> pairs = dialog_.summary();
+  int row = kPaneTop + 1;
+  for (const auto& [title, value] : pairs) {
+    if (row >= kPaneTop + kPaneRows) break;
+    int pad = std::max(0, 24 - TextCells(title));
+    PutText(row, 3 + pad, title, 24);
+    PutText(row, 29, value, kPaneColumns - 30);
+    ++row;
+  }
+  if (pairs.empty()) PutText(row, 3, "(no summary)", 20);
+}
+
+void TerminalUI::drawButtons() {
+  ControlRef focused = dialog_.focusedControl();
+  if (focused == dialog_.cancelButton()) attron(A_REVERSE);
+  mvaddstr(kCancelCells.row, kCancelCells.col, "[ Cancel ]");
+  attroff(A_REVERSE);
+  attron(A_BOLD);
+  if (focused == dialog_.printButton()) attron(A_REVERSE);
+  mvaddstr(kPrintCells.row, kPrintCells.col, "< Print >");
+  attroff(A_REVERSE | A_BOLD);
+}
+
+void TerminalUI::placeCursor() {
+  ControlRef focused = dialog_.focusedControl();
+  OSType kind = ControlKindOf(focused);
+  if (summaryView_ || (kind != kControlKindEditUnicodeText && kind != kControlKindPasswordText)) {
+    curs_set(0);
+    return;
+  }
+  CellRect cells = CellsForControl(focused);
+  int inner = std::max(cells.width - 2, 1);
+  int at = std::min(TextCells(ControlText(focused)), inner - 1);
+  curs_set(1);
+  move(cells.row, cells.col + 1 + at);
+}
+
+void TerminalUI::draw() {
+  if (LINES < kScreenRows || COLS < kScreenColumns) {
+    erase();
+    mvaddstr(0, 0, "The Print dialog needs a terminal of 80x24 or more.");
+    curs_set(0);
+    refresh();
+    return;
+  }
+  drawFrame();
+  if (summaryView_) drawSummary();
+  else drawPane();
+  drawButtons();
+  placeCursor();
+  refresh();
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+// TerminalPresenter.cpp - the beep as the terminal bell, and stop alerts as a modal box.
+#include "TerminalText.h"
+#include "TerminalUI.h"
+
+#include <curses.h>
+
+namespace host {
+
+void TerminalPresenter::beep() { ::beep(); }
+
+void TerminalPresenter::alert(const std::string& message, const std::string& explanation) {
+  // A modal box in the middle of the dialog; only OK (Return, Space, Escape or a click) ends it.
+  const int width = 60, left = (kScreenColumns - width) / 2, top = 8;
+  int rows = explanation.empty() ? 5 : 6;
+  for (;;) {
+    if (ui_) ui_->draw();
+    attron(A_BOLD);
+    DrawBox(top, left, rows, width);
+    PutText(top + 1, left + 2, "(!) " + message, width - 4);
+    attroff(A_BOLD);
+    if (!explanation.empty()) PutText(top + 2, left + 2, explanation, width - 4);
+    attron(A_REVERSE);
+    mvaddstr(top + rows - 2, left + width - 10, "[  OK  ]");
+    attroff(A_REVERSE);
+    curs_set(0);
+    refresh();
+    wint_t ch = 0;
+    int kind = get_wch(&ch);
+    if (kind == ERR) continue;
+    if (kind == KEY_CODE_YES && ch == KEY_MOUSE) {
+      MEVENT event;
+      if (getmouse(&event) == OK && event.y == top + rows - 2 && event.x >= left + width - 10 && event.x < left + width - 2) break;
+      continue;
+    }
+    if (kind == KEY_CODE_YES && ch == KEY_ENTER) break;
+    if (kind == OK && (ch == '\n' || ch == '\r' || ch == ' ' || ch == 27)) break;
+  }
+  if (ui_) ui_->draw();
+}
+
+}  // namespace host

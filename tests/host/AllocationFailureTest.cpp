@@ -1,0 +1,54 @@
+// AllocationFailureTest.cpp - the dialog with each platform allocation failing in turn:
+// opening, the user's request and closing never crash, and leave nothing alive.
+#include "LiveObjects.h"
+#include "PrintDialog.h"
+
+namespace {
+
+class SilentPresenter : public host::DialogPresenter {
+ public:
+  void beep() override {}
+  void alert(const std::string&, const std::string&) override {}
+};
+
+// Returns the number of platform allocations the whole request made.
+CFIndex RunRequest(const host::HostOptions& options) {
+  host::DialogSession session;
+  std::string error;
+  if (session.open(options, error)) {
+    SilentPresenter presenter;
+    host::PrintDialog dialog(options, session, presenter);
+    if (dialog.open(error)) {
+      dialog.showPane(true);
+      dialog.click("Confidential Print");
+      dialog.typeText("Ann");
+      dialog.key(9);
+      dialog.typeText("1234");
+      dialog.summary();
+      dialog.state();
+      dialog.ticketEntries();
+      dialog.clickControl(dialog.printButton());
+    }
+    dialog.close(noErr);
+  }
+  return PTGetAllocationCount();
+}
+
+TEST(AllocationFailureTest, EachAllocationFailingInTurn) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  CFIndex live = PTGetLiveObjectCount();
+  CFIndex toolbox = PTGetLiveToolboxObjectCount();
+  host::HostOptions options;
+  options.pluginsDir = TEST_PLUGIN_DIR;
+  bool reachedTheEnd = false;
+  for (CFIndex n = 1; n < 100000 && !reachedTheEnd; ++n) {
+    PTFailAllocationAfter(n);
+    reachedTheEnd = RunRequest(options) < n;  // no allocation failed: every point was tried
+    PTFailAllocationAfter(0);
+    ASSERT_EQ(PTGetLiveObjectCount(), live) << "allocation " << n << " failing leaked CF objects";
+    ASSERT_EQ(PTGetLiveToolboxObjectCount(), toolbox) << "allocation " << n << " failing leaked toolbox objects";
+  }
+  EXPECT_TRUE(reachedTheEnd);
+}
+
+}  // namespace
