@@ -24,8 +24,8 @@ std::vector<CFRef<CFStringRef>> Keys(int64_t n) {
 void BM_DictionarySetAndGet(benchmark::State& state) {
   auto keys = Keys(state.range(0));
   for (auto _ : state) {
-    auto dictionary = CFRef<CFMutableDictionaryRef>::adopt(
-        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+    auto dictionary = CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(
+        nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
     for (const auto& key : keys) CFDictionarySetValue(dictionary.get(), key.get(), kCFBooleanTrue);
     for (const auto& key : keys) benchmark::DoNotOptimize(CFDictionaryGetValue(dictionary.get(), key.get()));
   }
@@ -46,8 +46,8 @@ BENCHMARK(BM_ArrayAppend)->RangeMultiplier(8)->Range(1 << 10, 1 << 19);
 // A dictionary of n string entries as XML.
 CFRef<CFDataRef> PropertyListOf(int64_t n) {
   auto keys = Keys(n);
-  auto dictionary = CFRef<CFMutableDictionaryRef>::adopt(
-      CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  auto dictionary = CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(
+      nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   for (const auto& key : keys) CFDictionarySetValue(dictionary.get(), key.get(), key.get());
   return CFRef<CFDataRef>::adopt(CFPropertyListCreateXMLData(nullptr, dictionary.get()));
 }
@@ -55,7 +55,8 @@ CFRef<CFDataRef> PropertyListOf(int64_t n) {
 void BM_PropertyListRead(benchmark::State& state) {
   auto xml = PropertyListOf(state.range(0));
   for (auto _ : state) {
-    CFPropertyListRef plist = CFPropertyListCreateFromXMLData(nullptr, xml.get(), kCFPropertyListImmutable, nullptr);
+    CFPropertyListRef plist =
+        CFPropertyListCreateFromXMLData(nullptr, xml.get(), kCFPropertyListImmutable, nullptr);
     benchmark::DoNotOptimize(plist);
     if (plist) CFRelease(plist);
   }

@@ -9,11 +9,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CFIndex live = PTGetLiveObjectCount();
   CFDataRef xml = CFDataCreate(nullptr, data, static_cast<CFIndex>(size));
   CFStringRef error = nullptr;
-  CFPropertyListRef plist = CFPropertyListCreateFromXMLData(nullptr, xml, kCFPropertyListMutableContainersAndLeaves, &error);
+  CFPropertyListRef plist =
+      CFPropertyListCreateFromXMLData(nullptr, xml, kCFPropertyListMutableContainersAndLeaves, &error);
   if ((plist == nullptr) == (error == nullptr)) std::abort();  // exactly one of the two
   if (plist) {
     CFDataRef written = CFPropertyListCreateXMLData(nullptr, plist);
-    CFPropertyListRef again = written ? CFPropertyListCreateFromXMLData(nullptr, written, 0, nullptr) : nullptr;
+    CFPropertyListRef again =
+        written ? CFPropertyListCreateFromXMLData(nullptr, written, 0, nullptr) : nullptr;
     if (written && (!again || !CFEqual(again, plist))) std::abort();
     if (again) CFRelease(again);
     if (written) CFRelease(written);

@@ -19,8 +19,9 @@ const std::string& BundlePath() {
     if (!::mkdtemp(pattern.data())) std::abort();
     std::string bundle = pattern + "/Fuzz.bundle";
     std::filesystem::create_directories(bundle + "/Contents/Resources/English.lproj");
-    std::ofstream(bundle + "/Contents/Info.plist")
-        << "<plist version=\"1.0\"><dict><key>CFBundleDevelopmentRegion</key><string>English</string></dict></plist>";
+    std::ofstream(bundle + "/Contents/Info.plist") << "<plist "
+                                                      "version=\"1.0\"><dict><key>CFBundleDevelopmentRegion</"
+                                                      "key><string>English</string></dict></plist>";
     return bundle;
   }();
   return path;

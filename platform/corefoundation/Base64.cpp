@@ -15,7 +15,9 @@ int valueOf(char c) {
   return -1;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 }  // namespace
 
 std::string encode(const std::uint8_t* bytes, std::size_t length) {
@@ -36,8 +38,8 @@ std::string encode(const std::uint8_t* bytes, std::size_t length) {
 std::optional<std::vector<std::uint8_t>> decode(std::string_view text) {
   std::vector<std::uint8_t> bytes;
   std::uint32_t group = 0;
-  int filled = 0;   // sextets in the current group
-  int padding = 0;  // '=' seen so far
+  int filled = 0;         // sextets in the current group
+  int padding = 0;        // '=' seen so far
   bool finished = false;  // a padded group closed the text
   for (char c : text) {
     if (isSpace(c)) continue;

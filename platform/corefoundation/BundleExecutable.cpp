@@ -2,7 +2,6 @@
 // functions. RTLD_LOCAL keeps each bundle's symbols to itself, so two plug-ins may
 // export the same names.
 #include <CoreFoundation/CoreFoundation.h>
-
 #include <dlfcn.h>
 
 #include "Bundle.h"
@@ -33,7 +32,9 @@ Boolean CFBundleLoadExecutableAndReturnError(CFBundleRef bundle, CFStringRef* er
   return false;
 }
 
-Boolean CFBundleLoadExecutable(CFBundleRef bundle) { return CFBundleLoadExecutableAndReturnError(bundle, nullptr); }
+Boolean CFBundleLoadExecutable(CFBundleRef bundle) {
+  return CFBundleLoadExecutableAndReturnError(bundle, nullptr);
+}
 
 Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle) {
   const Bundle* object = cf::bundleOf(bundle);

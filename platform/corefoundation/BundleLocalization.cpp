@@ -19,7 +19,9 @@ CFArrayRef defaultLanguages() {
   static CFArrayRef languages = [] {
     const void* values[] = {CFSTR("English")};
     CFArrayRef array = CFArrayCreate(kCFAllocatorSystemDefault, values, 1, &kCFTypeArrayCallBacks);
-    if (array) const_cast<cf::Object*>(static_cast<const cf::Object*>(static_cast<const void*>(array)))->makeImmortal();
+    if (array)
+      const_cast<cf::Object*>(static_cast<const cf::Object*>(static_cast<const void*>(array)))
+          ->makeImmortal();
     return array;
   }();
   return languages;
@@ -36,9 +38,9 @@ struct LanguageName {
   const char* code;
 };
 constexpr LanguageName kLanguageNames[] = {
-    {"English", "en"}, {"French", "fr"},  {"German", "de"},     {"Japanese", "ja"}, {"Spanish", "es"},
-    {"Italian", "it"}, {"Dutch", "nl"},   {"Portuguese", "pt"}, {"Swedish", "sv"},  {"Danish", "da"},
-    {"Finnish", "fi"}, {"Norwegian", "no"}, {"Korean", "ko"},   {"Chinese", "zh"},  {"Russian", "ru"},
+    {"English", "en"}, {"French", "fr"},    {"German", "de"},     {"Japanese", "ja"}, {"Spanish", "es"},
+    {"Italian", "it"}, {"Dutch", "nl"},     {"Portuguese", "pt"}, {"Swedish", "sv"},  {"Danish", "da"},
+    {"Finnish", "fi"}, {"Norwegian", "no"}, {"Korean", "ko"},     {"Chinese", "zh"},  {"Russian", "ru"},
 };
 
 // The folder names to try for one preferred language: as given, then its base code
@@ -67,7 +69,8 @@ std::vector<std::string> lookupOrder(const cf::Bundle& bundle) {
   for (CFIndex i = 0, n = CFArrayGetCount(languages); i < n; ++i) {
     CFTypeRef value = CFArrayGetValueAtIndex(languages, i);
     if (!value || CFGetTypeID(value) != CFStringGetTypeID()) continue;
-    if (auto name = cf::utf8Of(static_cast<CFStringRef>(value)); name && plainName(*name)) addCandidates(*name, order);
+    if (auto name = cf::utf8Of(static_cast<CFStringRef>(value)); name && plainName(*name))
+      addCandidates(*name, order);
   }
   std::string development = bundle.infoText(CFSTR("CFBundleDevelopmentRegion"));
   addCandidates(plainName(development) ? development : "English", order);
@@ -99,7 +102,8 @@ CFArrayRef HostGetPreferredLanguages(void) {
 // 'CFBundleCopyLocalizedString()' - The first translation of key along the lookup order
 // (a language whose table lacks the key passes on to the next); else value, or key when
 // value is null or empty. Null for a null bundle or key.
-CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFStringRef value, CFStringRef tableName) {
+CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFStringRef value,
+                                        CFStringRef tableName) {
   cf::Bundle* object = cf::bundleOf(bundle);
   if (!object || !key || CFGetTypeID(key) != CFStringGetTypeID()) return nullptr;
 
@@ -118,9 +122,11 @@ CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFS
     if (!strings) continue;
     auto found = strings->find(wanted);
     if (found != strings->end())
-      return CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(found->second.data()),
+      return CFStringCreateWithCharacters(kCFAllocatorDefault,
+                                          reinterpret_cast<const UniChar*>(found->second.data()),
                                           static_cast<CFIndex>(found->second.size()));
   }
-  CFStringRef fallback = value && CFGetTypeID(value) == CFStringGetTypeID() && CFStringGetLength(value) > 0 ? value : key;
+  CFStringRef fallback =
+      value && CFGetTypeID(value) == CFStringGetTypeID() && CFStringGetLength(value) > 0 ? value : key;
   return CFStringCreateCopy(kCFAllocatorDefault, fallback);
 }

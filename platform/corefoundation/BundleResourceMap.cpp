@@ -1,8 +1,7 @@
 // BundleResourceMap.cpp - a bundle's resource file, Contents/Resources/<executable>.rsrc.
 // The file is opened once however often the map is opened, and closed with the last close.
-#include <CoreFoundation/CoreFoundation.h>
 #include <Carbon/Resources.h>
-
+#include <CoreFoundation/CoreFoundation.h>
 
 #include "Bundle.h"
 #include "ResourceFiles.h"
@@ -33,7 +32,8 @@ ResFileRefNum CFBundleOpenBundleResourceMap(CFBundleRef bundle) {
     UseResFile(object->resourceMap);
     return object->resourceMap;
   }
-  auto path = cf::CFRef<CFStringRef>::adopt(cf::createStringFromUtf8(kCFAllocatorDefault, resourceFilePath(*object)));
+  auto path =
+      cf::CFRef<CFStringRef>::adopt(cf::createStringFromUtf8(kCFAllocatorDefault, resourceFilePath(*object)));
   if (!path) {
     platform::resources::setResError(memFullErr);
     return kResFileNotOpened;

@@ -12,12 +12,18 @@
 
 namespace {
 
-const void* typeRetain(CFAllocatorRef, const void* value) { return value ? CFRetain(value) : value; }
+const void* typeRetain(CFAllocatorRef, const void* value) {
+  return value ? CFRetain(value) : value;
+}
 void typeRelease(CFAllocatorRef, const void* value) {
   if (value) CFRelease(value);
 }
-CFStringRef typeCopyDescription(const void* value) { return CFCopyDescription(value); }
-Boolean typeEqual(const void* a, const void* b) { return CFEqual(a, b); }
+CFStringRef typeCopyDescription(const void* value) {
+  return CFCopyDescription(value);
+}
+Boolean typeEqual(const void* a, const void* b) {
+  return CFEqual(a, b);
+}
 
 class Array final : public cf::Object {
  public:
@@ -106,7 +112,9 @@ class Array final : public cf::Object {
   CFIndex capacity_;
 };
 
-Array* arrayOf(CFArrayRef ref) { return cf::as<Array>(ref, cf::kTypeArray); }
+Array* arrayOf(CFArrayRef ref) {
+  return cf::as<Array>(ref, cf::kTypeArray);
+}
 Array* mutableArrayOf(CFMutableArrayRef ref) {
   Array* array = arrayOf(ref);
   return array && array->isMutable() ? array : nullptr;
@@ -117,8 +125,8 @@ bool rangeValid(const Array* array, CFRange range) {
 }
 
 // Fill a new array with values; null (nothing retained) when memory runs out.
-Array* makeArray(CFAllocatorRef allocator, const CFArrayCallBacks* callBacks, bool isMutable, CFIndex capacity,
-                 const void* const* values, CFIndex count) {
+Array* makeArray(CFAllocatorRef allocator, const CFArrayCallBacks* callBacks, bool isMutable,
+                 CFIndex capacity, const void* const* values, CFIndex count) {
   Array* array = cf::make<Array>(allocator, callBacks, isMutable, capacity);
   if (!array) return nullptr;
   for (CFIndex i = 0; i < count; ++i) {
@@ -134,7 +142,9 @@ Array* makeArray(CFAllocatorRef allocator, const CFArrayCallBacks* callBacks, bo
 
 const CFArrayCallBacks kCFTypeArrayCallBacks = {0, typeRetain, typeRelease, typeCopyDescription, typeEqual};
 
-CFTypeID CFArrayGetTypeID(void) { return cf::kTypeArray; }
+CFTypeID CFArrayGetTypeID(void) {
+  return cf::kTypeArray;
+}
 
 CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex numValues,
                          const CFArrayCallBacks* callBacks) {
@@ -152,7 +162,8 @@ CFArrayRef CFArrayCreateCopy(CFAllocatorRef allocator, CFArrayRef theArray) {
       makeArray(allocator, &source->callBacks(), false, 0, values.data(), source->count())));
 }
 
-CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef allocator, CFIndex capacity, const CFArrayCallBacks* callBacks) {
+CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef allocator, CFIndex capacity,
+                                       const CFArrayCallBacks* callBacks) {
   if (capacity < 0) return nullptr;
   return reinterpret_cast<CFMutableArrayRef>(
       static_cast<cf::Object*>(makeArray(allocator, callBacks, true, capacity, nullptr, 0)));

@@ -1,7 +1,6 @@
 // CFBundle.cpp - bundle objects: one per folder, found again by folder or identifier
 // while it lives. The registry holds no reference, so a bundle goes with its last holder.
 #include <CoreFoundation/CoreFoundation.h>
-
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -12,8 +11,8 @@
 #include <iterator>
 #include <vector>
 
-#include "GrowthPolicy.h"
 #include "Bundle.h"
+#include "GrowthPolicy.h"
 #include "PlugInRegistry.h"
 #include "ResourceFiles.h"
 #include "StringBridge.h"
@@ -54,7 +53,8 @@ bool isDirectory(const std::string& path) {
 CFRef<CFDictionaryRef> readInfo(const std::string& bundlePath) {
   std::vector<UInt8> bytes;
   if (!readFile(bundlePath + "/Contents/Info.plist", bytes)) return {};
-  auto data = CFRef<CFDataRef>::adopt(CFDataCreate(kCFAllocatorDefault, bytes.data(), static_cast<CFIndex>(bytes.size())));
+  auto data = CFRef<CFDataRef>::adopt(
+      CFDataCreate(kCFAllocatorDefault, bytes.data(), static_cast<CFIndex>(bytes.size())));
   if (!data) return {};
   auto plist = CFRef<CFPropertyListRef>::adopt(
       CFPropertyListCreateFromXMLData(kCFAllocatorDefault, data.get(), kCFPropertyListImmutable, nullptr));
@@ -110,8 +110,12 @@ const StringsTable* Bundle::stringsTable(const std::string& path) {
   return tables_.emplace(path, std::move(table)).first->second.get();
 }
 
-Bundle* bundleOf(CFTypeRef ref) { return as<Bundle>(ref, kTypeBundle); }
-CFBundleRef toBundleRef(Bundle* bundle) { return reinterpret_cast<CFBundleRef>(static_cast<Object*>(bundle)); }
+Bundle* bundleOf(CFTypeRef ref) {
+  return as<Bundle>(ref, kTypeBundle);
+}
+CFBundleRef toBundleRef(Bundle* bundle) {
+  return reinterpret_cast<CFBundleRef>(static_cast<Object*>(bundle));
+}
 
 void closeExecutable(void* handle) {
   if (deferDepth() > 0) {
@@ -128,15 +132,21 @@ void closeDeferredExecutables() {
   for (void* handle : handles) dlclose(handle);
 }
 
-DeferExecutableClosing::DeferExecutableClosing() { ++deferDepth(); }
-DeferExecutableClosing::~DeferExecutableClosing() { --deferDepth(); }
+DeferExecutableClosing::DeferExecutableClosing() {
+  ++deferDepth();
+}
+DeferExecutableClosing::~DeferExecutableClosing() {
+  --deferDepth();
+}
 
 }  // namespace cf
 
 using cf::Bundle;
 using cf::CFRef;
 
-CFTypeID CFBundleGetTypeID(void) { return cf::kTypeBundle; }
+CFTypeID CFBundleGetTypeID(void) {
+  return cf::kTypeBundle;
+}
 
 CFBundleRef CFBundleCreate(CFAllocatorRef allocator, CFURLRef bundleURL) {
   const std::string* path = cf::pathOf(bundleURL);

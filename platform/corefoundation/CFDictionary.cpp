@@ -15,13 +15,21 @@
 
 namespace {
 
-const void* typeRetain(CFAllocatorRef, const void* value) { return value ? CFRetain(value) : value; }
+const void* typeRetain(CFAllocatorRef, const void* value) {
+  return value ? CFRetain(value) : value;
+}
 void typeRelease(CFAllocatorRef, const void* value) {
   if (value) CFRelease(value);
 }
-CFStringRef typeCopyDescription(const void* value) { return CFCopyDescription(value); }
-Boolean typeEqual(const void* a, const void* b) { return CFEqual(a, b); }
-CFHashCode typeHash(const void* value) { return value ? CFHash(value) : 0; }
+CFStringRef typeCopyDescription(const void* value) {
+  return CFCopyDescription(value);
+}
+Boolean typeEqual(const void* a, const void* b) {
+  return CFEqual(a, b);
+}
+CFHashCode typeHash(const void* value) {
+  return value ? CFHash(value) : 0;
+}
 // String keys are copied, so that a mutable string changed later cannot move its entry.
 const void* copyStringRetain(CFAllocatorRef allocator, const void* value) {
   if (value && CFGetTypeID(value) == CFStringGetTypeID())
@@ -135,8 +143,8 @@ class Dictionary final : public cf::Object {
   std::string describe() const override {
     std::string text = "{\n";
     forEach([&](const void* key, const void* value) {
-      text += "    " + describe(keys_.copyDescription, key) + " = " + cf::indented(describe(values_.copyDescription, value)) +
-              ";\n";
+      text += "    " + describe(keys_.copyDescription, key) + " = " +
+              cf::indented(describe(values_.copyDescription, value)) + ";\n";
     });
     return text + "}";
   }
@@ -182,7 +190,9 @@ class Dictionary final : public cf::Object {
   CFIndex capacity_;
 };
 
-Dictionary* dictionaryOf(CFTypeRef ref) { return cf::as<Dictionary>(ref, cf::kTypeDictionary); }
+Dictionary* dictionaryOf(CFTypeRef ref) {
+  return cf::as<Dictionary>(ref, cf::kTypeDictionary);
+}
 Dictionary* mutableDictionaryOf(CFMutableDictionaryRef ref) {
   Dictionary* dictionary = dictionaryOf(ref);
   return dictionary && dictionary->isMutable() ? dictionary : nullptr;
@@ -204,8 +214,8 @@ CFMutableDictionaryRef toRef(Dictionary* dictionary) {
 
 // A new dictionary holding source's entries, with source's callbacks.
 Dictionary* copyOf(CFAllocatorRef allocator, const Dictionary* source, bool isMutable, CFIndex capacity) {
-  Dictionary* copy =
-      cf::make<Dictionary>(allocator, &source->keyCallBacks(), &source->valueCallBacks(), isMutable, capacity);
+  Dictionary* copy = cf::make<Dictionary>(allocator, &source->keyCallBacks(), &source->valueCallBacks(),
+                                          isMutable, capacity);
   if (!copy) return nullptr;
   bool ok = true;
   source->forEach([&](const void* key, const void* value) {
@@ -220,17 +230,19 @@ Dictionary* copyOf(CFAllocatorRef allocator, const Dictionary* source, bool isMu
 
 }  // namespace
 
-const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {0, typeRetain, typeRelease, typeCopyDescription,
-                                                                typeEqual, typeHash};
-const CFDictionaryKeyCallBacks kCFCopyStringDictionaryKeyCallBacks = {0, copyStringRetain, typeRelease,
-                                                                      typeCopyDescription, typeEqual, typeHash};
-const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0, typeRetain, typeRelease, typeCopyDescription,
-                                                                    typeEqual};
+const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {
+    0, typeRetain, typeRelease, typeCopyDescription, typeEqual, typeHash};
+const CFDictionaryKeyCallBacks kCFCopyStringDictionaryKeyCallBacks = {
+    0, copyStringRetain, typeRelease, typeCopyDescription, typeEqual, typeHash};
+const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0, typeRetain, typeRelease,
+                                                                    typeCopyDescription, typeEqual};
 
-CFTypeID CFDictionaryGetTypeID(void) { return cf::kTypeDictionary; }
+CFTypeID CFDictionaryGetTypeID(void) {
+  return cf::kTypeDictionary;
+}
 
-CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys, const void** values, CFIndex numValues,
-                                   const CFDictionaryKeyCallBacks* keyCallBacks,
+CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys, const void** values,
+                                   CFIndex numValues, const CFDictionaryKeyCallBacks* keyCallBacks,
                                    const CFDictionaryValueCallBacks* valueCallBacks) {
   if (numValues < 0 || (numValues > 0 && (!keys || !values))) return nullptr;
   Dictionary* dictionary = cf::make<Dictionary>(allocator, keyCallBacks, valueCallBacks, false, 0);

@@ -6,8 +6,8 @@
 
 #include <array>
 #include <cstring>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +51,10 @@ std::optional<Key> keyOfText(CFTypeRef text) {
       if (c != '-') return std::nullopt;
       continue;
     }
-    int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    int digit = (c >= '0' && c <= '9')   ? c - '0'
+                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                         : -1;
     if (digit < 0) return std::nullopt;
     key[nibble / 2] = static_cast<UInt8>(key[nibble / 2] << 4 | digit);
     ++nibble;
@@ -94,7 +97,8 @@ const Factory* findFactory(const Key& id) {
 // The dictionary value of key in bundle's Info.plist, or null.
 CFDictionaryRef infoDictionary(const Bundle* bundle, CFStringRef key) {
   CFTypeRef value = CFDictionaryGetValue(bundle->info(), key);
-  return value && CFGetTypeID(value) == CFDictionaryGetTypeID() ? static_cast<CFDictionaryRef>(value) : nullptr;
+  return value && CFGetTypeID(value) == CFDictionaryGetTypeID() ? static_cast<CFDictionaryRef>(value)
+                                                                : nullptr;
 }
 
 template <typename F>
@@ -148,19 +152,23 @@ CFPlugInRef CFPlugInCreate(CFAllocatorRef allocator, CFURLRef plugInURL) {
   return CFBundleCreate(allocator, plugInURL);
 }
 
-CFBundleRef CFPlugInGetBundle(CFPlugInRef plugIn) { return cf::bundleOf(plugIn) ? plugIn : nullptr; }
+CFBundleRef CFPlugInGetBundle(CFPlugInRef plugIn) {
+  return cf::bundleOf(plugIn) ? plugIn : nullptr;
+}
 
 CFArrayRef CFPlugInFindFactoriesForPlugInType(CFUUIDRef typeUUID) {
   if (!typeUUID || CFGetTypeID(typeUUID) != CFUUIDGetTypeID()) return nullptr;
   Key type = keyOf(typeUUID);
-  auto result = cf::CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+  auto result = cf::CFRef<CFMutableArrayRef>::adopt(
+      CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
   if (!result) return nullptr;
   for (const auto& entry : registry().types) {
     // Only factories that some bundle really offers, each once.
     if (entry.type != type || !findFactory(entry.factory)) continue;
     auto uuid = cf::CFRef<CFUUIDRef>::adopt(createUUID(entry.factory));
     if (!uuid) return nullptr;
-    if (CFArrayContainsValue(result.get(), CFRangeMake(0, CFArrayGetCount(result.get())), uuid.get())) continue;
+    if (CFArrayContainsValue(result.get(), CFRangeMake(0, CFArrayGetCount(result.get())), uuid.get()))
+      continue;
     CFIndex before = CFArrayGetCount(result.get());
     CFArrayAppendValue(result.get(), uuid.get());
     if (CFArrayGetCount(result.get()) == before) return nullptr;
@@ -175,7 +183,8 @@ void* CFPlugInInstanceCreate(CFAllocatorRef allocator, CFUUIDRef factoryUUID, CF
   CFBundleRef bundle = cf::toBundleRef(factory->bundle);
   auto name = cf::CFRef<CFStringRef>::adopt(cf::createStringFromUtf8(kCFAllocatorDefault, factory->function));
   if (!name) return nullptr;
-  auto function = reinterpret_cast<CFPlugInFactoryFunction>(CFBundleGetFunctionPointerForName(bundle, name.get()));
+  auto function =
+      reinterpret_cast<CFPlugInFactoryFunction>(CFBundleGetFunctionPointerForName(bundle, name.get()));
   if (!function) return nullptr;
   return function(allocator, typeUUID);
 }

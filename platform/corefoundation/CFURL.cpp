@@ -22,14 +22,18 @@ class URL final : public cf::Object {
     return path_ == that.path_ && isDirectory_ == that.isDirectory_;
   }
   CFHashCode hash() const override { return std::hash<std::string>()(path_); }
-  std::string describe() const override { return "file://" + path_ + (isDirectory_ && path_ != "/" ? "/" : ""); }
+  std::string describe() const override {
+    return "file://" + path_ + (isDirectory_ && path_ != "/" ? "/" : "");
+  }
 
  private:
   std::string path_;
   bool isDirectory_;
 };
 
-URL* urlOf(CFTypeRef ref) { return cf::as<URL>(ref, cf::kTypeURL); }
+URL* urlOf(CFTypeRef ref) {
+  return cf::as<URL>(ref, cf::kTypeURL);
+}
 
 // Drop trailing slashes ("/a/b/" -> "/a/b"), keeping "/" itself.
 std::string normalized(std::string path) {
@@ -54,25 +58,28 @@ CFURLRef cf::createURL(CFAllocatorRef allocator, const std::string& path, bool i
   }
 }
 
-CFTypeID CFURLGetTypeID(void) { return cf::kTypeURL; }
+CFTypeID CFURLGetTypeID(void) {
+  return cf::kTypeURL;
+}
 
-CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef allocator, CFStringRef filePath, CFURLPathStyle pathStyle,
-                                       Boolean isDirectory) {
+CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef allocator, CFStringRef filePath,
+                                       CFURLPathStyle pathStyle, Boolean isDirectory) {
   if (!filePath || pathStyle != kCFURLPOSIXPathStyle) return nullptr;
   auto path = cf::utf8Of(filePath);
   if (!path) return nullptr;
   return cf::createURL(allocator, *path, isDirectory);
 }
 
-CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef allocator, const UInt8* buffer, CFIndex bufLen,
-                                                 Boolean isDirectory) {
+CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef allocator, const UInt8* buffer,
+                                                 CFIndex bufLen, Boolean isDirectory) {
   if (!buffer || bufLen <= 0) return nullptr;
-  return cf::createURL(allocator, std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(bufLen)),
+  return cf::createURL(allocator,
+                       std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(bufLen)),
                        isDirectory);
 }
 
-CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef allocator, CFURLRef url, CFStringRef pathComponent,
-                                               Boolean isDirectory) {
+CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef allocator, CFURLRef url,
+                                               CFStringRef pathComponent, Boolean isDirectory) {
   const URL* base = urlOf(url);
   auto component = cf::utf8Of(pathComponent);
   if (!base || !component || component->empty()) return nullptr;

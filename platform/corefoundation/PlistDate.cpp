@@ -33,7 +33,9 @@ void civilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
   y = static_cast<long long>(yoe) + era * 400 + (m <= 2);
 }
 
-bool leap(long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool leap(long long y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 unsigned daysInMonth(long long y, unsigned m) {
   static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -81,8 +83,8 @@ std::string format(CFAbsoluteTime at) {
   unsigned month, day;
   civilFromDays(days, year, month, day);
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", year, month, day, secondsOfDay / 3600,
-                secondsOfDay / 60 % 60, secondsOfDay % 60);
+  std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", year, month, day,
+                secondsOfDay / 3600, secondsOfDay / 60 % 60, secondsOfDay % 60);
   return buffer;
 }
 

@@ -4,11 +4,10 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <cfref/CFRef.h>
 
-#include <pugixml.hpp>
-
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -108,7 +107,8 @@ class Reader {
     if (!text) return {};
     auto bytes = cf::base64::decode(*text);
     if (!bytes) return fail("<data> is not valid base64");
-    auto data = CFRef<CFTypeRef>::adopt(CFDataCreate(allocator_, bytes->data(), static_cast<CFIndex>(bytes->size())));
+    auto data =
+        CFRef<CFTypeRef>::adopt(CFDataCreate(allocator_, bytes->data(), static_cast<CFIndex>(bytes->size())));
     if (!data) return noMemory();
     return data;
   }
@@ -128,7 +128,8 @@ class Reader {
     const char* first = digits.data() + start;
     const char* last = digits.data() + digits.size();
     auto [end, status] = std::from_chars(first, last, magnitude, base);
-    if (first == last || end != last || status != std::errc()) return fail("<integer> \"" + digits + "\" is not an integer");
+    if (first == last || end != last || status != std::errc())
+      return fail("<integer> \"" + digits + "\" is not an integer");
     if (magnitude > (negative ? 9223372036854775808ULL : 9223372036854775807ULL))
       return fail("<integer> \"" + digits + "\" is out of range");
     SInt64 value = negative ? static_cast<SInt64>(0 - magnitude) : static_cast<SInt64>(magnitude);
@@ -145,7 +146,8 @@ class Reader {
     const char* last = digits.data() + digits.size();
     double value = 0;
     auto [end, status] = std::from_chars(first, last, value);
-    if (first == last || end != last || status != std::errc()) return fail("<real> \"" + digits + "\" is not a number");
+    if (first == last || end != last || status != std::errc())
+      return fail("<real> \"" + digits + "\" is not a number");
     auto number = CFRef<CFTypeRef>::adopt(CFNumberCreate(allocator_, kCFNumberFloat64Type, &value));
     if (!number) return noMemory();
     return number;
@@ -175,8 +177,8 @@ class Reader {
     for (const auto& item : items) values.push_back(item.get());
     CFRef<CFTypeRef> array;
     if (option_ == kCFPropertyListImmutable) {
-      array = CFRef<CFTypeRef>::adopt(
-          CFArrayCreate(allocator_, values.data(), static_cast<CFIndex>(values.size()), &kCFTypeArrayCallBacks));
+      array = CFRef<CFTypeRef>::adopt(CFArrayCreate(
+          allocator_, values.data(), static_cast<CFIndex>(values.size()), &kCFTypeArrayCallBacks));
     } else {
       CFMutableArrayRef mutableArray = CFArrayCreateMutable(allocator_, 0, &kCFTypeArrayCallBacks);
       array = CFRef<CFTypeRef>::adopt(mutableArray);
@@ -214,13 +216,12 @@ class Reader {
     }
     CFRef<CFTypeRef> dictionary;
     if (option_ == kCFPropertyListImmutable) {
-      dictionary = CFRef<CFTypeRef>::adopt(CFDictionaryCreate(allocator_, keyRefs.data(), valueRefs.data(),
-                                                              static_cast<CFIndex>(keyRefs.size()),
-                                                              &kCFTypeDictionaryKeyCallBacks,
-                                                              &kCFTypeDictionaryValueCallBacks));
+      dictionary = CFRef<CFTypeRef>::adopt(CFDictionaryCreate(
+          allocator_, keyRefs.data(), valueRefs.data(), static_cast<CFIndex>(keyRefs.size()),
+          &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
     } else {
-      CFMutableDictionaryRef mutableDictionary =
-          CFDictionaryCreateMutable(allocator_, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+      CFMutableDictionaryRef mutableDictionary = CFDictionaryCreateMutable(
+          allocator_, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
       dictionary = CFRef<CFTypeRef>::adopt(mutableDictionary);
       for (size_t i = 0; mutableDictionary && i < keyRefs.size(); ++i) {
         CFDictionarySetValue(mutableDictionary, keyRefs[i], valueRefs[i]);
@@ -297,7 +298,8 @@ CFPropertyListRef CFPropertyListCreateFromXMLData(CFAllocatorRef allocator, CFDa
     return nullptr;
   }
   if (!parsed) {
-    setError(errorString, "malformed XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description());
+    setError(errorString,
+             "malformed XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description());
     return nullptr;
   }
 

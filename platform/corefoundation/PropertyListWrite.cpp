@@ -2,9 +2,8 @@
 // so that escaping and encoding are the XML library's, not ours.
 #include <CoreFoundation/CoreFoundation.h>
 
-#include <pugixml.hpp>
-
 #include <charconv>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -83,14 +82,16 @@ bool writeValue(pugi::xml_node parent, CFTypeRef value, int depth) {
     return true;
   }
   if (type == CFDateGetTypeID())
-    return writeText(parent, "date", cf::plistdate::format(CFDateGetAbsoluteTime(static_cast<CFDateRef>(value))));
+    return writeText(parent, "date",
+                     cf::plistdate::format(CFDateGetAbsoluteTime(static_cast<CFDateRef>(value))));
   if (type == CFDataGetTypeID()) {
     auto data = static_cast<CFDataRef>(value);
     return writeText(parent, "data",
                      cf::base64::encode(CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data))));
   }
   if (type == CFArrayGetTypeID()) return writeArray(parent, static_cast<CFArrayRef>(value), depth);
-  if (type == CFDictionaryGetTypeID()) return writeDictionary(parent, static_cast<CFDictionaryRef>(value), depth);
+  if (type == CFDictionaryGetTypeID())
+    return writeDictionary(parent, static_cast<CFDictionaryRef>(value), depth);
   return false;
 }
 

@@ -52,7 +52,8 @@ cf::CFRef<CFDictionaryRef> readResourceFile(const std::string& path, OSErr& erro
   }
   std::vector<UInt8> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   error = mapReadErr;
-  auto data = cf::CFRef<CFDataRef>::adopt(CFDataCreate(kCFAllocatorDefault, bytes.data(), static_cast<CFIndex>(bytes.size())));
+  auto data = cf::CFRef<CFDataRef>::adopt(
+      CFDataCreate(kCFAllocatorDefault, bytes.data(), static_cast<CFIndex>(bytes.size())));
   if (!data) {
     error = memFullErr;
     return {};
@@ -72,7 +73,9 @@ cf::CFRef<CFDictionaryRef> readResourceFile(const std::string& path, OSErr& erro
 
 }  // namespace
 
-void setResError(OSErr error) { state().lastError = error; }
+void setResError(OSErr error) {
+  state().lastError = error;
+}
 
 SInt16 openFile(CFStringRef path) {
   auto text = cf::utf8Of(path);
@@ -107,7 +110,8 @@ void closeFile(SInt16 refNum) {
     return;
   }
   if (resources.current == refNum)
-    resources.current = index > 0 ? resources.files[static_cast<size_t>(index) - 1].refNum : SInt16(kSystemResFile);
+    resources.current =
+        index > 0 ? resources.files[static_cast<size_t>(index) - 1].refNum : SInt16(kSystemResFile);
   // Release the file's contents after the list no longer names it.
   cf::CFRef<CFDictionaryRef> root = std::move(resources.files[static_cast<size_t>(index)].root);
   resources.files.erase(resources.files.begin() + index);
@@ -116,8 +120,10 @@ void closeFile(SInt16 refNum) {
 
 CFDictionaryRef findTemplate(ResType resType, SInt16 resID) {
   State& resources = state();
-  auto typeKey = cf::CFRef<CFStringRef>::adopt(cf::createStringFromUtf8(kCFAllocatorDefault, cf::fourCharText(resType)));
-  auto idKey = cf::CFRef<CFStringRef>::adopt(cf::createStringFromUtf8(kCFAllocatorDefault, std::to_string(resID)));
+  auto typeKey =
+      cf::CFRef<CFStringRef>::adopt(cf::createStringFromUtf8(kCFAllocatorDefault, cf::fourCharText(resType)));
+  auto idKey =
+      cf::CFRef<CFStringRef>::adopt(cf::createStringFromUtf8(kCFAllocatorDefault, std::to_string(resID)));
   if (!typeKey || !idKey) {
     setResError(memFullErr);
     return nullptr;
@@ -136,9 +142,13 @@ CFDictionaryRef findTemplate(ResType resType, SInt16 resID) {
   return nullptr;
 }
 
-CFIndex openFileCount() { return static_cast<CFIndex>(state().files.size()); }
+CFIndex openFileCount() {
+  return static_cast<CFIndex>(state().files.size());
+}
 
-SInt16 currentFile() { return state().current; }
+SInt16 currentFile() {
+  return state().current;
+}
 
 void useFile(SInt16 refNum) {
   if (refNum != kSystemResFile && indexOf(refNum) < 0) {
@@ -149,7 +159,9 @@ void useFile(SInt16 refNum) {
   setResError(noErr);
 }
 
-OSErr lastError() { return state().lastError; }
+OSErr lastError() {
+  return state().lastError;
+}
 
 }  // namespace platform::resources
 
@@ -158,11 +170,17 @@ SInt16 CurResFile(void) {
   return platform::resources::currentFile();
 }
 
-void UseResFile(SInt16 refNum) { platform::resources::useFile(refNum); }
+void UseResFile(SInt16 refNum) {
+  platform::resources::useFile(refNum);
+}
 
-OSErr ResError(void) { return platform::resources::lastError(); }
+OSErr ResError(void) {
+  return platform::resources::lastError();
+}
 
-CFIndex PTGetOpenResourceFileCount(void) { return platform::resources::openFileCount(); }
+CFIndex PTGetOpenResourceFileCount(void) {
+  return platform::resources::openFileCount();
+}
 
 CFDictionaryRef PTFindResourceTemplate(ResType resType, SInt16 resID) {
   return platform::resources::findTemplate(resType, resID);

@@ -165,19 +165,33 @@ class Scanner {
       if (atEnd()) break;
       char16_t e = text_[pos_++];
       switch (e) {
-        case u'"': out += u'"'; break;
-        case u'\'': out += u'\''; break;
-        case u'\\': out += u'\\'; break;
-        case u'n': out += u'\n'; break;
-        case u't': out += u'\t'; break;
-        case u'r': out += u'\r'; break;
-        case u'0': out += u'\0'; break;
+        case u'"':
+          out += u'"';
+          break;
+        case u'\'':
+          out += u'\'';
+          break;
+        case u'\\':
+          out += u'\\';
+          break;
+        case u'n':
+          out += u'\n';
+          break;
+        case u't':
+          out += u'\t';
+          break;
+        case u'r':
+          out += u'\r';
+          break;
+        case u'0':
+          out += u'\0';
+          break;
         case u'U':
         case u'u': {
           char16_t unit = 0;
           for (int k = 0; k < 4; ++k) {
             char16_t h = peek();
-            int digit = (h >= '0' && h <= '9') ? h - '0'
+            int digit = (h >= '0' && h <= '9')   ? h - '0'
                         : (h >= 'a' && h <= 'f') ? h - 'a' + 10
                         : (h >= 'A' && h <= 'F') ? h - 'A' + 10
                                                  : -1;

@@ -56,7 +56,8 @@ TEST_F(ArrayTest, CustomCallbacksGetTheArraysAllocatorAndOwnTheCopies) {
   gRetains = gReleases = 0;
   Record original{7};
   {
-    auto array = CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorMalloc, 0, &kRecordCallBacks));
+    auto array =
+        CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorMalloc, 0, &kRecordCallBacks));
     CFArrayAppendValue(array.get(), &original);
     EXPECT_EQ(gLastAllocator, kCFAllocatorMalloc);
     auto* held = static_cast<Record*>(const_cast<void*>(CFArrayGetValueAtIndex(array.get(), 0)));
@@ -150,7 +151,9 @@ TEST_F(ArrayTest, BadArgumentsGiveNullOrNothing) {
   EXPECT_EQ(CFArrayGetValueAtIndex(nullptr, 0), nullptr);
   CFArrayAppendValue(nullptr, CFSTR("x"));
   // Not an array: a string passed where an array belongs is refused, not misread.
-  EXPECT_EQ(CFArrayGetCount(reinterpret_cast<CFArrayRef>(const_cast<void*>(static_cast<const void*>(CFSTR("s"))))), 0);
+  EXPECT_EQ(
+      CFArrayGetCount(reinterpret_cast<CFArrayRef>(const_cast<void*>(static_cast<const void*>(CFSTR("s"))))),
+      0);
   auto empty = CFRef<CFArrayRef>::adopt(CFArrayCreate(nullptr, nullptr, 0, nullptr));
   EXPECT_TRUE(empty);
   const void* got = nullptr;

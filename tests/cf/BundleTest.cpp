@@ -26,7 +26,8 @@ class BundleTest : public LiveObjectTest {
         CFArrayCreate(nullptr, values.data(), static_cast<CFIndex>(values.size()), &kCFTypeArrayCallBacks));
     HostSetPreferredLanguages(array.get());
   }
-  static std::string Localized(CFBundleRef bundle, CFStringRef key, CFStringRef value, CFStringRef table = nullptr) {
+  static std::string Localized(CFBundleRef bundle, CFStringRef key, CFStringRef value,
+                               CFStringRef table = nullptr) {
     auto text = CFRef<CFStringRef>::adopt(CFBundleCopyLocalizedString(bundle, key, value, table));
     return TextOf(text.get());
   }
@@ -34,7 +35,8 @@ class BundleTest : public LiveObjectTest {
   static void AddTables(const TempBundle& folder) {
     folder.write("Contents/Resources/English.lproj/Localizable.strings",
                  "\"Job Routing\" = \"Job Routing\";\n\"Only English\" = \"English text\";\n");
-    folder.write("Contents/Resources/French.lproj/Localizable.strings", "\"Job Routing\" = \"Routage des travaux\";\n");
+    folder.write("Contents/Resources/French.lproj/Localizable.strings",
+                 "\"Job Routing\" = \"Routage des travaux\";\n");
     std::string utf16 = "\xFF\xFE";
     for (char16_t unit : std::u16string(u"\"Job Routing\" = \"\u30B8\u30E7\u30D6\";")) {
       utf16 += static_cast<char>(unit & 0xFF);
@@ -52,7 +54,8 @@ TEST_F(BundleTest, CreateReadsInfoAndIsFoundByIdentifier) {
   EXPECT_EQ(CFGetRetainCount(bundle.get()), 1);
   EXPECT_EQ(CFGetTypeID(bundle.get()), CFBundleGetTypeID());
   EXPECT_EQ(TextOf(CFBundleGetIdentifier(bundle.get())), "com.example.test.Pane");
-  EXPECT_EQ(TextOf(static_cast<CFStringRef>(CFBundleGetValueForInfoDictionaryKey(bundle.get(), CFSTR("CFBundleExecutable")))),
+  EXPECT_EQ(TextOf(static_cast<CFStringRef>(
+                CFBundleGetValueForInfoDictionaryKey(bundle.get(), CFSTR("CFBundleExecutable")))),
             "Pane");
   EXPECT_EQ(CFDictionaryGetCount(CFBundleGetInfoDictionary(bundle.get())), 3);
   EXPECT_EQ(CFBundleGetBundleWithIdentifier(CFSTR("com.example.test.Pane")), bundle.get());
@@ -60,7 +63,8 @@ TEST_F(BundleTest, CreateReadsInfoAndIsFoundByIdentifier) {
 
   auto executable = CFRef<CFURLRef>::adopt(CFBundleCopyExecutableURL(bundle.get()));
   auto path = CFRef<CFStringRef>::adopt(CFURLCopyFileSystemPath(executable.get(), kCFURLPOSIXPathStyle));
-  EXPECT_EQ(TextOf(path.get()), std::filesystem::canonical(folder.path()).string() + "/Contents/Linux/Pane.so");
+  EXPECT_EQ(TextOf(path.get()),
+            std::filesystem::canonical(folder.path()).string() + "/Contents/Linux/Pane.so");
 }
 
 TEST_F(BundleTest, SameFolderGivesTheSameObjectAndReleasedBundlesAreForgotten) {
@@ -68,7 +72,8 @@ TEST_F(BundleTest, SameFolderGivesTheSameObjectAndReleasedBundlesAreForgotten) {
   {
     auto first = folder.create();
     // Another spelling of the same folder.
-    auto second = CFRef<CFBundleRef>::adopt(CFBundleCreate(nullptr, TempBundle::urlFor(folder.path() + "/../Pane.plugin/").get()));
+    auto second = CFRef<CFBundleRef>::adopt(
+        CFBundleCreate(nullptr, TempBundle::urlFor(folder.path() + "/../Pane.plugin/").get()));
     EXPECT_EQ(first.get(), second.get());
     EXPECT_EQ(CFGetRetainCount(first.get()), 2);
   }
@@ -90,7 +95,8 @@ TEST_F(BundleTest, MissingOrMalformedBundlesGiveNull) {
     if (c.infoPlist) folder.write("Contents/Info.plist", c.infoPlist);
     EXPECT_FALSE(folder.create()) << c.name;
   }
-  EXPECT_FALSE(CFRef<CFBundleRef>::adopt(CFBundleCreate(nullptr, TempBundle::urlFor("/nonexistent/Folder.plugin").get())));
+  EXPECT_FALSE(CFRef<CFBundleRef>::adopt(
+      CFBundleCreate(nullptr, TempBundle::urlFor("/nonexistent/Folder.plugin").get())));
   EXPECT_EQ(CFBundleCreate(nullptr, nullptr), nullptr);
   EXPECT_EQ(CFBundleGetIdentifier(nullptr), nullptr);
   EXPECT_EQ(CFBundleGetBundleWithIdentifier(nullptr), nullptr);
@@ -107,10 +113,10 @@ TEST_F(BundleTest, LocalizedStringFollowsThePreferredLanguages) {
     const char* expected;
   };
   const Case cases[] = {
-      {{}, "Job Routing"},                                          // the default: English
+      {{}, "Job Routing"},  // the default: English
       {{CFSTR("French")}, "Routage des travaux"},
-      {{CFSTR("fr")}, "Routage des travaux"},                       // ISO code for the folder name
-      {{CFSTR("fr_CA")}, "Routage des travaux"},                    // region dropped
+      {{CFSTR("fr")}, "Routage des travaux"},     // ISO code for the folder name
+      {{CFSTR("fr_CA")}, "Routage des travaux"},  // region dropped
       {{CFSTR("Japanese"), CFSTR("French")}, "\xE3\x82\xB8\xE3\x83\xA7\xE3\x83\x96"},
       {{CFSTR("German"), CFSTR("French")}, "Routage des travaux"},  // no German table: next language
       {{CFSTR("German")}, "Job Routing"},                           // development language last
@@ -120,8 +126,9 @@ TEST_F(BundleTest, LocalizedStringFollowsThePreferredLanguages) {
     if (c.languages.empty()) {
       HostSetPreferredLanguages(nullptr);
     } else {
-      auto array = CFRef<CFArrayRef>::adopt(CFArrayCreate(nullptr, const_cast<const void**>(reinterpret_cast<const void* const*>(c.languages.data())),
-                                                          static_cast<CFIndex>(c.languages.size()), &kCFTypeArrayCallBacks));
+      auto array = CFRef<CFArrayRef>::adopt(CFArrayCreate(
+          nullptr, const_cast<const void**>(reinterpret_cast<const void* const*>(c.languages.data())),
+          static_cast<CFIndex>(c.languages.size()), &kCFTypeArrayCallBacks));
       HostSetPreferredLanguages(array.get());
     }
     EXPECT_EQ(Localized(bundle.get(), CFSTR("Job Routing"), CFSTR("Job Routing")), c.expected) << c.expected;
@@ -139,20 +146,23 @@ TEST_F(BundleTest, MissingKeysFallBackThroughLanguagesThenToTheDefault) {
   EXPECT_EQ(Localized(bundle.get(), CFSTR("Nowhere"), CFSTR("")), "Nowhere");
   EXPECT_EQ(Localized(bundle.get(), CFSTR("Job Routing"), nullptr, CFSTR("Other")), "Autre table");
   EXPECT_EQ(Localized(bundle.get(), CFSTR("Job Routing"), nullptr, CFSTR("Missing")), "Job Routing");
-  EXPECT_EQ(Localized(bundle.get(), CFSTR("Job Routing"), nullptr, CFSTR("../French.lproj/Other")), "Job Routing");
+  EXPECT_EQ(Localized(bundle.get(), CFSTR("Job Routing"), nullptr, CFSTR("../French.lproj/Other")),
+            "Job Routing");
 }
 
 TEST_F(BundleTest, MalformedTableIsSkippedNotFatal) {
   TempBundle folder("Pane.plugin", kInfo);
   AddTables(folder);
-  folder.write("Contents/Resources/French.lproj/Localizable.strings", "\"Job Routing\" = \"Routage\"\n\"x\" = ");
+  folder.write("Contents/Resources/French.lproj/Localizable.strings",
+               "\"Job Routing\" = \"Routage\"\n\"x\" = ");
   auto bundle = folder.create();
   Prefer({CFSTR("French")});
   testing::internal::CaptureStderr();
   EXPECT_EQ(Localized(bundle.get(), CFSTR("Job Routing"), nullptr), "Job Routing");  // from English
   EXPECT_EQ(Localized(bundle.get(), CFSTR("Job Routing"), nullptr), "Job Routing");
   std::string diagnostics = testing::internal::GetCapturedStderr();
-  EXPECT_NE(diagnostics.find("French.lproj/Localizable.strings: line 2: expected ';' after the value"), std::string::npos)
+  EXPECT_NE(diagnostics.find("French.lproj/Localizable.strings: line 2: expected ';' after the value"),
+            std::string::npos)
       << diagnostics;
   EXPECT_EQ(diagnostics.find("line 2", diagnostics.find("line 2") + 1), std::string::npos) << "reported once";
 }
@@ -187,19 +197,23 @@ TEST_F(BundleTest, PreferredLanguagesAreRetainedAndDefaultToEnglish) {
   CFRelease(array);
   EXPECT_EQ(HostGetPreferredLanguages(), array);
   HostSetPreferredLanguages(nullptr);
-  EXPECT_EQ(TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(HostGetPreferredLanguages(), 0))), "English");
+  EXPECT_EQ(TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(HostGetPreferredLanguages(), 0))),
+            "English");
 }
 
 TEST_F(BundleTest, UrlsKeepTheirPath) {
-  auto url = CFRef<CFURLRef>::adopt(CFURLCreateWithFileSystemPath(nullptr, CFSTR("/a/b/"), kCFURLPOSIXPathStyle, true));
+  auto url = CFRef<CFURLRef>::adopt(
+      CFURLCreateWithFileSystemPath(nullptr, CFSTR("/a/b/"), kCFURLPOSIXPathStyle, true));
   auto path = CFRef<CFStringRef>::adopt(CFURLCopyFileSystemPath(url.get(), kCFURLPOSIXPathStyle));
   EXPECT_EQ(TextOf(path.get()), "/a/b");
-  auto child = CFRef<CFURLRef>::adopt(CFURLCreateCopyAppendingPathComponent(nullptr, url.get(), CFSTR("c.txt"), false));
+  auto child = CFRef<CFURLRef>::adopt(
+      CFURLCreateCopyAppendingPathComponent(nullptr, url.get(), CFSTR("c.txt"), false));
   UInt8 buffer[16];
   EXPECT_TRUE(CFURLGetFileSystemRepresentation(child.get(), true, buffer, sizeof buffer));
   EXPECT_STREQ(reinterpret_cast<char*>(buffer), "/a/b/c.txt");
   EXPECT_FALSE(CFURLGetFileSystemRepresentation(child.get(), true, buffer, 10));  // does not fit: refused
-  auto same = CFRef<CFURLRef>::adopt(CFURLCreateWithFileSystemPath(nullptr, CFSTR("/a/b"), kCFURLPOSIXPathStyle, true));
+  auto same = CFRef<CFURLRef>::adopt(
+      CFURLCreateWithFileSystemPath(nullptr, CFSTR("/a/b"), kCFURLPOSIXPathStyle, true));
   EXPECT_TRUE(CFEqual(url.get(), same.get()));
   EXPECT_EQ(CFURLCreateWithFileSystemPath(nullptr, nullptr, kCFURLPOSIXPathStyle, false), nullptr);
   EXPECT_EQ(CFURLCreateWithFileSystemPath(nullptr, CFSTR(""), kCFURLPOSIXPathStyle, false), nullptr);

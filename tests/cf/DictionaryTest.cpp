@@ -13,8 +13,8 @@ namespace {
 class DictionaryTest : public LiveObjectTest {
  protected:
   static CFRef<CFMutableDictionaryRef> MakeMutable() {
-    return CFRef<CFMutableDictionaryRef>::adopt(
-        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+    return CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(
+        nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   }
   static CFRef<CFStringRef> Make(const char* text) {
     return CFRef<CFStringRef>::adopt(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
@@ -48,8 +48,9 @@ TEST_F(DictionaryTest, LooksUpByContentNotIdentity) {
 
 TEST_F(DictionaryTest, KeepsInsertionOrderThroughRemovalsAndReplacements) {
   auto dictionary = MakeMutable();
-  const char* names[] = {"zeta", "alpha", "mu", "beta", "omega", "kappa", "eta", "iota", "nu", "xi",
-                         "pi", "rho", "sigma", "tau", "phi", "chi", "psi", "gamma", "delta", "theta"};
+  const char* names[] = {"zeta", "alpha", "mu",  "beta",  "omega", "kappa", "eta",
+                         "iota", "nu",    "xi",  "pi",    "rho",   "sigma", "tau",
+                         "phi",  "chi",   "psi", "gamma", "delta", "theta"};
   for (const char* name : names) CFDictionarySetValue(dictionary.get(), Make(name).get(), kCFBooleanTrue);
   // Remove most of them (enough to make the table compact itself), replace one.
   for (size_t i = 0; i < 20; ++i)
@@ -57,7 +58,8 @@ TEST_F(DictionaryTest, KeepsInsertionOrderThroughRemovalsAndReplacements) {
   CFDictionarySetValue(dictionary.get(), CFSTR("omega"), kCFBooleanFalse);
   CFDictionarySetValue(dictionary.get(), CFSTR("new"), kCFBooleanFalse);
   // "omega" was removed, so setting it again adds it at the end.
-  EXPECT_EQ(KeysOf(dictionary.get()), (std::vector<std::string>{"zeta", "kappa", "pi", "chi", "omega", "new"}));
+  EXPECT_EQ(KeysOf(dictionary.get()),
+            (std::vector<std::string>{"zeta", "kappa", "pi", "chi", "omega", "new"}));
   EXPECT_EQ(CFDictionaryGetValue(dictionary.get(), CFSTR("chi")), kCFBooleanTrue);
   EXPECT_EQ(CFDictionaryGetValue(dictionary.get(), CFSTR("omega")), kCFBooleanFalse);
   EXPECT_EQ(CFDictionaryGetValue(dictionary.get(), CFSTR("mu")), nullptr);
@@ -80,7 +82,8 @@ TEST_F(DictionaryTest, SetAddAndReplaceDifferOnPresentAndMissingKeys) {
     CFDictionarySetValue(dictionary.get(), CFSTR("k"), CFSTR("old"));
     c.operation(dictionary.get(), CFSTR("k"), CFSTR("new"));
     c.operation(dictionary.get(), CFSTR("m"), CFSTR("new"));
-    EXPECT_EQ(TextOf(static_cast<CFStringRef>(CFDictionaryGetValue(dictionary.get(), CFSTR("k")))), c.afterPresent)
+    EXPECT_EQ(TextOf(static_cast<CFStringRef>(CFDictionaryGetValue(dictionary.get(), CFSTR("k")))),
+              c.afterPresent)
         << c.name;
     EXPECT_EQ(CFDictionaryContainsKey(dictionary.get(), CFSTR("m")), c.addsMissing) << c.name;
   }
@@ -104,8 +107,8 @@ TEST_F(DictionaryTest, ReplacingAndRemovingReleaseExactlyOnce) {
 TEST_F(DictionaryTest, CreateWithArraysAndCopies) {
   const void* keys[] = {CFSTR("b"), CFSTR("a"), CFSTR("b")};
   const void* values[] = {CFSTR("1"), CFSTR("2"), CFSTR("3")};
-  auto dictionary = CFRef<CFDictionaryRef>::adopt(
-      CFDictionaryCreate(nullptr, keys, values, 3, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  auto dictionary = CFRef<CFDictionaryRef>::adopt(CFDictionaryCreate(
+      nullptr, keys, values, 3, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   ASSERT_TRUE(dictionary);
   EXPECT_EQ(CFDictionaryGetCount(dictionary.get()), 2);  // the later "b" wins
   EXPECT_TRUE(CFEqual(CFDictionaryGetValue(dictionary.get(), CFSTR("b")), CFSTR("3")));
@@ -115,7 +118,8 @@ TEST_F(DictionaryTest, CreateWithArraysAndCopies) {
   CFDictionarySetValue(const_cast<CFMutableDictionaryRef>(dictionary.get()), CFSTR("c"), CFSTR("4"));
   EXPECT_EQ(CFDictionaryGetCount(dictionary.get()), 2);
 
-  auto copy = CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutableCopy(nullptr, 0, dictionary.get()));
+  auto copy =
+      CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutableCopy(nullptr, 0, dictionary.get()));
   EXPECT_TRUE(CFEqual(copy.get(), dictionary.get()));
   CFDictionarySetValue(copy.get(), CFSTR("a"), CFSTR("9"));
   EXPECT_FALSE(CFEqual(copy.get(), dictionary.get()));
@@ -125,8 +129,8 @@ TEST_F(DictionaryTest, CreateWithArraysAndCopies) {
 }
 
 TEST_F(DictionaryTest, CopyStringKeysAreNotChangedByTheCallersString) {
-  auto dictionary = CFRef<CFMutableDictionaryRef>::adopt(
-      CFDictionaryCreateMutable(nullptr, 0, &kCFCopyStringDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  auto dictionary = CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(
+      nullptr, 0, &kCFCopyStringDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   auto key = CFRef<CFMutableStringRef>::adopt(CFStringCreateMutable(nullptr, 0));
   CFStringAppendCString(key.get(), "key", kCFStringEncodingUTF8);
   CFDictionarySetValue(dictionary.get(), key.get(), CFSTR("v"));
@@ -135,8 +139,8 @@ TEST_F(DictionaryTest, CopyStringKeysAreNotChangedByTheCallersString) {
 }
 
 TEST_F(DictionaryTest, CapacityRefusesNewKeysButNotReplacement) {
-  auto dictionary = CFRef<CFMutableDictionaryRef>::adopt(
-      CFDictionaryCreateMutable(nullptr, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  auto dictionary = CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(
+      nullptr, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   CFDictionarySetValue(dictionary.get(), CFSTR("a"), CFSTR("1"));
   CFDictionarySetValue(dictionary.get(), CFSTR("b"), CFSTR("2"));
   CFDictionarySetValue(dictionary.get(), CFSTR("a"), CFSTR("3"));

@@ -76,8 +76,8 @@ TEST_F(PlugInTest, InstanceIsMadeByTheNamedFunctionAndCounted) {
   EXPECT_EQ(PTGetInstanceCountForFactory(factory_.get()), 2);
   EXPECT_TRUE(CFBundleIsExecutableLoaded(plugIn.get()));
 
-  auto liveInstances =
-      reinterpret_cast<int (*)()>(CFBundleGetFunctionPointerForName(plugIn.get(), CFSTR("TestPlugInLiveInstances")));
+  auto liveInstances = reinterpret_cast<int (*)()>(
+      CFBundleGetFunctionPointerForName(plugIn.get(), CFSTR("TestPlugInLiveInstances")));
   ASSERT_NE(liveInstances, nullptr);
   EXPECT_EQ(liveInstances(), 2);
 

@@ -15,14 +15,15 @@ namespace {
 class PropertyListTest : public LiveObjectTest {
  protected:
   static CFRef<CFDataRef> Data(const std::string& text) {
-    return CFRef<CFDataRef>::adopt(
-        CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(text.data()), static_cast<CFIndex>(text.size())));
+    return CFRef<CFDataRef>::adopt(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(text.data()),
+                                                static_cast<CFIndex>(text.size())));
   }
   static std::string Wrap(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>";
   }
   // Parse text; the error string (if any) lands in error.
-  static CFRef<CFPropertyListRef> Parse(const std::string& text, CFOptionFlags option, std::string* error = nullptr) {
+  static CFRef<CFPropertyListRef> Parse(const std::string& text, CFOptionFlags option,
+                                        std::string* error = nullptr) {
     CFStringRef errorString = nullptr;
     auto plist = CFRef<CFPropertyListRef>::adopt(
         CFPropertyListCreateFromXMLData(nullptr, Data(text).get(), option, &errorString));
@@ -85,11 +86,13 @@ TEST_F(PropertyListTest, ReadsEveryValueType) {
                                kCFNumberSInt64Type, &count));
   EXPECT_EQ(count, -42);
   double ratio = 0;
-  CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(root, CFSTR("ratio"))), kCFNumberFloat64Type, &ratio);
+  CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(root, CFSTR("ratio"))), kCFNumberFloat64Type,
+                   &ratio);
   EXPECT_EQ(ratio, 0.25);
   EXPECT_EQ(CFDictionaryGetValue(root, CFSTR("on")), kCFBooleanTrue);
   EXPECT_EQ(CFDictionaryGetValue(root, CFSTR("off")), kCFBooleanFalse);
-  EXPECT_EQ(CFDateGetAbsoluteTime(static_cast<CFDateRef>(CFDictionaryGetValue(root, CFSTR("when")))), 86401.0);
+  EXPECT_EQ(CFDateGetAbsoluteTime(static_cast<CFDateRef>(CFDictionaryGetValue(root, CFSTR("when")))),
+            86401.0);
 
   auto bytes = static_cast<CFDataRef>(CFDictionaryGetValue(root, CFSTR("bytes")));
   ASSERT_EQ(CFDataGetLength(bytes), 4);
@@ -138,7 +141,8 @@ TEST_F(PropertyListTest, MutabilityOptionsDecideWhatCanChange) {
     auto plist = Parse(Wrap("<dict><key>a</key><array><string>x</string></array></dict>"), c.option);
     ASSERT_TRUE(plist) << c.option;
     auto root = const_cast<CFMutableDictionaryRef>(static_cast<CFDictionaryRef>(plist.get()));
-    auto list = const_cast<CFMutableArrayRef>(static_cast<CFArrayRef>(CFDictionaryGetValue(root, CFSTR("a"))));
+    auto list =
+        const_cast<CFMutableArrayRef>(static_cast<CFArrayRef>(CFDictionaryGetValue(root, CFSTR("a"))));
     CFDictionarySetValue(root, CFSTR("b"), kCFBooleanTrue);
     CFArrayAppendValue(list, kCFBooleanTrue);
     auto leaf = const_cast<CFMutableStringRef>(static_cast<CFStringRef>(CFArrayGetValueAtIndex(list, 0)));
@@ -164,7 +168,8 @@ TEST_F(PropertyListTest, MalformedInputGivesAnErrorString) {
       {"two values", Wrap("<true/><false/>"), "more than one value"},
       {"unknown element", Wrap("<color>red</color>"), "unknown element <color>"},
       {"key without value", Wrap("<dict><key>a</key></dict>"), "without a value"},
-      {"value without key", Wrap("<dict><string>a</string><string>b</string></dict>"), "where a <key> belongs"},
+      {"value without key", Wrap("<dict><string>a</string><string>b</string></dict>"),
+       "where a <key> belongs"},
       {"element in string", Wrap("<string>a<b/></string>"), "may hold only text"},
       {"text in array", Wrap("<array>loose<true/></array>"), "unexpected text"},
       {"bad integer", Wrap("<integer>12a</integer>"), "not an integer"},
@@ -236,18 +241,20 @@ TEST_F(PropertyListTest, RealsRoundTripExactly) {
 }
 
 TEST_F(PropertyListTest, WritingRefusesWhatNoPropertyListHolds) {
-  auto url = CFRef<CFURLRef>::adopt(CFURLCreateWithFileSystemPath(nullptr, CFSTR("/tmp"), kCFURLPOSIXPathStyle, true));
+  auto url = CFRef<CFURLRef>::adopt(
+      CFURLCreateWithFileSystemPath(nullptr, CFSTR("/tmp"), kCFURLPOSIXPathStyle, true));
   EXPECT_EQ(Write(url.get()), "<null>");
 
   // A dictionary with a non-string key.
-  auto dictionary = CFRef<CFMutableDictionaryRef>::adopt(
-      CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  auto dictionary = CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(
+      nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   CFDictionarySetValue(dictionary.get(), kCFBooleanTrue, CFSTR("v"));
   EXPECT_EQ(Write(dictionary.get()), "<null>");
 
   // An array holding itself.
   auto array = CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
-  CFMutableArrayRef inner = CFArrayCreateMutable(nullptr, 0, nullptr);  // plain pointers: no cycle of references
+  CFMutableArrayRef inner =
+      CFArrayCreateMutable(nullptr, 0, nullptr);  // plain pointers: no cycle of references
   CFArrayAppendValue(inner, inner);
   CFArrayAppendValue(array.get(), inner);
   EXPECT_EQ(Write(array.get()), "<null>");
@@ -261,7 +268,8 @@ TEST_F(PropertyListTest, EachFailedAllocationWhileReadingLeavesNothingBehind) {
     CFStringRef error = nullptr;
     auto data = Data(kSample);
     CFPropertyListRef plist =
-        data ? CFPropertyListCreateFromXMLData(nullptr, data.get(), kCFPropertyListMutableContainersAndLeaves, &error)
+        data ? CFPropertyListCreateFromXMLData(nullptr, data.get(), kCFPropertyListMutableContainersAndLeaves,
+                                               &error)
              : nullptr;
     PTFailAllocationAfter(0);
     if (error) CFRelease(error);

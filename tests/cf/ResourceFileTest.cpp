@@ -11,9 +11,13 @@ namespace {
 
 std::string Templates(int resID, const char* title) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>CNTL</key><dict>"
-         "<key>" + std::to_string(resID) + "</key><dict><key>kind</key><string>staticText</string>"
-         "<key>bounds</key><array><integer>0</integer><integer>0</integer><integer>20</integer><integer>100</integer></array>"
-         "<key>title</key><string>" + title + "</string></dict></dict></dict></plist>";
+         "<key>" +
+         std::to_string(resID) +
+         "</key><dict><key>kind</key><string>staticText</string>"
+         "<key>bounds</key><array><integer>0</integer><integer>0</integer><integer>20</integer><integer>100</"
+         "integer></array>"
+         "<key>title</key><string>" +
+         title + "</string></dict></dict></dict></plist>";
 }
 
 std::string Info(const char* identifier) {
@@ -91,8 +95,8 @@ TEST_F(ResourceFileTest, TemplatesComeOnlyFromTheCurrentFileAndEarlierOnes) {
     const char* found200;
   };
   const Case cases[] = {
-      {two, "first", "second"},   // the later file sees the earlier one
-      {one, "first", "<none>"},   // the earlier file does not see the later one
+      {two, "first", "second"},  // the later file sees the earlier one
+      {one, "first", "<none>"},  // the earlier file does not see the later one
       {kSystemResFile, "<none>", "<none>"},
   };
   for (const Case& c : cases) {
@@ -130,8 +134,8 @@ TEST_F(ResourceFileTest, BundlesWithoutAUsableResourceFileGiveAClearStatus) {
       {"no resource file", nullptr, resFNotFound},
       {"not XML", "this is not a property list", mapReadErr},
       {"not a dictionary", "<plist version=\"1.0\"><array/></plist>", mapReadErr},
-      {"type entry not a dictionary", "<plist version=\"1.0\"><dict><key>CNTL</key><string>x</string></dict></plist>",
-       mapReadErr},
+      {"type entry not a dictionary",
+       "<plist version=\"1.0\"><dict><key>CNTL</key><string>x</string></dict></plist>", mapReadErr},
   };
   for (const Case& c : cases) {
     TempBundle folder("Pane.plugin", Info("com.example.res.Bad"));

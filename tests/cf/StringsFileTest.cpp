@@ -1,8 +1,7 @@
 // StringsFileTest.cpp - the .strings parser, compiled into this test from the platform's
 // private source (it is not exported from the library).
-#include <gtest/gtest.h>
-
 #include <StringsFile.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,9 +11,13 @@
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
-std::u16string U(const char16_t* text) { return text; }
+std::u16string U(const char16_t* text) {
+  return text;
+}
 
 TEST(StringsFileTest, ReadsEntriesCommentsAndEscapes) {
   const std::string text =

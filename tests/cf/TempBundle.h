@@ -23,7 +23,8 @@ class TempBundle {
     std::filesystem::create_directories(path_ + "/Contents/Resources");
     if (!infoEntries.empty())
       write("Contents/Info.plist",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + infoEntries + "</dict></plist>\n");
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + infoEntries +
+                "</dict></plist>\n");
   }
   ~TempBundle() {
     std::error_code ignored;
@@ -46,7 +47,9 @@ class TempBundle {
     return cf::CFRef<CFURLRef>::adopt(CFURLCreateFromFileSystemRepresentation(
         nullptr, reinterpret_cast<const UInt8*>(path.data()), static_cast<CFIndex>(path.size()), true));
   }
-  cf::CFRef<CFBundleRef> create() const { return cf::CFRef<CFBundleRef>::adopt(CFBundleCreate(nullptr, url().get())); }
+  cf::CFRef<CFBundleRef> create() const {
+    return cf::CFRef<CFBundleRef>::adopt(CFBundleCreate(nullptr, url().get()));
+  }
 
  private:
   std::string root_;
