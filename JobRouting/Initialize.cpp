@@ -43,7 +43,8 @@ OSStatus InstallHandler(ControlRef control, EventHandlerProcPtr proc, UInt32 eve
   if (!*routine) return memFullErr;
   const EventTypeSpec spec = {eventClass, eventKind};
   OSStatus status =
-      control ? InstallEventHandler(GetControlEventTarget(control), *routine, 1, &spec, context, nullptr) : paramErr;
+      control ? InstallEventHandler(GetControlEventTarget(control), *routine, 1, &spec, context, nullptr)
+              : paramErr;
   if (status != noErr) {
     DisposeEventHandlerUPP(*routine);
     *routine = nullptr;
@@ -74,15 +75,16 @@ OSStatus CreateLabel(JobRoutingContextPtr context, WindowRef window, ControlRef 
 // routing table, and its label.
 void BuildPrintTo(JobRoutingContextPtr context, WindowRef window) {
   context->printToGroupControl = GetNewControl(kRadioGroupResID, window);
-  if (context->printToGroupControl) EmbedAndShowControl(context->printToGroupControl, context->parentUserPane);
+  if (context->printToGroupControl)
+    EmbedAndShowControl(context->printToGroupControl, context->parentUserPane);
   for (SInt16 i = 0; i < kPrintToChoiceCount && context->printToGroupControl; ++i) {
     ControlRef button = GetNewControl(static_cast<SInt16>(kFirstRadioButtonResID + i), window);
     context->printToControls[i] = button;
     if (!button) continue;
     auto row = static_cast<CFArrayRef>(CFArrayGetValueAtIndex(context->PPDPrintToArrayRef, i));
     if (row && CFArrayGetCount(row) == kKeyInfoCount) {
-      cf::CFRef<CFStringRef> title =
-          CopyLocalized(context->theBundleRef, static_cast<CFStringRef>(CFArrayGetValueAtIndex(row, kKeyInfoMain)));
+      cf::CFRef<CFStringRef> title = CopyLocalized(
+          context->theBundleRef, static_cast<CFStringRef>(CFArrayGetValueAtIndex(row, kKeyInfoMain)));
       if (title) SetControlTitleWithCFString(button, title.get());
     }
     EmbedAndShowControl(button, context->printToGroupControl);
@@ -96,7 +98,9 @@ void BuildPrintTo(JobRoutingContextPtr context, WindowRef window) {
   if (context->printToGroupControl) {
     SetControlValue(context->printToGroupControl, 0);
     SetRoutingIndex(context, static_cast<SInt16>(GetControlValue(context->printToGroupControl) - 1));
-    static const unsigned char kGroupTitle[] = "\x07" "PrintTo";
+    static const unsigned char kGroupTitle[] =
+        "\x07"
+        "PrintTo";
     SetControlTitle(context->printToGroupControl, kGroupTitle);
   }
 
@@ -108,8 +112,8 @@ void BuildPrintTo(JobRoutingContextPtr context, WindowRef window) {
     if (raw) SetControlData(label, 0, kControlStaticTextCFStringTag, sizeof raw, &raw);
   }
   if (context->printToGroupControl)
-    InstallHandler(context->printToGroupControl, MyControlInterruptHandler, kEventClassControl, kEventControlHit,
-                   context, &context->myControlHandler);
+    InstallHandler(context->printToGroupControl, MyControlInterruptHandler, kEventClassControl,
+                   kEventControlHit, context, &context->myControlHandler);
 }
 
 // 'BuildUserName()' - The user-name field, its label and its key filter.
@@ -118,7 +122,8 @@ void BuildUserName(JobRoutingContextPtr context, WindowRef window) {
   if (!context->UserNameFieldControl) return;
   EmbedControl(context->UserNameFieldControl, context->parentUserPane);
   cf::CFRef<CFStringRef> text = CopyLocalized(context->theBundleRef, CFSTR("User Name:"));
-  if (text) CreateLabel(context, window, context->UserNameFieldControl, text.get(), &context->UserNameFieldStatic);
+  if (text)
+    CreateLabel(context, window, context->UserNameFieldControl, text.get(), &context->UserNameFieldStatic);
   SetEditTextKeyFilter(context->UserNameFieldControl, UserNameInterruptHandler);
 }
 
@@ -128,15 +133,19 @@ void BuildPIN(JobRoutingContextPtr context, WindowRef window) {
   context->PrivateCodeFieldControl = GetNewControl(kPINFieldResID, window);
   if (!context->PrivateCodeFieldControl) return;
   EmbedControl(context->PrivateCodeFieldControl, context->parentUserPane);
-  OSStatus status = InstallHandler(context->PrivateCodeFieldControl, MyControlPastePreventHandler, kEventClassCommand,
-                                   kEventCommandProcess, context, &context->PastePreventHandler);
+  OSStatus status =
+      InstallHandler(context->PrivateCodeFieldControl, MyControlPastePreventHandler, kEventClassCommand,
+                     kEventCommandProcess, context, &context->PastePreventHandler);
 
   cf::CFRef<CFStringRef> text = CreatePINLabelText(context);
-  if (text) status = CreateLabel(context, window, context->PrivateCodeFieldControl, text.get(), &context->PrivateCodeFieldStatic);
+  if (text)
+    status = CreateLabel(context, window, context->PrivateCodeFieldControl, text.get(),
+                         &context->PrivateCodeFieldStatic);
 
   // The key filter learns the rules from the title alone.
   Str255 title = {};
-  if (status == noErr && MakePINRuleTitle(context, title)) SetControlTitle(context->PrivateCodeFieldControl, title);
+  if (status == noErr && MakePINRuleTitle(context, title))
+    SetControlTitle(context->PrivateCodeFieldControl, title);
   SetEditTextKeyFilter(context->PrivateCodeFieldControl, PINFilter);
 }
 

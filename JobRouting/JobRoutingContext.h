@@ -9,27 +9,27 @@ enum { kPlugInCreator = 'pde ', kPaneMaxH = 150, kPaneMaxV = 186, kPrintToChoice
 enum { kPMNoPDEContext = -9530, kPMPDERefused = -9533, kPMSyncNoContext = -30879 };
 
 struct JobRoutingContext {
-  SInt16 theResFile;                  // the bundle's resource map, -1 while none is open
-  ControlRef parentUserPane;          // the user pane the printing system gave us
-  CFStringEncoding encoding;          // the system's string encoding (not read)
-  CFBundleRef theBundleRef;           // our bundle (borrowed): localized strings
-  ControlRef printButton;             // the dialog's default (Print) button
-  PMPrintSession thisPrintSession;    // borrowed
-  EventHandlerUPP myControlHandler;   // routing choice handler on the Print To control
-  EventHandlerUPP PrintButtonHandler; // Print-button check
-  EventHandlerUPP PastePreventHandler;// paste guard on the PIN field
-  CFMutableArrayRef PPDPrintToArrayRef;  // the routing table (owned)
-  MenuRef PrintToMenuRef;             // never set
-  ControlRef printToGroupControl;      // the Print To radio group (owned)
+  SInt16 theResFile;                                // the bundle's resource map, -1 while none is open
+  ControlRef parentUserPane;                        // the user pane the printing system gave us
+  CFStringEncoding encoding;                        // the system's string encoding (not read)
+  CFBundleRef theBundleRef;                         // our bundle (borrowed): localized strings
+  ControlRef printButton;                           // the dialog's default (Print) button
+  PMPrintSession thisPrintSession;                  // borrowed
+  EventHandlerUPP myControlHandler;                 // routing choice handler on the Print To control
+  EventHandlerUPP PrintButtonHandler;               // Print-button check
+  EventHandlerUPP PastePreventHandler;              // paste guard on the PIN field
+  CFMutableArrayRef PPDPrintToArrayRef;             // the routing table (owned)
+  MenuRef PrintToMenuRef;                           // never set
+  ControlRef printToGroupControl;                   // the Print To radio group (owned)
   ControlRef printToControls[kPrintToChoiceCount];  // its radio buttons (owned)
-  CFNumberRef ptDefault;              // routing index, SInt16 (owned), null until built
+  CFNumberRef ptDefault;                            // routing index, SInt16 (owned), null until built
   ControlRef UserNameFieldControl;
   ControlRef UserNameFieldStatic;
-  CFStringRef UserNameFieldText;      // always null
+  CFStringRef UserNameFieldText;  // always null
   ControlRef PrivateCodeFieldControl;
   ControlRef PrivateCodeFieldStatic;
-  CFStringRef PrivateCodeFieldText;   // borrowed from the ticket while loading the PIN
-  CFStringRef PINCount;               // PIN rules (owned)
+  CFStringRef PrivateCodeFieldText;  // borrowed from the ticket while loading the PIN
+  CFStringRef PINCount;              // PIN rules (owned)
   CFStringRef lowPIN;
   CFStringRef hiPIN;
   // The installation of the Print-button check, kept so Terminate can remove it before

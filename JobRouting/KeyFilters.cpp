@@ -4,13 +4,15 @@
 namespace {
 
 // 'IsMotionKey()' - Backspace and the four arrows: never blocked for length.
-bool IsMotionKey(SInt16 c) { return c == 8 || (c >= 28 && c <= 31); }
+bool IsMotionKey(SInt16 c) {
+  return c == 8 || (c >= 28 && c <= 31);
+}
 
 // 'TextLength()' - The field's current text length, or -1 when it cannot be read.
 CFIndex TextLength(ControlRef control) {
   CFStringRef text = nullptr;
-  if (!control || GetControlData(control, 0, kControlEditTextCFStringTag, sizeof text, &text, nullptr) != noErr ||
-      !text)
+  if (!control ||
+      GetControlData(control, 0, kControlEditTextCFStringTag, sizeof text, &text, nullptr) != noErr || !text)
     return -1;
   CFIndex length = CFStringGetLength(text);
   CFRelease(text);

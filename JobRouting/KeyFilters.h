@@ -8,7 +8,8 @@ enum { kUserNameMaxLength = 32, kGeneralMaxLength = 45 };
 
 // 'PINFilter()' - PIN characters from the field's PIN rule title (length digit, lowest and
 // highest character), no more than the PIN length; motion keys always pass.
-ControlKeyFilterResult PINFilter(ControlRef control, SInt16* keyCode, SInt16* charCode, EventModifiers* modifiers);
+ControlKeyFilterResult PINFilter(ControlRef control, SInt16* keyCode, SInt16* charCode,
+                                 EventModifiers* modifiers);
 // 'UserNameInterruptHandler()' - Any key while the text holds fewer than 32 characters.
 ControlKeyFilterResult UserNameInterruptHandler(ControlRef control, SInt16* keyCode, SInt16* charCode,
                                                 EventModifiers* modifiers);

@@ -23,7 +23,8 @@ bool IsPINCharText(CFStringRef text) {
 }
 
 // 'CopyRule()' - The PPD's value for keyword when it passes isValid, else the default.
-CFStringRef CopyRule(ppd_file_t* ppd, const char* keyword, bool (*isValid)(CFStringRef), CFStringRef fallback) {
+CFStringRef CopyRule(ppd_file_t* ppd, const char* keyword, bool (*isValid)(CFStringRef),
+                     CFStringRef fallback) {
   if (IsKeywordListedInPPD(ppd, keyword)) {
     CFStringRef value = GetKeywordValueFromPPD(ppd, keyword);
     if (value && isValid(value)) return value;
@@ -71,15 +72,17 @@ CFIndex GetPINLength(JobRoutingContextPtr context) {
 cf::CFRef<CFStringRef> CreatePINLabelText(JobRoutingContextPtr context) {
   // The third argument: the length itself for a Mac Japanese application, else one "#"
   // per PIN character; a localized format may take it by position.
-  cf::CFRef<CFMutableStringRef> hashes = cf::CFRef<CFMutableStringRef>::adopt(CFStringCreateMutable(kCFAllocatorDefault, 0));
+  cf::CFRef<CFMutableStringRef> hashes =
+      cf::CFRef<CFMutableStringRef>::adopt(CFStringCreateMutable(kCFAllocatorDefault, 0));
   if (!hashes) return {};
   CFStringPad(hashes.get(), CFSTR("#"), GetPINLength(context), 0);
-  CFStringRef third = GetApplicationTextEncoding() == kCFStringEncodingMacJapanese ? context->PINCount : hashes.get();
+  CFStringRef third =
+      GetApplicationTextEncoding() == kCFStringEncodingMacJapanese ? context->PINCount : hashes.get();
 
   cf::CFRef<CFStringRef> format = CopyLocalized(context->theBundleRef, CFSTR("PIN(####, %@-%@):"));
   if (!format) return {};
-  return cf::CFRef<CFStringRef>::adopt(
-      CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, format.get(), context->lowPIN, context->hiPIN, third));
+  return cf::CFRef<CFStringRef>::adopt(CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, format.get(),
+                                                                context->lowPIN, context->hiPIN, third));
 }
 
 bool MakePINRuleTitle(JobRoutingContextPtr context, Str255 title) {

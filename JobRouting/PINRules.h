@@ -3,7 +3,6 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <cfref/CFRef.h>
-
 #include <cups/ppd.h>
 
 #include "JobRoutingContext.h"

@@ -8,16 +8,17 @@
 
 // The factory instance: its table lives inside the record.
 struct IUnknownInstance {
-  IUnknownVTbl* vtable;       // always &vtableStorage
+  IUnknownVTbl* vtable;  // always &vtableStorage
   IUnknownVTbl vtableStorage;
-  CFUUIDRef factoryID;        // held from creation until the instance is freed
+  CFUUIDRef factoryID;  // held from creation until the instance is freed
   ULONG refCount;
 };
 
 extern "C" {
 // 'JobRoutingPluginFactory()' - A new factory instance for the dialog-extension type,
 // registered with the plug-in mechanism; null for any other type or without memory.
-__attribute__((visibility("default"))) void* JobRoutingPluginFactory(CFAllocatorRef allocator, CFUUIDRef reqTypeID);
+__attribute__((visibility("default"))) void* JobRoutingPluginFactory(CFAllocatorRef allocator,
+                                                                     CFUUIDRef reqTypeID);
 }
 
 // 'QueryInterface()' - The instance itself for IUnknown, a new interface object for the

@@ -9,7 +9,8 @@ OSStatus CreatePlugInInterface(PlugInIntf** objPtr) {
   *objPtr = nullptr;
 
   // The object and its table; without memory for either, nothing is handed out.
-  auto* object = static_cast<JobRoutingPlugInInterface*>(PaneAllocateZeroed(sizeof(JobRoutingPlugInInterface)));
+  auto* object =
+      static_cast<JobRoutingPlugInInterface*>(PaneAllocateZeroed(sizeof(JobRoutingPlugInInterface)));
   if (!object) return noErr;
   auto* table = static_cast<PlugInIntfVTable*>(PaneAllocateZeroed(sizeof(PlugInIntfVTable)));
   if (!table) {

@@ -62,11 +62,12 @@ bool CheckPIN(JobRoutingContextPtr context) {
 
 OSStatus printButtonEventHandler(EventHandlerCallRef /*nextHandler*/, EventRef theEvent, void* useData) {
   const OSStatus goOn = eventNotHandledErr;
-  if (!theEvent || GetEventClass(theEvent) != kEventClassControl || GetEventKind(theEvent) != kEventControlHit)
+  if (!theEvent || GetEventClass(theEvent) != kEventClassControl ||
+      GetEventKind(theEvent) != kEventControlHit)
     return goOn;
   ControlRef hit = nullptr;
-  if (GetEventParameter(theEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof hit, nullptr, &hit) !=
-          noErr ||
+  if (GetEventParameter(theEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof hit, nullptr,
+                        &hit) != noErr ||
       !hit)
     return goOn;
   auto* context = static_cast<JobRoutingContextPtr>(useData);
@@ -96,8 +97,9 @@ OSStatus InstallPrintButtonCheck(JobRoutingContextPtr context) {
   context->PrintButtonHandler = NewEventHandlerUPP(printButtonEventHandler);
   if (!context->PrintButtonHandler) return memFullErr;
   static const EventTypeSpec hit = {kEventClassControl, kEventControlHit};
-  OSStatus status = InstallEventHandler(GetControlEventTarget(context->printButton), context->PrintButtonHandler, 1,
-                                        &hit, context, &context->PrintButtonHandlerRef);
+  OSStatus status =
+      InstallEventHandler(GetControlEventTarget(context->printButton), context->PrintButtonHandler, 1, &hit,
+                          context, &context->PrintButtonHandlerRef);
   if (status != noErr) context->PrintButtonHandlerRef = nullptr;
   return status;
 }

@@ -24,14 +24,15 @@ const PrintToChoice* GetPrintToChoice(SInt16 routingIndex) {
 }
 
 CFMutableArrayRef CreateRoutingTable() {
-  cf::CFRef<CFMutableArrayRef> table =
-      cf::CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+  cf::CFRef<CFMutableArrayRef> table = cf::CFRef<CFMutableArrayRef>::adopt(
+      CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
   if (!table) return nullptr;
   for (SInt16 i = 0; i < kPrintToChoiceCount; ++i) {
     const PrintToChoice* choice = GetPrintToChoice(i);
-    const void* row[kKeyInfoCount] = {choice->title, choice->ticketValue, CFSTR("No translation"), CFSTR("False")};
-    cf::CFRef<CFArrayRef> info =
-        cf::CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, row, kKeyInfoCount, &kCFTypeArrayCallBacks));
+    const void* row[kKeyInfoCount] = {choice->title, choice->ticketValue, CFSTR("No translation"),
+                                      CFSTR("False")};
+    cf::CFRef<CFArrayRef> info = cf::CFRef<CFArrayRef>::adopt(
+        CFArrayCreate(kCFAllocatorDefault, row, kKeyInfoCount, &kCFTypeArrayCallBacks));
     // A row that cannot be made leaves the table short; readers check each row.
     if (info) CFArrayAppendValue(table.get(), info.get());
   }

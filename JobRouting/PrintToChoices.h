@@ -7,16 +7,22 @@
 
 // One routing choice: its Print To control value, ticket value, title and the fields it needs.
 struct PrintToChoice {
-  SInt16 controlValue;     // 1 to 5
-  CFStringRef ticketValue; // "JRPrinter", "JRConf", ...
-  CFStringRef title;       // development-language title, also its localization key
+  SInt16 controlValue;      // 1 to 5
+  CFStringRef ticketValue;  // "JRPrinter", "JRConf", ...
+  CFStringRef title;        // development-language title, also its localization key
   bool needsUserName;
   bool needsPIN;
 };
 
 enum { kRadioGroupResID = 7120, kFirstRadioButtonResID = 7121 };
 // Positions in a keyword info array (routing table row).
-enum { kKeyInfoMain = 0, kKeyInfoOption = 1, kKeyInfoTranslation = 2, kKeyInfoForbidden = 3, kKeyInfoCount = 4 };
+enum {
+  kKeyInfoMain = 0,
+  kKeyInfoOption = 1,
+  kKeyInfoTranslation = 2,
+  kKeyInfoForbidden = 3,
+  kKeyInfoCount = 4
+};
 
 // 'GetPrintToChoice()' - The choice of routing index 0 to 4, or null for any other index.
 const PrintToChoice* GetPrintToChoice(SInt16 routingIndex);

@@ -35,7 +35,8 @@ OSStatus MyControlInterruptHandler(EventHandlerCallRef nextHandler, EventRef the
     ShowControlIfAny(context->UserNameFieldStatic, true);
     EnableControlIfAny(context->UserNameFieldControl, true);
     if (nextHandler && context->parentUserPane && context->UserNameFieldControl)
-      SetKeyboardFocus(GetControlOwner(context->parentUserPane), context->UserNameFieldControl, kControlEditTextPart);
+      SetKeyboardFocus(GetControlOwner(context->parentUserPane), context->UserNameFieldControl,
+                       kControlEditTextPart);
   }
 
   // The pane is updated first; then the control's own handling goes on.
@@ -43,7 +44,8 @@ OSStatus MyControlInterruptHandler(EventHandlerCallRef nextHandler, EventRef the
   return noErr;
 }
 
-OSStatus MyControlPastePreventHandler(EventHandlerCallRef /*nextHandler*/, EventRef /*theEvent*/, void* /*useData*/) {
+OSStatus MyControlPastePreventHandler(EventHandlerCallRef /*nextHandler*/, EventRef /*theEvent*/,
+                                      void* /*useData*/) {
   SysBeep(10);
   return noErr;
 }

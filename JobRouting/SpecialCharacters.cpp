@@ -7,7 +7,9 @@
 
 namespace {
 
-bool IsSpecial(UniChar c) { return c == ' ' || c == '\'' || c == ',' || c == '<' || c == '=' || c == '>'; }
+bool IsSpecial(UniChar c) {
+  return c == ' ' || c == '\'' || c == ',' || c == '<' || c == '=' || c == '>';
+}
 
 }  // namespace
 
@@ -33,7 +35,8 @@ CFStringRef decodeSpecialCharacters(CFStringRef source) {
   if (!source) return nullptr;
   CFIndex length = CFStringGetLength(source);
   if (length <= 3) return static_cast<CFStringRef>(CFRetain(source));
-  auto work = cf::CFRef<CFMutableStringRef>::adopt(CFStringCreateMutableCopy(kCFAllocatorDefault, length, source));
+  auto work =
+      cf::CFRef<CFMutableStringRef>::adopt(CFStringCreateMutableCopy(kCFAllocatorDefault, length, source));
   if (!work) return nullptr;
 
   // Brackets last, so an escape-like text that was itself encoded comes back unchanged.

@@ -57,8 +57,10 @@ OSStatus GetSummaryText(PMPDEContext context, CFArrayRef* titleArray, CFArrayRef
   if (!titleArray || !summaryArray) return paramErr;
   PDE_UseResFile useResFile(record->theResFile);
 
-  auto titles = cf::CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
-  auto values = cf::CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+  auto titles = cf::CFRef<CFMutableArrayRef>::adopt(
+      CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+  auto values = cf::CFRef<CFMutableArrayRef>::adopt(
+      CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
   if (!titles || !values) return memFullErr;
 
   OSStatus result = noErr;

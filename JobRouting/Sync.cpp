@@ -25,7 +25,8 @@ OSStatus SetFieldText(ControlRef field, CFStringRef text) {
 
 // 'WriteFieldText()' - Write a field's text (tag) under key, when the field yields one;
 // with keepExisting, an entry that the ticket already holds is left as it is.
-OSStatus WriteFieldText(PMTicketRef ticket, ControlRef field, ResType tag, CFStringRef key, bool keepExisting) {
+OSStatus WriteFieldText(PMTicketRef ticket, ControlRef field, ResType tag, CFStringRef key,
+                        bool keepExisting) {
   if (!field) return errUnknownControl;
   CFStringRef text = nullptr;
   OSStatus status = GetControlData(field, 0, tag, sizeof text, &text, nullptr);
@@ -72,13 +73,15 @@ OSStatus SetUserInterface(JobRoutingContextPtr context, PMTicketRef ticket) {
 // 'SetTickets()' - Write the pane's state into the ticket.
 OSStatus SetTickets(JobRoutingContextPtr context, PMTicketRef ticket, bool keepExisting) {
   if (IsControlActive(context->printToGroupControl)) {
-    const PrintToChoice* choice = GetPrintToChoice(static_cast<SInt16>(GetControlValue(context->printToGroupControl) - 1));
+    const PrintToChoice* choice =
+        GetPrintToChoice(static_cast<SInt16>(GetControlValue(context->printToGroupControl) - 1));
     if (choice) PMTicketSetCFString(ticket, kJobRoutingClient, kPrintToKey, choice->ticketValue, false);
   }
-  OSStatus result = WriteFieldText(ticket, context->UserNameFieldControl, kControlEditTextCFStringTag, kUserNameKey, keepExisting);
+  OSStatus result = WriteFieldText(ticket, context->UserNameFieldControl, kControlEditTextCFStringTag,
+                                   kUserNameKey, keepExisting);
   // The PIN's clear text, not the masked one the field shows.
-  result = WriteFieldText(ticket, context->PrivateCodeFieldControl, kControlEditTextPasswordCFStringTag, kHoldKeyKey,
-                          keepExisting);
+  result = WriteFieldText(ticket, context->PrivateCodeFieldControl, kControlEditTextPasswordCFStringTag,
+                          kHoldKeyKey, keepExisting);
   return result;
 }
 

@@ -57,7 +57,8 @@ bool SpawnTool(const char* toolPath, const char* printerID, pid_t* pid, int* rea
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   std::string tool(toolPath), option("-v"), id(printerID);
   char* argv[] = {tool.data(), option.data(), id.data(), nullptr};

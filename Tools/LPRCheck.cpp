@@ -14,7 +14,8 @@ CFTypeRef GetTyped(CFDictionaryRef dict, CFStringRef key, CFTypeID type) {
 
 // 'GetAddressData()' - The printer address's XML data along the ticket's item path (borrowed).
 CFDataRef GetAddressData(CFDictionaryRef ticket) {
-  auto item = static_cast<CFDictionaryRef>(GetTyped(ticket, CFSTR(kPMPrinterAddressKey), CFDictionaryGetTypeID()));
+  auto item =
+      static_cast<CFDictionaryRef>(GetTyped(ticket, CFSTR(kPMPrinterAddressKey), CFDictionaryGetTypeID()));
   auto items = static_cast<CFArrayRef>(GetTyped(item, CFSTR(kPMTicketItemArrayKey), CFArrayGetTypeID()));
   if (!items || CFArrayGetCount(items) < 1) return nullptr;
   CFTypeRef first = CFArrayGetValueAtIndex(items, 0);

@@ -48,8 +48,10 @@ void GetCFStringEncodingFromPPD(ppd_file_t* ppd, CFStringEncoding* encoding) {
     const unsigned char* name;
     CFStringEncoding encoding;
   } table[] = {
-      {kISOLatin1, kCFStringEncodingISOLatin1},    {kWindowsANSI, kCFStringEncodingWindowsLatin1},
-      {kJIS83_RKSJ, kCFStringEncodingMacJapanese}, {kUTF_8, kCFStringEncodingUTF8},
+      {kISOLatin1, kCFStringEncodingISOLatin1},
+      {kWindowsANSI, kCFStringEncodingWindowsLatin1},
+      {kJIS83_RKSJ, kCFStringEncodingMacJapanese},
+      {kUTF_8, kCFStringEncodingUTF8},
       {kUTF8, kCFStringEncodingUTF8},
   };
   for (const auto& entry : table) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <PrintCore/PMCore.h>
-
 #include <cups/ppd.h>
 
 enum { kGetTicketRefFailed = -30891, kGetTicketFromSessionFailed = -30875 };

@@ -65,8 +65,9 @@ void TerminalUI::drawFrame() {
 void TerminalUI::drawPane() {
   DialogPane* pane = dialog_.currentPane();
   if (!pane) {
-    for (const DialogPane& each : dialog_.panes())
-      PutText(kPaneTop + 1, 3, each.title + ": " + each.refusal, kPaneColumns - 4);
+    int row = kPaneTop + 1;
+    for (const DialogPane& each : dialog_.panes()) PutText(row++, 3, each.title + ": " + each.refusal, kPaneColumns - 4);
+    PutText(row + 1, 3, "Press a key to close the dialog.", kPaneColumns - 4);
     return;
   }
   PaneControls controls = dialog_.controls();

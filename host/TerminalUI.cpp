@@ -166,8 +166,12 @@ int TerminalUI::run() {
   int exitStatus = kExitCancelled;
   PrintResult result;
   if (!dialog_.hasShownPane()) {
-    message_ = reasons.empty() ? "No dialog-extension pane could be loaded." : reasons;
-    message_ += "  Press a key.";
+    if (reasons.empty()) {
+      reasons = "No dialog-extension pane could be loaded";
+      if (!dialog_.loadProblems().empty()) reasons += ": " + dialog_.loadProblems().front();
+      reasons += ".";
+    }
+    message_ = reasons;
     draw();
     wint_t ch;
     get_wch(&ch);
@@ -200,7 +204,7 @@ int TerminalUI::run() {
   } else if (exitStatus == kExitCancelled) {
     std::cout << "Cancelled.\n";
   } else if (exitStatus == kExitNoPane) {
-    std::cerr << "printdialog: " << message_ << '\n';
+    std::cerr << "printdialog: " << reasons << '\n';
   } else {
     std::cerr << "printdialog: " << result.error << '\n';
   }

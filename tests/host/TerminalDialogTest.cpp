@@ -5,6 +5,8 @@
 #include "ProgramRunner.h"
 #include "TmuxSession.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using TerminalDialogTest = LiveObjectsTest;
@@ -160,6 +162,25 @@ TEST_F(TerminalDialogTest, FitsEightyByTwentyFour) {
   EXPECT_LE(rows, 24);
   tmux.keys({"C-c"});
   EXPECT_EQ(tmux.waitForExit(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TerminalDialogTest, NoPaneSaysWhyAndEndsWithThree) {
+  SKIP_UNLESS_TMUX();
+  TempFolder temp;
+  std::string plugins = temp.file("plugins");
+  ASSERT_EQ(mkdir(plugins.c_str(), 0700), 0);
+  TmuxSession tmux(Dialog(temp, "--plugins " + plugins), temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("Press a key to close the dialog.", &screen)) << screen;
+  EXPECT_NE(screen.find("No dialog-extension pane could be loaded"), std::string::npos) << screen;
+  tmux.keys({"Space"});
+  EXPECT_EQ(tmux.waitForExit(), 3) << tmux.screen();
+  EXPECT_NE(temp.read("stderr").find("no *.plugin bundle in " + plugins), std::string::npos) << temp.read("stderr");
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ class Construction : public PaneTest {
   }
   void UseLanguage(CFStringRef language) {
     const void* languages[] = {language};
-    auto list = cf::CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, languages, 1, &kCFTypeArrayCallBacks));
+    auto list = cf::CFRef<CFArrayRef>::adopt(
+        CFArrayCreate(kCFAllocatorDefault, languages, 1, &kCFTypeArrayCallBacks));
     HostSetPreferredLanguages(list.get());
   }
 };
@@ -34,8 +35,11 @@ TEST_F(Construction, RoutingTableHoldsTheFiveChoicesInOrder) {
   CFArrayRef table = record_->PPDPrintToArrayRef;
   ASSERT_TRUE(table);
   ASSERT_EQ(CFArrayGetCount(table), 5);
-  const char* expected[5][2] = {{"Printer", "JRPrinter"}, {"Confidential Print", "JRConf"}, {"Repeat Print", "JRRepeat"},
-                                {"Reserve Print", "JRReserve"}, {"Verify Print", "JRVerify"}};
+  const char* expected[5][2] = {{"Printer", "JRPrinter"},
+                                {"Confidential Print", "JRConf"},
+                                {"Repeat Print", "JRRepeat"},
+                                {"Reserve Print", "JRReserve"},
+                                {"Verify Print", "JRVerify"}};
   for (CFIndex i = 0; i < 5; ++i) {
     auto row = static_cast<CFArrayRef>(CFArrayGetValueAtIndex(table, i));
     ASSERT_EQ(CFArrayGetCount(row), 4);
@@ -131,8 +135,9 @@ struct PINRulesCase {
   const char* label;
 };
 // Short names for the case in test listings.
-void PrintTo(const PINRulesCase& c, std::ostream* os) { *os << c.ppd; }
-
+void PrintTo(const PINRulesCase& c, std::ostream* os) {
+  *os << c.ppd;
+}
 
 class PINRulesFromPPD : public Construction, public ::testing::WithParamInterface<PINRulesCase> {};
 

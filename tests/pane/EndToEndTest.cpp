@@ -32,7 +32,8 @@ TEST_F(EndToEnd, ConfidentialPrintFromClickToJobOptions) {
   ASSERT_EQ(PMTicketCopyEntries(SettingsTicket(session_), CFSTR("JobRouting"), &entries), noErr);
   EXPECT_EQ(CFDictionaryGetCount(entries), 3);
   EXPECT_EQ(Text(static_cast<CFStringRef>(CFDictionaryGetValue(entries, CFSTR("PrintTo")))), "JRConf");
-  EXPECT_EQ(Text(static_cast<CFStringRef>(CFDictionaryGetValue(entries, CFSTR("JRUSERNAME")))), "Ada Lovelace");
+  EXPECT_EQ(Text(static_cast<CFStringRef>(CFDictionaryGetValue(entries, CFSTR("JRUSERNAME")))),
+            "Ada Lovelace");
   EXPECT_EQ(Text(static_cast<CFStringRef>(CFDictionaryGetValue(entries, CFSTR("JRHOLDKEY")))), "1234");
   CFRelease(entries);
 

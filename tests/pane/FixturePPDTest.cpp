@@ -1,7 +1,6 @@
 // FixturePPDTest.cpp - our PPDs of the maker's line are valid PPD files (cupstestppd),
 // except the one that leaves out the required LanguageEncoding on purpose.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>

@@ -51,7 +51,8 @@ TEST_F(KeyFilter, FullPINFieldPassesOnlyMotionKeys) {
   Fill(pin(), "1234");
   for (SInt16 c : {SInt16('1'), SInt16('6'), SInt16('3')}) EXPECT_EQ(Judge(Attached(pin()), pin(), c), 0);
   for (SInt16 c : kMotionKeys) EXPECT_EQ(Judge(Attached(pin()), pin(), c), 1);
-  for (SInt16 c : {SInt16(9), SInt16(13), SInt16(3), SInt16(127)}) EXPECT_EQ(Judge(Attached(pin()), pin(), c), 0) << "not a motion key: " << c;
+  for (SInt16 c : {SInt16(9), SInt16(13), SInt16(3), SInt16(127)})
+    EXPECT_EQ(Judge(Attached(pin()), pin(), c), 0) << "not a motion key: " << c;
   // The length is taken before a selection would be replaced.
   ControlEditTextSelectionRec all = {0, 4};
   SetControlData(pin(), 0, kControlEditTextSelectionTag, sizeof all, &all);
@@ -75,10 +76,18 @@ TEST_F(KeyFilter, RuleTitleDecidesTheRange) {
     const char* typed;
     const char* kept;
   } cases[] = {
-      {"\x03" "619", "1928374650", "192837"},  // six characters from 1 to 9
-      {"\x03" "461", "1234", ""},               // low after high: nothing but motion keys
-      {"\x03" "016", "123", ""},                // length 0
-      {"\x03" "5AF", "A1bFC", "AFC"},
+      {"\x03"
+       "619",
+       "1928374650", "192837"},  // six characters from 1 to 9
+      {"\x03"
+       "461",
+       "1234", ""},  // low after high: nothing but motion keys
+      {"\x03"
+       "016",
+       "123", ""},  // length 0
+      {"\x03"
+       "5AF",
+       "A1bFC", "AFC"},
   };
   for (const auto& c : cases) {
     SetControlTitle(pin(), reinterpret_cast<const unsigned char*>(c.title));
@@ -109,7 +118,8 @@ TEST_F(KeyFilter, UserNameStopsAtThirtyTwoCharacters) {
   Fill(user(), std::string(31, 'a'));
   EXPECT_EQ(Judge(Attached(user()), user(), 'b'), 1);
   Fill(user(), std::string(32, 'a'));
-  for (SInt16 c : {SInt16('b'), SInt16(' '), SInt16(9), SInt16(13), SInt16(27), SInt16(127)}) EXPECT_EQ(Judge(Attached(user()), user(), c), 0) << c;
+  for (SInt16 c : {SInt16('b'), SInt16(' '), SInt16(9), SInt16(13), SInt16(27), SInt16(127)})
+    EXPECT_EQ(Judge(Attached(user()), user(), c), 0) << c;
   for (SInt16 c : kMotionKeys) EXPECT_EQ(Judge(Attached(user()), user(), c), 1);
   Fill(user(), "");
   for (SInt16 c = 0; c < 128; ++c) EXPECT_EQ(Judge(Attached(user()), user(), c), 1) << c;

@@ -38,8 +38,10 @@ class Lifecycle : public PaneTest {
            "<key>CFBundleIdentifier</key><string>test.host</string>"
            "<key>CFBundleExecutable</key><string>Host</string></dict></plist>";
     std::ofstream(folder + "/Contents/Resources/Host.rsrc")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>CNTL</key><dict/></dict></plist>";
-    auto url = cf::CFRef<CFURLRef>::adopt(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, Str(folder).get(), kCFURLPOSIXPathStyle, true));
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist "
+           "version=\"1.0\"><dict><key>CNTL</key><dict/></dict></plist>";
+    auto url = cf::CFRef<CFURLRef>::adopt(
+        CFURLCreateWithFileSystemPath(kCFAllocatorDefault, Str(folder).get(), kCFURLPOSIXPathStyle, true));
     hostBundle_ = cf::CFRef<CFBundleRef>::adopt(CFBundleCreate(kCFAllocatorDefault, url.get()));
     ASSERT_TRUE(hostBundle_);
     hostResFile_ = CFBundleOpenBundleResourceMap(hostBundle_.get());
@@ -67,7 +69,8 @@ TEST_F(Lifecycle, PrologueReportsThePanesIdentityAndSize) {
 
 TEST_F(Lifecycle, PrologueTitleFollowsTheHostsLanguage) {
   const void* languages[] = {CFSTR("German")};
-  auto list = cf::CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, languages, 1, &kCFTypeArrayCallBacks));
+  auto list =
+      cf::CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, languages, 1, &kCFTypeArrayCallBacks));
   HostSetPreferredLanguages(list.get());
   ASSERT_EQ(RunPrologue(), noErr);
   EXPECT_EQ(Text(title_), "Auftragsweiterleitung");

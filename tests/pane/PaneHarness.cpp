@@ -9,7 +9,8 @@
 namespace panetest {
 
 cf::CFRef<CFStringRef> Str(const std::string& text) {
-  return cf::CFRef<CFStringRef>::adopt(CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8));
+  return cf::CFRef<CFStringRef>::adopt(
+      CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8));
 }
 
 std::string Text(CFStringRef string) {
@@ -21,7 +22,9 @@ std::string Text(CFStringRef string) {
   return buffer;
 }
 
-std::string FixturePPD(const std::string& name) { return std::string(TEST_FIXTURES_DIR) + "/ppd/" + name; }
+std::string FixturePPD(const std::string& name) {
+  return std::string(TEST_FIXTURES_DIR) + "/ppd/" + name;
+}
 
 std::string MakeTempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "panetest.XXXXXX").string();
@@ -44,15 +47,18 @@ void PaneTest::SetUp() {
   HostSetPreferredLanguages(nullptr);
   PTResetRecorded();
 
-  auto url = cf::CFRef<CFURLRef>::adopt(
-      CFURLCreateWithFileSystemPath(kCFAllocatorDefault, Str(TEST_BUNDLE_DIR).get(), kCFURLPOSIXPathStyle, true));
+  auto url = cf::CFRef<CFURLRef>::adopt(CFURLCreateWithFileSystemPath(
+      kCFAllocatorDefault, Str(TEST_BUNDLE_DIR).get(), kCFURLPOSIXPathStyle, true));
   plugIn_ = cf::CFRef<CFPlugInRef>::adopt(CFPlugInCreate(kCFAllocatorDefault, url.get()));
   url.reset();
   ASSERT_TRUE(plugIn_) << "bundle not loadable: " << TEST_BUNDLE_DIR;
-  factoryID_ = cf::CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kJobRoutingFactoryIDStr)));
-  typeID_ = cf::CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kDialogExtensionTypeIDStr)));
+  factoryID_ = cf::CFRef<CFUUIDRef>::adopt(
+      CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kJobRoutingFactoryIDStr)));
+  typeID_ = cf::CFRef<CFUUIDRef>::adopt(
+      CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kDialogExtensionTypeIDStr)));
   // Lookups that the platform may cache for the process are made once before counting.
-  CFRelease(CFBundleCopyLocalizedString(CFPlugInGetBundle(plugIn_.get()), CFSTR("Job Routing"), CFSTR("Job Routing"), nullptr));
+  CFRelease(CFBundleCopyLocalizedString(CFPlugInGetBundle(plugIn_.get()), CFSTR("Job Routing"),
+                                        CFSTR("Job Routing"), nullptr));
   liveAtStart_ = PTGetLiveObjectCount();
   toolboxAtStart_ = PTGetLiveToolboxObjectCount();
 }
@@ -78,11 +84,13 @@ void PaneTest::TearDown() {
 }
 
 IUnknownInstance* PaneTest::CreateInstance() {
-  return static_cast<IUnknownInstance*>(CFPlugInInstanceCreate(kCFAllocatorDefault, factoryID_.get(), typeID_.get()));
+  return static_cast<IUnknownInstance*>(
+      CFPlugInInstanceCreate(kCFAllocatorDefault, factoryID_.get(), typeID_.get()));
 }
 
 PlugInIntf* PaneTest::CreateInterface(IUnknownInstance* instance) {
-  auto interfaceID = cf::CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kDialogExtensionIntfIDStr)));
+  auto interfaceID = cf::CFRef<CFUUIDRef>::adopt(
+      CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kDialogExtensionIntfIDStr)));
   LPVOID result = nullptr;
   HRESULT status = instance->vtable->QueryInterface(instance, CFUUIDGetUUIDBytes(interfaceID.get()), &result);
   EXPECT_EQ(status, S_OK);
@@ -92,7 +100,8 @@ PlugInIntf* PaneTest::CreateInterface(IUnknownInstance* instance) {
 PMPrintSession PaneTest::MakeSession(const std::string& ppdName, const char* printerID) {
   PMPrintSession session = nullptr;
   cf::CFRef<CFStringRef> id = printerID ? Str(printerID) : cf::CFRef<CFStringRef>();
-  OSStatus status = PMSessionCreateWithPPDFile(Str(FixturePPD(ppdName)).get(), CFSTR("socket://192.0.2.1:9100"), id.get(), &session);
+  OSStatus status = PMSessionCreateWithPPDFile(Str(FixturePPD(ppdName)).get(),
+                                               CFSTR("socket://192.0.2.1:9100"), id.get(), &session);
   EXPECT_EQ(status, noErr) << ppdName;
   if (session) sessions_.push_back(session);
   return session;
@@ -158,7 +167,9 @@ void PaneTest::ClosePane() {
   instance_ = nullptr;
 }
 
-void PaneTest::Click(ControlRef control) { ASSERT_EQ(HIViewSimulateClick(control, 0, 0, nullptr), noErr); }
+void PaneTest::Click(ControlRef control) {
+  ASSERT_EQ(HIViewSimulateClick(control, 0, 0, nullptr), noErr);
+}
 
 void PaneTest::ClickChoice(int routingIndex) {
   ASSERT_TRUE(record_);
@@ -221,7 +232,9 @@ std::string PaneTest::TicketString(PMPrintSession session, const char* key) {
 }
 
 void PaneTest::SetTicketString(PMPrintSession session, const char* key, const char* value) {
-  ASSERT_EQ(PMTicketSetCFString(SettingsTicket(session), CFSTR("JobRouting"), Str(key).get(), Str(value).get(), false), noErr);
+  ASSERT_EQ(PMTicketSetCFString(SettingsTicket(session), CFSTR("JobRouting"), Str(key).get(),
+                                Str(value).get(), false),
+            noErr);
 }
 
 }  // namespace panetest

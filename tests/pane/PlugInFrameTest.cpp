@@ -1,7 +1,7 @@
 // PlugInFrameTest.cpp - the factory, the identity protocol and the interface table, as
 // the plug-in mechanism and the printing system reach them in the loaded bundle.
-#include "PaneHarness.h"
 #include "PaneEntries.h"
+#include "PaneHarness.h"
 #include "PlugInInterface.h"
 
 namespace panetest {
@@ -17,7 +17,8 @@ CFUUIDBytes BytesOf(const char* text) {
 TEST_F(PlugInFrame, BundleDeclaresOurFactoryForTheDialogExtensionType) {
   auto factories = cf::CFRef<CFArrayRef>::adopt(CFPlugInFindFactoriesForPlugInType(typeID_.get()));
   ASSERT_TRUE(factories);
-  EXPECT_TRUE(CFArrayContainsValue(factories.get(), CFRangeMake(0, CFArrayGetCount(factories.get())), FactoryID()));
+  EXPECT_TRUE(
+      CFArrayContainsValue(factories.get(), CFRangeMake(0, CFArrayGetCount(factories.get())), FactoryID()));
 }
 
 TEST_F(PlugInFrame, FactoryMakesOneRegisteredInstanceForTheDialogExtensionType) {
@@ -33,7 +34,8 @@ TEST_F(PlugInFrame, FactoryMakesOneRegisteredInstanceForTheDialogExtensionType) 
 }
 
 TEST_F(PlugInFrame, FactoryRefusesOtherTypes) {
-  auto other = cf::CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kDialogExtensionIntfIDStr)));
+  auto other = cf::CFRef<CFUUIDRef>::adopt(
+      CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kDialogExtensionIntfIDStr)));
   EXPECT_EQ(CFPlugInInstanceCreate(kCFAllocatorDefault, FactoryID(), other.get()), nullptr);
   EXPECT_EQ(InstanceCount(), 0);
 }
@@ -57,7 +59,8 @@ TEST_F(PlugInFrame, QueryInterfaceRefusesUnknownInterfaces) {
   IUnknownInstance* instance = CreateInstance();
   ASSERT_TRUE(instance);
   LPVOID answer = reinterpret_cast<LPVOID>(0x1);
-  EXPECT_EQ(instance->vtable->QueryInterface(instance, BytesOf(kDialogExtensionTypeIDStr), &answer), E_NOINTERFACE);
+  EXPECT_EQ(instance->vtable->QueryInterface(instance, BytesOf(kDialogExtensionTypeIDStr), &answer),
+            E_NOINTERFACE);
   EXPECT_EQ(answer, nullptr);
   EXPECT_EQ(static_cast<SInt32>(E_NOINTERFACE), -2147483644);
   EXPECT_EQ(instance->refCount, 1u);
@@ -79,11 +82,16 @@ TEST_F(PlugInFrame, EachInterfaceRequestGivesANewObjectWithTheTenSlotsInOrder) {
   // The slots hold the bundle's entries; compare them with the bundle's own table order
   // by calling through them.
   const PlugInIntfVTable* t = first->vtable;
-  const void* slots[10] = {reinterpret_cast<const void*>(t->plugInHeader.Retain), reinterpret_cast<const void*>(t->plugInHeader.Release),
-                           reinterpret_cast<const void*>(t->plugInHeader.GetAPIVersion), reinterpret_cast<const void*>(t->Prologue),
-                           reinterpret_cast<const void*>(t->Initialize), reinterpret_cast<const void*>(t->Sync),
-                           reinterpret_cast<const void*>(t->GetSummaryText), reinterpret_cast<const void*>(t->Open),
-                           reinterpret_cast<const void*>(t->Close), reinterpret_cast<const void*>(t->Terminate)};
+  const void* slots[10] = {reinterpret_cast<const void*>(t->plugInHeader.Retain),
+                           reinterpret_cast<const void*>(t->plugInHeader.Release),
+                           reinterpret_cast<const void*>(t->plugInHeader.GetAPIVersion),
+                           reinterpret_cast<const void*>(t->Prologue),
+                           reinterpret_cast<const void*>(t->Initialize),
+                           reinterpret_cast<const void*>(t->Sync),
+                           reinterpret_cast<const void*>(t->GetSummaryText),
+                           reinterpret_cast<const void*>(t->Open),
+                           reinterpret_cast<const void*>(t->Close),
+                           reinterpret_cast<const void*>(t->Terminate)};
   for (const void* slot : slots) EXPECT_NE(slot, nullptr);
   EXPECT_EQ(memcmp(first->vtable, second->vtable, sizeof(PlugInIntfVTable)), 0);
   // Slot by behaviour: the pane entries' null-context answers tell them apart.
@@ -97,7 +105,8 @@ TEST_F(PlugInFrame, EachInterfaceRequestGivesANewObjectWithTheTenSlotsInOrder) {
   EXPECT_EQ(titles, nullptr);
   EXPECT_EQ(values, nullptr);
   PMPlugInAPIVersion version = {9, 9, 9, 9};
-  EXPECT_EQ(t->plugInHeader.GetAPIVersion(reinterpret_cast<PMPlugInHeaderInterface*>(first), &version), noErr);
+  EXPECT_EQ(t->plugInHeader.GetAPIVersion(reinterpret_cast<PMPlugInHeaderInterface*>(first), &version),
+            noErr);
   EXPECT_EQ(version.buildVersionMajor, 1u);
   EXPECT_EQ(version.buildVersionMinor, 0u);
   EXPECT_EQ(version.baseVersionMajor, 1u);
@@ -167,12 +176,14 @@ TEST_F(PlugInFrame, NoMemoryAtAnyAllocationLeavesNothingBehind) {
 
   IUnknownInstance* instance = CreateInstance();
   ASSERT_TRUE(instance);
-  auto interfaceID = cf::CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kDialogExtensionIntfIDStr)));
+  auto interfaceID = cf::CFRef<CFUUIDRef>::adopt(
+      CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kDialogExtensionIntfIDStr)));
   bool interfaceMade = false;
   for (CFIndex n = 1; n < 50 && !interfaceMade; ++n) {
     LPVOID answer = reinterpret_cast<LPVOID>(0x1);
     PTFailAllocationAfter(n);
-    HRESULT status = instance->vtable->QueryInterface(instance, CFUUIDGetUUIDBytes(interfaceID.get()), &answer);
+    HRESULT status =
+        instance->vtable->QueryInterface(instance, CFUUIDGetUUIDBytes(interfaceID.get()), &answer);
     PTFailAllocationAfter(0);
     if (status == S_OK && !answer) continue;  // no memory for the object or its table
     if (status != S_OK) {

@@ -75,7 +75,8 @@ TEST_F(PrintCheck, ConfidentialPrintChecksTheUserNameFirstThenThePIN) {
     Type(record_->PrivateCodeFieldControl, pin);
     SetKeyboardFocus(window_, record_->UserNameFieldControl, kControlEditTextPart);
     EXPECT_FALSE(ClickPrint()) << "PIN " << pin;
-    EXPECT_EQ(RecordedAlerts(), std::vector<std::string>{"Please enter a 4-digit PIN, using the numbers 1-6."});
+    EXPECT_EQ(RecordedAlerts(),
+              std::vector<std::string>{"Please enter a 4-digit PIN, using the numbers 1-6."});
     EXPECT_EQ(Focused(), record_->PrivateCodeFieldControl);
     CFStringRef empty = CFSTR("");
     SetControlData(record_->PrivateCodeFieldControl, 0, kControlEditTextCFStringTag, sizeof empty, &empty);
@@ -87,7 +88,8 @@ TEST_F(PrintCheck, ConfidentialPrintChecksTheUserNameFirstThenThePIN) {
 
 TEST_F(PrintCheck, PINAlertFollowsTheRulesAndTheLanguage) {
   const void* languages[] = {CFSTR("French")};
-  auto list = cf::CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, languages, 1, &kCFTypeArrayCallBacks));
+  auto list =
+      cf::CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, languages, 1, &kCFTypeArrayCallBacks));
   HostSetPreferredLanguages(list.get());
   ASSERT_TRUE(OpenPane("KorvaneSixDigit.ppd"));
   ClickChoice(1);

@@ -26,8 +26,9 @@ struct VisibilityCase {
   bool pin;
 };
 // Short names for the case in test listings.
-void PrintTo(const VisibilityCase& c, std::ostream* os) { *os << c.routingIndex; }
-
+void PrintTo(const VisibilityCase& c, std::ostream* os) {
+  *os << c.routingIndex;
+}
 
 class FieldVisibility : public RoutingHandler, public ::testing::WithParamInterface<VisibilityCase> {};
 
@@ -46,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(EveryChoice, FieldVisibility,
                          ::testing::Values(VisibilityCase{0, false, false}, VisibilityCase{1, true, true},
                                            VisibilityCase{2, true, false}, VisibilityCase{3, true, false},
                                            VisibilityCase{4, true, false}),
-                         [](const auto& info) { return "RoutingIndex" + std::to_string(info.param.routingIndex); });
+                         [](const auto& info) {
+                           return "RoutingIndex" + std::to_string(info.param.routingIndex);
+                         });
 
 TEST_F(RoutingHandler, NewPaneShowsNoFieldUntilTheTicketChoiceLoads) {
   ASSERT_TRUE(OpenPane());

@@ -16,8 +16,10 @@ class Summary : public PaneTest {
     if (!titles || !values) return {"<no arrays>"};
     CFIndex count = std::max(CFArrayGetCount(titles), CFArrayGetCount(values));
     for (CFIndex i = 0; i < count; ++i) {
-      auto title = i < CFArrayGetCount(titles) ? static_cast<CFStringRef>(CFArrayGetValueAtIndex(titles, i)) : nullptr;
-      auto value = i < CFArrayGetCount(values) ? static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, i)) : nullptr;
+      auto title =
+          i < CFArrayGetCount(titles) ? static_cast<CFStringRef>(CFArrayGetValueAtIndex(titles, i)) : nullptr;
+      auto value =
+          i < CFArrayGetCount(values) ? static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, i)) : nullptr;
       pairs.push_back(Text(title) + "=" + Text(value));
     }
     EXPECT_EQ(CFGetRetainCount(titles), 1);
@@ -87,7 +89,8 @@ TEST_F(Summary, FirstPairNamesTheHeldChoiceTheOthersFollowTheControl) {
 
 TEST_F(Summary, LocalizedTitles) {
   const void* languages[] = {CFSTR("German")};
-  auto list = cf::CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, languages, 1, &kCFTypeArrayCallBacks));
+  auto list =
+      cf::CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, languages, 1, &kCFTypeArrayCallBacks));
   HostSetPreferredLanguages(list.get());
   ASSERT_TRUE(OpenPane());
   ClickChoice(1);

@@ -10,7 +10,8 @@ class SyncTest : public PaneTest {
   OSStatus SyncPane(Boolean direction) { return table()->Sync(context_, session_, direction); }
   std::string Entries() {
     CFDictionaryRef entries = nullptr;
-    if (PMTicketCopyEntries(SettingsTicket(session_), CFSTR("JobRouting"), &entries) != noErr) return "<none>";
+    if (PMTicketCopyEntries(SettingsTicket(session_), CFSTR("JobRouting"), &entries) != noErr)
+      return "<none>";
     std::string text;
     for (const char* key : {"PrintTo", "JRUSERNAME", "JRHOLDKEY"}) {
       auto value = static_cast<CFStringRef>(CFDictionaryGetValue(entries, Str(key).get()));
@@ -61,8 +62,9 @@ struct LoadCase {
   bool pinShown;
 };
 // Short names for the case in test listings.
-void PrintTo(const LoadCase& c, std::ostream* os) { *os << (c.printTo ? c.printTo : "none"); }
-
+void PrintTo(const LoadCase& c, std::ostream* os) {
+  *os << (c.printTo ? c.printTo : "none");
+}
 
 class LoadChoice : public SyncTest, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -87,17 +89,18 @@ TEST_P(LoadChoice, SetUserInterfaceSelectsTheStoredChoice) {
   EXPECT_NE(Focused(), record_->PrivateCodeFieldControl);
 }
 
-INSTANTIATE_TEST_SUITE_P(TicketValues, LoadChoice,
-                         ::testing::Values(LoadCase{"JRPrinter", 1, false, false}, LoadCase{"JRConf", 2, true, true},
-                                           LoadCase{"JRRepeat", 3, true, false}, LoadCase{"JRReserve", 4, true, false},
-                                           LoadCase{"JRVerify", 5, true, false}, LoadCase{"jrconf", 1, false, false},
-                                           LoadCase{"JRConf ", 1, false, false}, LoadCase{nullptr, 1, false, false}),
-                         [](const auto& info) {
-                           std::string name = info.param.printTo ? info.param.printTo : "NoneOfThem";
-                           for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    TicketValues, LoadChoice,
+    ::testing::Values(LoadCase{"JRPrinter", 1, false, false}, LoadCase{"JRConf", 2, true, true},
+                      LoadCase{"JRRepeat", 3, true, false}, LoadCase{"JRReserve", 4, true, false},
+                      LoadCase{"JRVerify", 5, true, false}, LoadCase{"jrconf", 1, false, false},
+                      LoadCase{"JRConf ", 1, false, false}, LoadCase{nullptr, 1, false, false}),
+    [](const auto& info) {
+      std::string name = info.param.printTo ? info.param.printTo : "NoneOfThem";
+      for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name + "_" + std::to_string(info.index);
+    });
 
 TEST_F(SyncTest, SetUserInterfaceResetsFieldsTheTicketLacks) {
   ASSERT_TRUE(OpenPane());
@@ -107,7 +110,8 @@ TEST_F(SyncTest, SetUserInterfaceResetsFieldsTheTicketLacks) {
   PMTicketRef fresh = PTTicketCreate(true);
   PMTicketSetCFString(fresh, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRReserve"), false);
   PMTicketSetCFString(fresh, CFSTR("JobRouting"), CFSTR("JRUSERNAME"), CFSTR("hal"), false);
-  auto number = cf::CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &fresh));
+  auto number =
+      cf::CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &fresh));
   PMSessionSetDataInSession(session_, CFSTR(kPMPrintSettingsTicketStr), number.get());
   EXPECT_EQ(SyncPane(true), noErr);
   EXPECT_EQ(GetControlValue(record_->printToGroupControl), 4);

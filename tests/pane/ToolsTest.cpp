@@ -43,12 +43,16 @@ TEST_F(Tools, TicketOperationsFailureStatuses) {
     bool withObject;
     OSStatus getTicketRef;
     OSStatus getTicketFromSession;
-  } cases[] = {{noErr, false, -30891, -30875}, {kPMKeyNotFound, false, -30891, -30875}, {kPMInvalidKey, true, -30891, kPMInvalidKey}};
+  } cases[] = {{noErr, false, -30891, -30875},
+               {kPMKeyNotFound, false, -30891, -30875},
+               {kPMInvalidKey, true, -30891, kPMInvalidKey}};
   SInt32 someTicket = 42;
-  auto number = cf::CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &someTicket));
+  auto number =
+      cf::CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &someTicket));
   for (const Case& c : cases) {
     PMPrintSession session = MakeSession("KorvaneSample.ppd");
-    PTSessionSetDataResult(session, CFSTR("PMPrinterInfoTicket"), c.sessionStatus, c.withObject ? number.get() : nullptr);
+    PTSessionSetDataResult(session, CFSTR("PMPrinterInfoTicket"), c.sessionStatus,
+                           c.withObject ? number.get() : nullptr);
     PMTicketRef slot = 77;
     EXPECT_EQ(GetTicketRef(session, CFSTR("PMPrinterInfoTicket"), &slot), c.getTicketRef);
     EXPECT_EQ(slot, 77);
@@ -94,8 +98,9 @@ struct IdentificationCase {
   bool korvane;
 };
 // Short names for the case in test listings.
-void PrintTo(const IdentificationCase& c, std::ostream* os) { *os << c.ppd; }
-
+void PrintTo(const IdentificationCase& c, std::ostream* os) {
+  *os << c.ppd;
+}
 
 class Identification : public Tools, public ::testing::WithParamInterface<IdentificationCase> {};
 
@@ -130,7 +135,8 @@ TEST_F(Tools, KeywordQueries) {
   EXPECT_FALSE(IsKorvanePrinter(nullptr));
 
   // The first occurrence counts.
-  value = cf::CFRef<CFStringRef>::adopt(GetKeywordValueFromPPD(Open("KorvaneDuplicateKeywords.ppd"), "KVCountPIN"));
+  value = cf::CFRef<CFStringRef>::adopt(
+      GetKeywordValueFromPPD(Open("KorvaneDuplicateKeywords.ppd"), "KVCountPIN"));
   EXPECT_EQ(Text(value.get()), "5");
   // Present with an empty value: listed, and an empty string.
   ppd_file_t* empty = Open("KorvaneEmptyPINKeywords.ppd");
@@ -173,10 +179,13 @@ TEST_F(Tools, LanguageEncodings) {
   struct {
     const char* name;
     CFStringEncoding encoding;
-  } cases[] = {{"ISOLatin1", 0x0201},  {"Windows ANSI", 0x0500}, {"WindowsANSI", 0},   {"JIS83_RKSJ", 1},
-               {"JIS83-RKSJ", 0},      {"UTF-8", 0x08000100},    {"UTF8", 0x08000100}, {"utf-8", 0},
-               {"ISOLatin2", 0},       {"ISOLatin5", 0},         {"MacStandard", 0},   {"None", 0},
-               {"ISOLatin1 ", 0},      {"", 0}};
+  } cases[] = {{"ISOLatin1", 0x0201}, {"Windows ANSI", 0x0500},
+               {"WindowsANSI", 0},    {"JIS83_RKSJ", 1},
+               {"JIS83-RKSJ", 0},     {"UTF-8", 0x08000100},
+               {"UTF8", 0x08000100},  {"utf-8", 0},
+               {"ISOLatin2", 0},      {"ISOLatin5", 0},
+               {"MacStandard", 0},    {"None", 0},
+               {"ISOLatin1 ", 0},     {"", 0}};
   for (const auto& c : cases) {
     ppd->lang_encoding = const_cast<char*>(c.name);
     CFStringEncoding encoding = 0xDEAD;
@@ -203,20 +212,27 @@ class LPR : public Tools {
   PMTicketRef TicketWithAddress(const char* xml, bool emptyArray = false) {
     PMTicketRef ticket = PTTicketCreate(false);
     tickets_.push_back(ticket);
-    auto dict = const_cast<CFMutableDictionaryRef>(reinterpret_cast<CFDictionaryRef>(PMTicketGetDictionary(ticket)));
+    auto dict =
+        const_cast<CFMutableDictionaryRef>(reinterpret_cast<CFDictionaryRef>(PMTicketGetDictionary(ticket)));
     if (!xml || !dict) return ticket;
-    auto data = cf::CFRef<CFDataRef>::adopt(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(xml), static_cast<CFIndex>(strlen(xml))));
-    auto inner = cf::CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+    auto data = cf::CFRef<CFDataRef>::adopt(CFDataCreate(
+        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(xml), static_cast<CFIndex>(strlen(xml))));
+    auto inner = cf::CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(
+        kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
     CFDictionarySetValue(inner.get(), CFSTR(kPMPrinterAddressKey), data.get());
-    auto items = cf::CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+    auto items = cf::CFRef<CFMutableArrayRef>::adopt(
+        CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
     if (!emptyArray) CFArrayAppendValue(items.get(), inner.get());
-    auto item = cf::CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+    auto item = cf::CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(
+        kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
     CFDictionarySetValue(item.get(), CFSTR(kPMTicketItemArrayKey), items.get());
     CFDictionarySetValue(dict, CFSTR(kPMPrinterAddressKey), item.get());
     return ticket;
   }
   static std::string Address(const char* uri) {
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Printer URI</key><string>") +
+    return std::string(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Printer "
+               "URI</key><string>") +
            uri + "</string></dict></plist>";
   }
   void TearDown() override {
@@ -230,18 +246,24 @@ TEST_F(LPR, PrinterURISchemeDecides) {
   struct {
     const char* uri;
     bool lpr;
-  } cases[] = {{"lpd://192.0.2.3/queue", true}, {"ipp://192.0.2.3/ipp", false}, {"socket://192.0.2.3:9100", false},
-               {"LPD://192.0.2.3/queue", false}, {"lpd:", true}};
-  for (const auto& c : cases) EXPECT_EQ(IsLPRPrinter(TicketWithAddress(Address(c.uri).c_str())), c.lpr) << c.uri;
+  } cases[] = {{"lpd://192.0.2.3/queue", true},
+               {"ipp://192.0.2.3/ipp", false},
+               {"socket://192.0.2.3:9100", false},
+               {"LPD://192.0.2.3/queue", false},
+               {"lpd:", true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(IsLPRPrinter(TicketWithAddress(Address(c.uri).c_str())), c.lpr) << c.uri;
 }
 
 TEST_F(LPR, MissingOrBadAddressAnswersTrue) {
   EXPECT_TRUE(IsLPRPrinter(TicketWithAddress(nullptr)));
   EXPECT_TRUE(IsLPRPrinter(TicketWithAddress(Address("ipp://x/").c_str(), true)));
   EXPECT_TRUE(IsLPRPrinter(TicketWithAddress("<plist><dict><key>Printer URI</key>")));
-  EXPECT_TRUE(IsLPRPrinter(TicketWithAddress("<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>")));
-  EXPECT_TRUE(IsLPRPrinter(TicketWithAddress(
-      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Printer URI</key><integer>3</integer></dict></plist>")));
+  EXPECT_TRUE(
+      IsLPRPrinter(TicketWithAddress("<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>")));
+  EXPECT_TRUE(
+      IsLPRPrinter(TicketWithAddress("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Printer "
+                                     "URI</key><integer>3</integer></dict></plist>")));
   EXPECT_TRUE(IsLPRPrinter(0));
 }
 

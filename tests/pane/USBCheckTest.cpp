@@ -28,8 +28,10 @@ TEST_F(USBCheck, RealStatusToolTellsUSBFromNetworkQueues) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   testsupport::PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("KVDesk", "usb://Korvane/KV-4500?serial=42", FixturePPD("KorvaneSample.ppd"))) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("KVFloor", "ipp://192.0.2.7/ipp/print", FixturePPD("KorvaneSample.ppd"))) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("KVDesk", "usb://Korvane/KV-4500?serial=42", FixturePPD("KorvaneSample.ppd")))
+      << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("KVFloor", "ipp://192.0.2.7/ipp/print", FixturePPD("KorvaneSample.ppd")))
+      << cupsd.error();
   cupsd.useForProcess();
   EXPECT_TRUE(IsUSBPrinter(MakeSession("KorvaneSample.ppd", "KVDesk")));
   EXPECT_FALSE(IsUSBPrinter(MakeSession("KorvaneSample.ppd", "KVFloor")));
@@ -40,8 +42,10 @@ TEST_F(USBCheck, USBGateRefusesThePaneBefore10_3) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   testsupport::PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("KVDesk", "usb://Korvane/KV-4500?serial=42", FixturePPD("KorvaneSample.ppd"))) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("KVFloor", "socket://192.0.2.7:9100", FixturePPD("KorvaneSample.ppd"))) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("KVDesk", "usb://Korvane/KV-4500?serial=42", FixturePPD("KorvaneSample.ppd")))
+      << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("KVFloor", "socket://192.0.2.7:9100", FixturePPD("KorvaneSample.ppd")))
+      << cupsd.error();
   cupsd.useForProcess();
 
   instance_ = CreateInstance();
@@ -51,8 +55,11 @@ TEST_F(USBCheck, USBGateRefusesThePaneBefore10_3) {
     const char* queue;
     SInt32 version;
     OSStatus result;
-  } cases[] = {{"KVDesk", 0x1028, -9533}, {"KVDesk", 0x1030, noErr}, {"KVDesk", -1, -9533},
-               {"KVFloor", 0x1028, noErr}, {"KVFloor", 0x1049, noErr}};
+  } cases[] = {{"KVDesk", 0x1028, -9533},
+               {"KVDesk", 0x1030, noErr},
+               {"KVDesk", -1, -9533},
+               {"KVFloor", 0x1028, noErr},
+               {"KVFloor", 0x1049, noErr}};
   for (const Case& c : cases) {
     HostSetSystemVersion(c.version);
     PMPrintSession session = MakeSession("KorvaneSample.ppd", c.queue);
@@ -63,7 +70,8 @@ TEST_F(USBCheck, USBGateRefusesThePaneBefore10_3) {
     if (title) CFRelease(title);
     record_ = ContextFromPDE(context_);
     PMPDEFlags flags = 0xAA;
-    EXPECT_EQ(table()->Initialize(context_, &flags, 0, userPane_, session), c.result) << c.queue << " " << c.version;
+    EXPECT_EQ(table()->Initialize(context_, &flags, 0, userPane_, session), c.result)
+        << c.queue << " " << c.version;
     if (c.result == noErr) {
       EXPECT_EQ(flags, 0u);
       EXPECT_TRUE(record_->printToGroupControl);
@@ -89,8 +97,9 @@ struct ToolCase {
   bool expected;
 };
 // Short names for the case in test listings.
-void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const ToolCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StandInTool : public USBCheck, public ::testing::WithParamInterface<ToolCase> {};
 
@@ -112,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolCase{"After99", "printf '%099dusb\\n' 0", false},
                       ToolCase{"Failing", "exit 1", false},
                       ToolCase{"ErrorOutputOnly", "echo \"lpstat: usb: not found\" >&2; exit 1", false},
-                      ToolCase{"NoOutput", "exit 0", false},
-                      ToolCase{"NoNewline", "printf usb", true}),
+                      ToolCase{"NoOutput", "exit 0", false}, ToolCase{"NoNewline", "printf usb", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(USBCheck, MissingToolAnswersFalse) {
@@ -126,7 +134,8 @@ TEST_F(USBCheck, MissingToolAnswersFalse) {
 
 TEST_F(USBCheck, PrinterIDReachesTheToolAsOneArgument) {
   std::string record = tempDir_ + "/args";
-  std::string tool = Tool("lpstat", "for a in \"$@\"; do printf '[%s]' \"$a\" >> '" + record + "'; done; echo usb");
+  std::string tool =
+      Tool("lpstat", "for a in \"$@\"; do printf '[%s]' \"$a\" >> '" + record + "'; done; echo usb");
   const char* id = "odd name;$(touch x)'\"|*";
   EXPECT_TRUE(IsUSBPrinterWithTool(MakeSession("KorvaneSample.ppd", id), tool.c_str()));
   std::ifstream in(record);
@@ -137,11 +146,13 @@ TEST_F(USBCheck, PrinterIDReachesTheToolAsOneArgument) {
 TEST_F(USBCheck, OptionLikeOrUnusableIDsNeverRunTheTool) {
   std::string marker = tempDir_ + "/ran";
   std::string tool = Tool("lpstat", "touch '" + marker + "'; echo usb");
-  for (std::string id : {std::string("-h"), std::string("--help"), std::string(150, 'p'), std::string("caf\xc3\xa9")}) {
+  for (std::string id :
+       {std::string("-h"), std::string("--help"), std::string(150, 'p'), std::string("caf\xc3\xa9")}) {
     EXPECT_FALSE(IsUSBPrinterWithTool(MakeSession("KorvaneSample.ppd", id.c_str()), tool.c_str())) << id;
     EXPECT_NE(access(marker.c_str(), F_OK), 0) << "ran for " << id;
   }
-  EXPECT_TRUE(IsUSBPrinterWithTool(MakeSession("KorvaneSample.ppd", std::string(149, 'p').c_str()), tool.c_str()));
+  EXPECT_TRUE(
+      IsUSBPrinterWithTool(MakeSession("KorvaneSample.ppd", std::string(149, 'p').c_str()), tool.c_str()));
   EXPECT_FALSE(IsUSBPrinter(nullptr));
 }
 
