@@ -17,6 +17,11 @@ const std::string& BundlePath() {
   static const std::string path = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-strings-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
+    static std::string folder = pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
     std::string bundle = pattern + "/Fuzz.bundle";
     std::filesystem::create_directories(bundle + "/Contents/Resources/English.lproj");
     std::ofstream(bundle + "/Contents/Info.plist") << "<plist "
