@@ -137,6 +137,19 @@ TEST_F(ScriptModeTest, HiddenFieldLosesTheFocusAndKeepsItsText) {
   EXPECT_TRUE(Has(r.lines(), R"({"event":"error","line":5,"message":"no text field has the keyboard focus"})")) << Dump(r);
 }
 
+TEST_F(ScriptModeTest, LanguagesTranslateThePane) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  ProgramResult english = RunPrintDialog({"--script", "-"}, "state\n");
+  ASSERT_NE(english.out.find(R"("choice":"Printer")"), std::string::npos) << Dump(english);
+  for (const char* language : {"French", "German", "Japanese", "Japanese,English"}) {
+    ProgramResult r = RunPrintDialog({"--script", "-", "--lang", language}, "state\nclick Confidential Print\n");
+    EXPECT_EQ(r.exitStatus, 2) << language << '\n' << Dump(r);  // the English title is not shown
+    EXPECT_NE(r.out.find(R"("event":"state","value":1,"choice":")"), std::string::npos) << language << '\n' << Dump(r);
+    EXPECT_EQ(r.out.find(R"("choice":"Printer")"), std::string::npos) << language << '\n' << Dump(r);
+    EXPECT_NE(r.out.find("1-6"), std::string::npos) << language << '\n' << Dump(r);  // the PIN label keeps its rules
+  }
+}
+
 TEST_F(ScriptModeTest, EntriesOfAnotherPaneLoadIntoThePane) {
   SKIP_UNLESS_BUNDLE_BUILT();
   ProgramResult r = RunPrintDialog({"--script", "-"},
