@@ -28,7 +28,11 @@ void AppendUtf8(std::string& out, char32_t c) {
 // (overlong forms, surrogates and values past U+10FFFF included) and sets ok to false.
 char32_t DecodeUtf8(std::string_view text, size_t& i, bool& ok) {
   unsigned char lead = static_cast<unsigned char>(text[i]);
-  int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+  int extra = lead < 0x80             ? 0
+              : (lead & 0xE0) == 0xC0 ? 1
+              : (lead & 0xF0) == 0xE0 ? 2
+              : (lead & 0xF8) == 0xF0 ? 3
+                                      : -1;
   if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= text.size())) {
     ok = false;
     ++i;
@@ -65,7 +69,8 @@ std::string ToUtf8(CFStringRef string) {
   out.reserve(units.size());
   for (size_t i = 0; i < units.size(); ++i) {
     char32_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -101,8 +106,9 @@ std::u16string ToUtf16(std::string_view text) {
 cf::CFRef<CFStringRef> FromUtf8(std::string_view text) {
   if (!IsValidUtf8(text)) return {};
   std::u16string units = ToUtf16(text);
-  return cf::CFRef<CFStringRef>::adopt(CFStringCreateWithCharacters(
-      kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units.data()), static_cast<CFIndex>(units.size())));
+  return cf::CFRef<CFStringRef>::adopt(
+      CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units.data()),
+                                   static_cast<CFIndex>(units.size())));
 }
 
 }  // namespace host

@@ -1,10 +1,10 @@
 // DialogControls.cpp - control discovery and reading for the host's views and scripts.
 #include "DialogControls.h"
 
-#include "CFText.h"
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "CFText.h"
 
 namespace host {
 
@@ -25,7 +25,8 @@ std::string ControlTitle(ControlRef control) {
 
 std::string ControlText(ControlRef control) {
   CFStringRef text = nullptr;
-  if (!control || GetControlData(control, kControlNoPart, kControlEditTextCFStringTag, sizeof text, &text, nullptr) != noErr)
+  if (!control || GetControlData(control, kControlNoPart, kControlEditTextCFStringTag, sizeof text, &text,
+                                 nullptr) != noErr)
     return "";
   auto holder = CFRef<CFStringRef>::adopt(text);
   return ToUtf8(text);
@@ -42,7 +43,9 @@ bool IsEditField(ControlRef control) {
   return kind == kControlKindEditUnicodeText || kind == kControlKindPasswordText;
 }
 
-bool IsShownAndEnabled(ControlRef control) { return control && IsControlVisible(control) && IsControlEnabled(control); }
+bool IsShownAndEnabled(ControlRef control) {
+  return control && IsControlVisible(control) && IsControlEnabled(control);
+}
 
 namespace {
 
@@ -57,11 +60,21 @@ void Walk(ControlRef container, PaneControls& out) {
         if (!out.radioGroup) out.radioGroup = child;
         Walk(child, out);
         continue;
-      case kControlKindRadioButton: out.radios.push_back(child); break;
-      case kControlKindEditUnicodeText: out.fields.push_back({child, nullptr, false}); break;
-      case kControlKindPasswordText: out.fields.push_back({child, nullptr, true}); break;
-      case kControlKindStaticText: out.staticTexts.push_back(child); break;
-      default: out.others.push_back(child); break;
+      case kControlKindRadioButton:
+        out.radios.push_back(child);
+        break;
+      case kControlKindEditUnicodeText:
+        out.fields.push_back({child, nullptr, false});
+        break;
+      case kControlKindPasswordText:
+        out.fields.push_back({child, nullptr, true});
+        break;
+      case kControlKindStaticText:
+        out.staticTexts.push_back(child);
+        break;
+      default:
+        out.others.push_back(child);
+        break;
     }
     Walk(child, out);
   }
@@ -90,7 +103,8 @@ ControlRef LabelFor(ControlRef field, const std::vector<ControlRef>& texts) {
   for (ControlRef text : texts) {
     Rect t = ControlBounds(text);
     int gap = f.top - t.bottom;
-    if (gap >= -2 && gap < 30 && t.left < f.right && t.right > f.left && gap < bestDistance) bestDistance = gap, best = text;
+    if (gap >= -2 && gap < 30 && t.left < f.right && t.right > f.left && gap < bestDistance)
+      bestDistance = gap, best = text;
   }
   return best;
 }

@@ -1,8 +1,8 @@
 // DialogInput.cpp - the user's actions on the dialog: focus, clicks, keys, typing and pastes.
+#include <algorithm>
+
 #include "CFText.h"
 #include "PrintDialog.h"
-
-#include <algorithm>
 
 namespace host {
 
@@ -43,7 +43,8 @@ std::string PrintDialog::focus(ControlRef control) {
   }
   ClearKeyboardFocus(window_);
   hostFocus_ = control;
-  if (ControlKindOf(control) == kControlKindRadioGroup) radioCursor_ = std::max(0, GetControlValue(control) - 1);
+  if (ControlKindOf(control) == kControlKindRadioGroup)
+    radioCursor_ = std::max(0, GetControlValue(control) - 1);
   return "";
 }
 
@@ -96,12 +97,19 @@ std::string PrintDialog::click(const std::string& title) {
 std::string PrintDialog::key(int code) {
   if (!window_) return "the dialog is closed";
   switch (code) {
-    case 9: moveFocus(1); return "";
-    case -1: moveFocus(-1); return "";
+    case 9:
+      moveFocus(1);
+      return "";
+    case -1:
+      moveFocus(-1);
+      return "";
     case 13:
-    case 3: return clickControl(printButton_);
-    case 27: return clickControl(cancelButton_);
-    default: break;
+    case 3:
+      return clickControl(printButton_);
+    case 27:
+      return clickControl(cancelButton_);
+    default:
+      break;
   }
   ControlRef focused = focusedControl();
   if (!focused) return "";
@@ -114,9 +122,12 @@ std::string PrintDialog::key(int code) {
     PaneControls pane = controls();
     int count = static_cast<int>(pane.radios.size());
     if (count == 0) return "";
-    if (code == 28 || code == 30) radioCursor_ = std::max(0, radioCursor_ - 1);
-    else if (code == 29 || code == 31) radioCursor_ = std::min(count - 1, radioCursor_ + 1);
-    else if (code == ' ') return clickControl(pane.radios[static_cast<size_t>(std::clamp(radioCursor_, 0, count - 1))]);
+    if (code == 28 || code == 30)
+      radioCursor_ = std::max(0, radioCursor_ - 1);
+    else if (code == 29 || code == 31)
+      radioCursor_ = std::min(count - 1, radioCursor_ + 1);
+    else if (code == ' ')
+      return clickControl(pane.radios[static_cast<size_t>(std::clamp(radioCursor_, 0, count - 1))]);
     return "";
   }
   if (kind == kControlKindPushButton && code == ' ') return clickControl(focused);

@@ -1,14 +1,14 @@
 // DialogSession.cpp - making the dialog's print session.
 #include "DialogSession.h"
 
-#include "CFText.h"
-#include "PrivateFile.h"
-#include "SamplePrinter.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
+
+#include "CFText.h"
+#include "PrivateFile.h"
+#include "SamplePrinter.h"
 
 namespace host {
 
@@ -42,9 +42,12 @@ std::string WriteSamplePPD(std::string& tempDir, std::string& error) {
 
 std::string StatusText(OSStatus status) {
   switch (status) {
-    case kPMPrinterNotFound: return "no such queue";
-    case kPMServerNotFound: return "no print server answers";
-    default: return "status " + std::to_string(status);
+    case kPMPrinterNotFound:
+      return "no such queue";
+    case kPMServerNotFound:
+      return "no print server answers";
+    default:
+      return "status " + std::to_string(status);
   }
 }
 
@@ -97,8 +100,8 @@ bool DialogSession::open(const HostOptions& options, std::string& error) {
 
 PMTicketRef DialogSession::settingsTicket() const {
   CFTypeRef data = nullptr;
-  if (!session_ || PMSessionGetDataFromSession(session_, CFSTR(kPMPrintSettingsTicketStr), &data) != noErr || !data ||
-      CFGetTypeID(data) != CFNumberGetTypeID())
+  if (!session_ || PMSessionGetDataFromSession(session_, CFSTR(kPMPrintSettingsTicketStr), &data) != noErr ||
+      !data || CFGetTypeID(data) != CFNumberGetTypeID())
     return 0;
   SInt32 ticket = 0;
   if (!CFNumberGetValue(static_cast<CFNumberRef>(data), kCFNumberSInt32Type, &ticket)) return 0;

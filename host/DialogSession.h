@@ -1,11 +1,11 @@
 // DialogSession.h - the print session that the dialog works on.
 #pragma once
 
-#include "HostOptions.h"
-
 #include <PrintCore/PMCore.h>
 
 #include <string>
+
+#include "HostOptions.h"
 
 namespace host {
 

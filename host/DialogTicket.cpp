@@ -1,13 +1,13 @@
 // DialogTicket.cpp - the dialog and the print-settings ticket: Sync, other panes' entries,
 // the Summary, the state of the pane, and printing when Print goes through.
+#include <algorithm>
+
 #include "CFText.h"
 #include "JobSubmitter.h"
 #include "Presets.h"
 #include "PrintDialog.h"
 #include "PrivateFile.h"
 #include "SamplePrinter.h"
-
-#include <algorithm>
 
 namespace host {
 
@@ -31,7 +31,8 @@ std::string PrintDialog::setTicketEntry(const std::string& keyText, const std::s
   auto keyString = FromUtf8(keyText);
   auto value = FromUtf8(valueText);
   if (!keyString || !value) return "the key or value is not UTF-8";
-  OSStatus status = PMTicketSetCFString(session_.settingsTicket(), CFSTR("printdialog"), keyString.get(), value.get(), false);
+  OSStatus status = PMTicketSetCFString(session_.settingsTicket(), CFSTR("printdialog"), keyString.get(),
+                                        value.get(), false);
   if (status != noErr) return "the ticket refused the entry (status " + std::to_string(status) + ")";
   return "";
 }
@@ -66,7 +67,10 @@ std::vector<std::pair<std::string, std::string>> PrintDialog::summary() {
     for (CFIndex i = 0; i < count; ++i) {
       auto title = static_cast<CFTypeRef>(CFArrayGetValueAtIndex(titles, i));
       auto value = static_cast<CFTypeRef>(CFArrayGetValueAtIndex(values, i));
-      auto text = [](CFTypeRef ref) { return ref && CFGetTypeID(ref) == CFStringGetTypeID() ? ToUtf8(static_cast<CFStringRef>(ref)) : std::string(); };
+      auto text = [](CFTypeRef ref) {
+        return ref && CFGetTypeID(ref) == CFStringGetTypeID() ? ToUtf8(static_cast<CFStringRef>(ref))
+                                                              : std::string();
+      };
       pairs.emplace_back(text(title), text(value));
     }
   }
@@ -117,7 +121,8 @@ PrintResult PrintDialog::print() {
     result.error = "the ticket's job options could not be read (status " + std::to_string(status) + ")";
     return result;
   }
-  for (int i = 0; i < numOptions; ++i) result.options.emplace_back(options[i].name, options[i].value ? options[i].value : "");
+  for (int i = 0; i < numOptions; ++i)
+    result.options.emplace_back(options[i].name, options[i].value ? options[i].value : "");
 
   if (!options_.ticketOutPath.empty() && !WriteTicketFile(options_.ticketOutPath, ticket, result.error)) {
     result.exitStatus = kExitNotSent;
@@ -133,7 +138,8 @@ PrintResult PrintDialog::print() {
       job.format = kTestPageFormat;
     } else if (ReadSmallFile(options_.documentPath, kMaxDocumentBytes, fileBytes, result.error)) {
       size_t slash = options_.documentPath.find_last_of('/');
-      job.title = slash == std::string::npos ? options_.documentPath : options_.documentPath.substr(slash + 1);
+      job.title =
+          slash == std::string::npos ? options_.documentPath : options_.documentPath.substr(slash + 1);
       job.document = fileBytes;
       job.format = CUPS_FORMAT_AUTO;
     } else {

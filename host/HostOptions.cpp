@@ -30,11 +30,11 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
   std::string systemVersion, languages;
   bool sawVersion = false, sawLanguages = false;
   const ValueOption valueOptions[] = {
-      {"--plugins", &options.pluginsDir},      {"--ppd", &options.ppdPath},
-      {"--printer", &options.printerQueue},    {"--device-uri", &options.deviceURI},
-      {"--system-version", &systemVersion},    {"--lang", &languages},
-      {"--file", &options.documentPath},       {"--script", &options.scriptPath},
-      {"--ticket-out", &options.ticketOutPath}, {"--preset", &options.presetPath},
+      {"--plugins", &options.pluginsDir},         {"--ppd", &options.ppdPath},
+      {"--printer", &options.printerQueue},       {"--device-uri", &options.deviceURI},
+      {"--system-version", &systemVersion},       {"--lang", &languages},
+      {"--file", &options.documentPath},          {"--script", &options.scriptPath},
+      {"--ticket-out", &options.ticketOutPath},   {"--preset", &options.presetPath},
       {"--save-preset", &options.savePresetPath},
   };
 
@@ -132,13 +132,15 @@ Exit status: 0 printed, 1 cancelled, 2 usage or script error, 3 no pane could be
 loaded or the pane was refused, 4 the job could not be sent.
 
 Examples:
-  )" + programName + R"( --printer Office
+  )" + programName +
+         R"( --printer Office
       open the dialog on the CUPS queue Office and print our test page there
   echo 'click Confidential Print
   type Ann
   key tab
   type 1234
-  print' | )" + programName + R"( --script - --ticket-out ticket.plist
+  print' | )" +
+         programName + R"( --script - --ticket-out ticket.plist
       route a confidential job on the sample printer and write its ticket
 )";
 }

@@ -8,18 +8,18 @@
 namespace host {
 
 struct HostOptions {
-  std::string pluginsDir;                // --plugins DIR
-  std::string ppdPath;                   // --ppd FILE ("" : the embedded sample printer)
-  std::string printerQueue;              // --printer QUEUE (a CUPS queue)
-  std::string deviceURI;                 // --device-uri URI of an offline printer
+  std::string pluginsDir;                    // --plugins DIR
+  std::string ppdPath;                       // --ppd FILE ("" : the embedded sample printer)
+  std::string printerQueue;                  // --printer QUEUE (a CUPS queue)
+  std::string deviceURI;                     // --device-uri URI of an offline printer
   std::optional<std::string> systemVersion;  // --system-version X.Y.Z
-  std::vector<std::string> languages;    // --lang A,B,... most preferred first
-  std::string documentPath;              // --file DOCUMENT ("" : our test page)
-  std::string scriptPath;                // --script FILE or "-"
-  std::string ticketOutPath;             // --ticket-out FILE
-  std::string presetPath;                // --preset FILE
-  std::string savePresetPath;            // --save-preset FILE
-  bool help = false;                     // --help
+  std::vector<std::string> languages;        // --lang A,B,... most preferred first
+  std::string documentPath;                  // --file DOCUMENT ("" : our test page)
+  std::string scriptPath;                    // --script FILE or "-"
+  std::string ticketOutPath;                 // --ticket-out FILE
+  std::string presetPath;                    // --preset FILE
+  std::string savePresetPath;                // --save-preset FILE
+  bool help = false;                         // --help
 };
 
 // 'ParseHostOptions()' - Parse argv (argv[0] skipped). False with a one-line error for

@@ -7,14 +7,15 @@ namespace host {
 
 int SubmitJob(const PrintJob& job, std::string& error) {
   // The server is whatever libcups is pointed at (CUPS_SERVER, client.conf, the default).
-  int jobID = cupsCreateJob(CUPS_HTTP_DEFAULT, job.queue.c_str(), job.title.c_str(), job.numOptions, job.options);
+  int jobID =
+      cupsCreateJob(CUPS_HTTP_DEFAULT, job.queue.c_str(), job.title.c_str(), job.numOptions, job.options);
   if (jobID <= 0) {
     error = "the queue \"" + job.queue + "\" refused the job: " + cupsLastErrorString();
     return 0;
   }
   std::string documentName = job.title;
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, job.queue.c_str(), jobID, documentName.c_str(), job.format.c_str(), 1) !=
-      HTTP_STATUS_CONTINUE) {
+  if (cupsStartDocument(CUPS_HTTP_DEFAULT, job.queue.c_str(), jobID, documentName.c_str(), job.format.c_str(),
+                        1) != HTTP_STATUS_CONTINUE) {
     error = std::string("the document could not be started: ") + cupsLastErrorString();
     cupsCancelJob2(CUPS_HTTP_DEFAULT, job.queue.c_str(), jobID, 0);
     return 0;

@@ -1,9 +1,9 @@
 // Json.cpp - JSON string escaping and the one-line object builder.
 #include "Json.h"
 
-#include "CFText.h"
-
 #include <cstdio>
+
+#include "CFText.h"
 
 namespace host {
 
@@ -14,14 +14,29 @@ std::string JsonQuote(std::string_view utf8) {
   for (size_t i = 0; i < units.size(); ++i) {
     char16_t u = units[i];
     switch (u) {
-      case u'"': out += "\\\""; continue;
-      case u'\\': out += "\\\\"; continue;
-      case u'\n': out += "\\n"; continue;
-      case u'\r': out += "\\r"; continue;
-      case u'\t': out += "\\t"; continue;
-      case u'\b': out += "\\b"; continue;
-      case u'\f': out += "\\f"; continue;
-      default: break;
+      case u'"':
+        out += "\\\"";
+        continue;
+      case u'\\':
+        out += "\\\\";
+        continue;
+      case u'\n':
+        out += "\\n";
+        continue;
+      case u'\r':
+        out += "\\r";
+        continue;
+      case u'\t':
+        out += "\\t";
+        continue;
+      case u'\b':
+        out += "\\b";
+        continue;
+      case u'\f':
+        out += "\\f";
+        continue;
+      default:
+        break;
     }
     if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029) {
       char buffer[8];

@@ -1,18 +1,20 @@
 // PaneLoader.cpp - loading dialog-extension bundles through the plug-in mechanism.
 #include "PaneLoader.h"
 
-#include "CFText.h"
-
 #include <dirent.h>
 
 #include <algorithm>
 #include <utility>
 
+#include "CFText.h"
+
 namespace host {
 
 using cf::CFRef;
 
-LoadedPlugIn::~LoadedPlugIn() { release(); }
+LoadedPlugIn::~LoadedPlugIn() {
+  release();
+}
 
 LoadedPlugIn::LoadedPlugIn(LoadedPlugIn&& other) noexcept
     : bundle_(std::move(other.bundle_)),
@@ -81,7 +83,8 @@ std::vector<LoadedPlugIn> LoadPlugIns(const std::string& dir, std::vector<std::s
   }
   CFStringRef typeString = CFSTR(kDialogExtensionTypeIDStr);
   auto typeID = CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, typeString));
-  auto interfaceID = CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kDialogExtensionIntfIDStr)));
+  auto interfaceID =
+      CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kDialogExtensionIntfIDStr)));
   if (!typeID || !interfaceID) {
     problems.push_back("the dialog-extension identifiers could not be made");
     return loaded;
@@ -93,7 +96,8 @@ std::vector<LoadedPlugIn> LoadPlugIns(const std::string& dir, std::vector<std::s
       problems.push_back(name + ": the folder name is not UTF-8");
       continue;
     }
-    auto url = CFRef<CFURLRef>::adopt(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path.get(), kCFURLPOSIXPathStyle, true));
+    auto url = CFRef<CFURLRef>::adopt(
+        CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path.get(), kCFURLPOSIXPathStyle, true));
     auto bundle = CFRef<CFBundleRef>::adopt(url ? CFPlugInCreate(kCFAllocatorDefault, url.get()) : nullptr);
     if (!bundle) {
       problems.push_back(name + ": not a bundle (Contents/Info.plist missing or malformed)");
@@ -109,14 +113,17 @@ std::vector<LoadedPlugIn> LoadPlugIns(const std::string& dir, std::vector<std::s
     for (CFIndex i = 0; i < count; ++i) {
       CFTypeRef factoryString = CFArrayGetValueAtIndex(factories, i);
       if (!factoryString || CFGetTypeID(factoryString) != CFStringGetTypeID()) continue;
-      auto factoryID = CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, static_cast<CFStringRef>(factoryString)));
+      auto factoryID = CFRef<CFUUIDRef>::adopt(
+          CFUUIDCreateFromString(kCFAllocatorDefault, static_cast<CFStringRef>(factoryString)));
       if (!factoryID) {
         problems.push_back(name + ": a factory identifier is not a UUID");
         continue;
       }
-      auto** instance = static_cast<IUnknownVTbl**>(CFPlugInInstanceCreate(kCFAllocatorDefault, factoryID.get(), typeID.get()));
+      auto** instance = static_cast<IUnknownVTbl**>(
+          CFPlugInInstanceCreate(kCFAllocatorDefault, factoryID.get(), typeID.get()));
       if (!instance) {
-        problems.push_back(name + ": its factory made no instance (executable missing, or function not found)");
+        problems.push_back(name +
+                           ": its factory made no instance (executable missing, or function not found)");
         continue;
       }
       LPVOID answer = nullptr;

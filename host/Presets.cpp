@@ -19,7 +19,8 @@ bool WritePropertyList(const std::string& path, CFPropertyListRef list, std::str
     error = "cannot encode " + path + " as a property list";
     return false;
   }
-  std::string_view bytes(reinterpret_cast<const char*>(CFDataGetBytePtr(xml.get())), static_cast<size_t>(CFDataGetLength(xml.get())));
+  std::string_view bytes(reinterpret_cast<const char*>(CFDataGetBytePtr(xml.get())),
+                         static_cast<size_t>(CFDataGetLength(xml.get())));
   return WritePrivateFile(path, bytes, error);
 }
 
@@ -28,10 +29,13 @@ bool WritePropertyList(const std::string& path, CFPropertyListRef list, std::str
 bool LoadPreset(const std::string& path, PMTicketRef ticket, std::string& error) {
   std::string bytes;
   if (!ReadSmallFile(path, kMaxPresetBytes, bytes, error)) return false;
-  auto data = CFRef<CFDataRef>::adopt(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), static_cast<CFIndex>(bytes.size())));
+  auto data = CFRef<CFDataRef>::adopt(CFDataCreate(
+      kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), static_cast<CFIndex>(bytes.size())));
   CFStringRef parseError = nullptr;
   auto list = CFRef<CFPropertyListRef>::adopt(
-      data ? CFPropertyListCreateFromXMLData(kCFAllocatorDefault, data.get(), kCFPropertyListImmutable, &parseError) : nullptr);
+      data ? CFPropertyListCreateFromXMLData(kCFAllocatorDefault, data.get(), kCFPropertyListImmutable,
+                                             &parseError)
+           : nullptr);
   auto parseErrorHolder = CFRef<CFStringRef>::adopt(parseError);
   if (!list || CFGetTypeID(list.get()) != CFDictionaryGetTypeID()) {
     error = path + " is not a preset (an XML property list dictionary)";
@@ -47,7 +51,8 @@ bool LoadPreset(const std::string& path, PMTicketRef ticket, std::string& error)
       error = path + ": \"" + key + "\" is not a string";
       return false;
     }
-    OSStatus status = PMTicketSetCFString(ticket, CFSTR("JobRouting"), keyString.get(), static_cast<CFStringRef>(value), false);
+    OSStatus status = PMTicketSetCFString(ticket, CFSTR("JobRouting"), keyString.get(),
+                                          static_cast<CFStringRef>(value), false);
     if (status != noErr) {
       error = "cannot put the preset into the ticket (status " + std::to_string(status) + ")";
       return false;
@@ -57,8 +62,8 @@ bool LoadPreset(const std::string& path, PMTicketRef ticket, std::string& error)
 }
 
 bool SavePreset(const std::string& path, PMTicketRef ticket, std::string& error) {
-  auto dict = CFRef<CFMutableDictionaryRef>::adopt(
-      CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  auto dict = CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(
+      kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   if (!dict) {
     error = "out of memory";
     return false;

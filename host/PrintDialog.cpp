@@ -1,10 +1,10 @@
 // PrintDialog.cpp - the dialog's window, the panes' lifecycle, and closing.
 #include "PrintDialog.h"
 
+#include <algorithm>
+
 #include "CFText.h"
 #include "Presets.h"
-
-#include <algorithm>
 
 namespace host {
 
@@ -20,17 +20,22 @@ constexpr Rect kCancelBounds{196, 290, 216, 370};
 constexpr Rect kPrintBounds{196, 380, 216, 460};
 constexpr Rect kWindowBounds{0, 0, 226, 470};
 
-bool IsJapanese(const std::string& language) { return language == "Japanese" || language == "ja" || language.starts_with("ja_") || language.starts_with("ja-"); }
+bool IsJapanese(const std::string& language) {
+  return language == "Japanese" || language == "ja" || language.starts_with("ja_") ||
+         language.starts_with("ja-");
+}
 
 void ApplyHostSettings(const HostOptions& options) {
-  SInt32 version = options.systemVersion ? HostParseSystemVersion(options.systemVersion->c_str()) : kDefaultSystemVersion;
+  SInt32 version =
+      options.systemVersion ? HostParseSystemVersion(options.systemVersion->c_str()) : kDefaultSystemVersion;
   HostSetSystemVersion(version);
   if (options.languages.empty()) {
     HostSetPreferredLanguages(nullptr);
     HostSetApplicationTextEncoding(0);
     return;
   }
-  auto languages = CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+  auto languages =
+      CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
   for (const std::string& language : options.languages) {
     if (auto name = FromUtf8(language)) CFArrayAppendValue(languages.get(), name.get());
   }
@@ -43,21 +48,27 @@ void ApplyHostSettings(const HostOptions& options) {
 PrintDialog::PrintDialog(const HostOptions& options, DialogSession& session, DialogPresenter& presenter)
     : options_(options), session_(session), presenter_(presenter) {}
 
-PrintDialog::~PrintDialog() { close(kDialogCancelledStatus); }
+PrintDialog::~PrintDialog() {
+  close(kDialogCancelledStatus);
+}
 
-DialogItemIndex PrintDialog::PresentAlert(AlertType, CFStringRef message, CFStringRef explanation, void* context) {
+DialogItemIndex PrintDialog::PresentAlert(AlertType, CFStringRef message, CFStringRef explanation,
+                                          void* context) {
   static_cast<PrintDialog*>(context)->presenter_.alert(ToUtf8(message), ToUtf8(explanation));
   return kAlertStdAlertOKButton;
 }
 
-void PrintDialog::PresentBeep(short, void* context) { static_cast<PrintDialog*>(context)->presenter_.beep(); }
+void PrintDialog::PresentBeep(short, void* context) {
+  static_cast<PrintDialog*>(context)->presenter_.beep();
+}
 
 OSStatus PrintDialog::WindowEventHandler(EventHandlerCallRef, EventRef event, void* userData) {
   // Reached only when every handler nearer the control (the pane's Print check among
   // them) let the click go on.
   auto* dialog = static_cast<PrintDialog*>(userData);
   ControlRef control = nullptr;
-  if (GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr, &control) != noErr)
+  if (GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr,
+                        &control) != noErr)
     return eventNotHandledErr;
   if (control && control == dialog->printButton_) {
     dialog->outcome_ = DialogOutcome::PrintRequested;
@@ -93,7 +104,8 @@ bool PrintDialog::makeWindow(std::string& error) {
 
   static const EventTypeSpec kHit{kEventClassControl, kEventControlHit};
   handlerUPP_ = NewEventHandlerUPP(&PrintDialog::WindowEventHandler);
-  if (!handlerUPP_ || InstallEventHandler(GetWindowEventTarget(window_), handlerUPP_, 1, &kHit, this, &handlerRef_) != noErr) {
+  if (!handlerUPP_ || InstallEventHandler(GetWindowEventTarget(window_), handlerUPP_, 1, &kHit, this,
+                                          &handlerRef_) != noErr) {
     error = "cannot install the dialog's event handler";
     return false;
   }
@@ -157,7 +169,8 @@ bool PrintDialog::open(std::string& error) {
   std::vector<LoadedPlugIn> plugIns = LoadPlugIns(dir, loadProblems_);
 
   // The preset goes into the ticket before any Initialize, so that the panes load it.
-  if (!options_.presetPath.empty() && !LoadPreset(options_.presetPath, session_.settingsTicket(), error)) return false;
+  if (!options_.presetPath.empty() && !LoadPreset(options_.presetPath, session_.settingsTicket(), error))
+    return false;
 
   for (LoadedPlugIn& plugIn : plugIns) {
     DialogPane pane;
@@ -200,8 +213,10 @@ void PrintDialog::showPane(bool shown) {
   DialogPane* pane = currentPane();
   if (!pane || pane->open == shown) return;
   const PlugInIntfVTable* table = pane->plugIn.table();
-  if (shown) table->Open(pane->context);
-  else table->Close(pane->context);
+  if (shown)
+    table->Open(pane->context);
+  else
+    table->Close(pane->context);
   pane->open = shown;
 }
 

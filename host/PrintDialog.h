@@ -8,11 +8,6 @@
 // The terminal dialog and the script runner both work through this class.
 #pragma once
 
-#include "DialogControls.h"
-#include "DialogSession.h"
-#include "HostOptions.h"
-#include "PaneLoader.h"
-
 #include <Carbon/Carbon.h>
 #include <HostServices.h>
 
@@ -20,6 +15,11 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "DialogControls.h"
+#include "DialogSession.h"
+#include "HostOptions.h"
+#include "PaneLoader.h"
 
 namespace host {
 
@@ -36,13 +36,13 @@ class DialogPresenter {
 struct DialogPane {
   LoadedPlugIn plugIn;
   PMPDEContext context = 0;
-  bool prologued = false;     // Prologue succeeded; Terminate is owed
-  bool shown = false;         // Initialize accepted the pane
-  bool open = false;          // Open was called, Close is owed
+  bool prologued = false;  // Prologue succeeded; Terminate is owed
+  bool shown = false;      // Initialize accepted the pane
+  bool open = false;       // Open was called, Close is owed
   OSStatus initializeStatus = 0;
   ControlRef userPane = nullptr;
-  std::string title;          // from Prologue
-  std::string refusal;        // one line: why the pane is not shown
+  std::string title;    // from Prologue
+  std::string refusal;  // one line: why the pane is not shown
 };
 
 struct FieldState {
@@ -53,10 +53,10 @@ struct FieldState {
 };
 
 struct DialogState {
-  int value = 0;             // the Print To control's value
-  std::string choice;        // title of the selected routing choice ("" for none)
+  int value = 0;       // the Print To control's value
+  std::string choice;  // title of the selected routing choice ("" for none)
   bool hasFocusLabel = false;
-  std::string focusLabel;    // label of the focused field
+  std::string focusLabel;  // label of the focused field
   std::vector<FieldState> fields;
 };
 
@@ -140,7 +140,8 @@ class PrintDialog {
 
  private:
   static OSStatus WindowEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
-  static DialogItemIndex PresentAlert(AlertType type, CFStringRef message, CFStringRef explanation, void* context);
+  static DialogItemIndex PresentAlert(AlertType type, CFStringRef message, CFStringRef explanation,
+                                      void* context);
   static void PresentBeep(short duration, void* context);
   bool makeWindow(std::string& error);
   void startPane(DialogPane& pane);

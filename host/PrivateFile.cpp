@@ -30,8 +30,10 @@ bool WritePrivateFile(const std::string& path, std::string_view bytes, std::stri
   while (ok && written < bytes.size()) {
     ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else written += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      written += static_cast<size_t>(n);
   }
   int savedErrno = errno;
   if (ok && fsync(fd) != 0) {

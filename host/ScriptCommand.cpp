@@ -1,10 +1,10 @@
 // ScriptCommand.cpp - the script line parser.
 #include "ScriptCommand.h"
 
-#include "CFText.h"
-
 #include <array>
 #include <charconv>
+
+#include "CFText.h"
 
 namespace host {
 namespace {
@@ -42,7 +42,9 @@ constexpr std::array<std::pair<std::string_view, int>, 11> kKeyNames{{
     {"escape", kKeyEscape},
 }};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view TrimRight(std::string_view s) {
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);

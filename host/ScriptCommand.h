@@ -29,9 +29,9 @@ enum : int {
 
 struct ScriptCommand {
   ScriptVerb verb = ScriptVerb::State;
-  std::string text;   // click, type, paste: the text; set: the value
-  std::string key;    // set: the ticket key
-  int keyCode = 0;    // key: the character code (or kKeyBacktab)
+  std::string text;  // click, type, paste: the text; set: the value
+  std::string key;   // set: the ticket key
+  int keyCode = 0;   // key: the character code (or kKeyBacktab)
 };
 
 enum class ParseResult { Command, Skip, Error };

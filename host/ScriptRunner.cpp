@@ -1,17 +1,19 @@
 // ScriptRunner.cpp - script commands onto the dialog, events out as JSON lines.
 #include "ScriptRunner.h"
 
+#include <iostream>
+
 #include "Json.h"
 #include "ScriptCommand.h"
-
-#include <iostream>
 
 namespace host {
 namespace {
 
 constexpr const char* kHoldKey = "JRHOLDKEY";
 
-void Emit(std::ostream& out, const JsonObject& event) { out << event.str() << '\n' << std::flush; }
+void Emit(std::ostream& out, const JsonObject& event) {
+  out << event.str() << '\n' << std::flush;
+}
 
 std::string EntriesJson(const std::vector<std::pair<std::string, std::string>>& entries) {
   std::string json = "{";
@@ -58,7 +60,9 @@ std::string MaskSecret(const std::string& text) {
   return masked;
 }
 
-void ScriptPresenter::beep() { Emit(out_, JsonObject().add("event", "beep")); }
+void ScriptPresenter::beep() {
+  Emit(out_, JsonObject().add("event", "beep"));
+}
 
 void ScriptPresenter::alert(const std::string& message, const std::string& explanation) {
   JsonObject event;
@@ -70,7 +74,10 @@ void ScriptPresenter::alert(const std::string& message, const std::string& expla
 void ReportPanes(const PrintDialog& dialog, std::ostream& out) {
   for (const DialogPane& pane : dialog.panes()) {
     if (!pane.prologued && pane.initializeStatus == noErr) continue;
-    Emit(out, JsonObject().add("event", "pane").add("status", static_cast<int>(pane.initializeStatus)).add("shown", pane.shown));
+    Emit(out, JsonObject()
+                  .add("event", "pane")
+                  .add("status", static_cast<int>(pane.initializeStatus))
+                  .add("shown", pane.shown));
   }
 }
 
@@ -87,41 +94,67 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
     ScriptCommand command;
     std::string problem;
     switch (ParseScriptLine(text, command, problem)) {
-      case ParseResult::Skip: continue;
+      case ParseResult::Skip:
+        continue;
       case ParseResult::Error:
         EmitError(out, lineNumber, problem);
         failed = true;
         continue;
-      case ParseResult::Command: break;
+      case ParseResult::Command:
+        break;
     }
 
     switch (command.verb) {
-      case ScriptVerb::Click: problem = dialog.click(command.text); break;
-      case ScriptVerb::Type: problem = dialog.typeText(command.text); break;
-      case ScriptVerb::Key: problem = dialog.key(command.keyCode); break;
-      case ScriptVerb::Paste: problem = dialog.paste(command.text); break;
+      case ScriptVerb::Click:
+        problem = dialog.click(command.text);
+        break;
+      case ScriptVerb::Type:
+        problem = dialog.typeText(command.text);
+        break;
+      case ScriptVerb::Key:
+        problem = dialog.key(command.keyCode);
+        break;
+      case ScriptVerb::Paste:
+        problem = dialog.paste(command.text);
+        break;
       case ScriptVerb::SyncTicket: {
         dialog.sync(false);
         std::map<std::string, std::string> entries = dialog.ticketEntries();
-        Emit(out, JsonObject().add("event", "ticket").addRaw("entries", EntriesJson({entries.begin(), entries.end()})));
+        Emit(out, JsonObject()
+                      .add("event", "ticket")
+                      .addRaw("entries", EntriesJson({entries.begin(), entries.end()})));
         break;
       }
-      case ScriptVerb::SyncPane: dialog.sync(true); break;
-      case ScriptVerb::Set: problem = dialog.setTicketEntry(command.key, command.text); break;
-      case ScriptVerb::Summary: Emit(out, JsonObject().add("event", "summary").addRaw("pairs", SummaryJson(dialog.summary()))); break;
+      case ScriptVerb::SyncPane:
+        dialog.sync(true);
+        break;
+      case ScriptVerb::Set:
+        problem = dialog.setTicketEntry(command.key, command.text);
+        break;
+      case ScriptVerb::Summary:
+        Emit(out, JsonObject().add("event", "summary").addRaw("pairs", SummaryJson(dialog.summary())));
+        break;
       case ScriptVerb::State: {
         DialogState state = dialog.state();
         JsonObject event;
         event.add("event", "state").add("value", state.value);
-        if (state.choice.empty()) event.addNull("choice");
-        else event.add("choice", state.choice);
-        if (state.hasFocusLabel) event.add("focus", state.focusLabel);
-        else event.addNull("focus");
+        if (state.choice.empty())
+          event.addNull("choice");
+        else
+          event.add("choice", state.choice);
+        if (state.hasFocusLabel)
+          event.add("focus", state.focusLabel);
+        else
+          event.addNull("focus");
         Emit(out, event.addRaw("fields", StateFieldsJson(state.fields)));
         break;
       }
-      case ScriptVerb::Print: problem = dialog.clickControl(dialog.printButton()); break;
-      case ScriptVerb::Cancel: problem = dialog.clickControl(dialog.cancelButton()); break;
+      case ScriptVerb::Print:
+        problem = dialog.clickControl(dialog.printButton());
+        break;
+      case ScriptVerb::Cancel:
+        problem = dialog.clickControl(dialog.cancelButton());
+        break;
     }
     if (!problem.empty()) {
       EmitError(out, lineNumber, problem);

@@ -1,11 +1,11 @@
 // ScriptRunner.h - the dialog driven by a script, reporting one JSON event a line.
 #pragma once
 
-#include "PrintDialog.h"
-
 #include <istream>
 #include <ostream>
 #include <string>
+
+#include "PrintDialog.h"
 
 namespace host {
 

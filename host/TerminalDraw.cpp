@@ -1,18 +1,19 @@
 // TerminalDraw.cpp - drawing the dialog: the frame, the pane's controls where their
 // bounds put them, the Summary view and the buttons.
-#include "TerminalText.h"
-#include "TerminalUI.h"
-
 #include <curses.h>
 
 #include <algorithm>
+
+#include "TerminalText.h"
+#include "TerminalUI.h"
 
 namespace host {
 namespace {
 
 bool IsRightJustified(ControlRef control) {
   ControlFontStyleRec style{};
-  if (GetControlData(control, kControlNoPart, kControlFontStyleTag, sizeof style, &style, nullptr) != noErr) return false;
+  if (GetControlData(control, kControlNoPart, kControlFontStyleTag, sizeof style, &style, nullptr) != noErr)
+    return false;
   return (style.flags & kControlUseJustMask) && style.just == teFlushRight;
 }
 
@@ -30,7 +31,9 @@ std::string TerminalUI::paneTitle() {
   return pane ? pane->title : "No pane";
 }
 
-CellRect TerminalUI::paneTabCells() { return {2, 2, TextCells("[ " + paneTitle() + " ]")}; }
+CellRect TerminalUI::paneTabCells() {
+  return {2, 2, TextCells("[ " + paneTitle() + " ]")};
+}
 
 CellRect TerminalUI::summaryTabCells() {
   CellRect pane = paneTabCells();
@@ -45,12 +48,14 @@ void TerminalUI::drawFrame() {
     mvaddch(r, 0, '|');
     mvaddch(r, kScreenColumns - 1, '|');
   }
-  std::string printer = "Printer: " + session_.printerID() + (session_.offline() ? "  (offline)" : "  (CUPS queue)");
+  std::string printer =
+      "Printer: " + session_.printerID() + (session_.offline() ? "  (offline)" : "  (CUPS queue)");
   PutText(1, 2, printer, kScreenColumns - 4);
   std::string paneTab = "[ " + paneTitle() + " ]";
   CellRect paneTabRect = paneTabCells(), summaryTab = summaryTabCells();
   if (!summaryView_) attron(A_REVERSE);
-  PutText(paneTabRect.row, paneTabRect.col, summaryView_ ? "  " + paneTitle() + "  " : paneTab, paneTabRect.width);
+  PutText(paneTabRect.row, paneTabRect.col, summaryView_ ? "  " + paneTitle() + "  " : paneTab,
+          paneTabRect.width);
   attroff(A_REVERSE);
   if (summaryView_) attron(A_REVERSE);
   mvaddstr(summaryTab.row, summaryTab.col, summaryView_ ? "[ Summary ]" : "  Summary  ");
@@ -59,14 +64,16 @@ void TerminalUI::drawFrame() {
   DrawRule(kPaneTop + kPaneRows);
   DrawRule(kHelpRow - 1);
   PutText(kMessageRow, 2, message_, kScreenColumns - 4);
-  PutText(kHelpRow, 0, "Tab focus  Arrows/Space choose  F2 Summary  ^V paste  Enter Print  Esc Cancel", kScreenColumns);
+  PutText(kHelpRow, 0, "Tab focus  Arrows/Space choose  F2 Summary  ^V paste  Enter Print  Esc Cancel",
+          kScreenColumns);
 }
 
 void TerminalUI::drawPane() {
   DialogPane* pane = dialog_.currentPane();
   if (!pane) {
     int row = kPaneTop + 1;
-    for (const DialogPane& each : dialog_.panes()) PutText(row++, 3, each.title + ": " + each.refusal, kPaneColumns - 4);
+    for (const DialogPane& each : dialog_.panes())
+      PutText(row++, 3, each.title + ": " + each.refusal, kPaneColumns - 4);
     PutText(row + 1, 3, "Press a key to close the dialog.", kPaneColumns - 4);
     return;
   }
@@ -129,8 +136,10 @@ void TerminalUI::drawPane() {
     if (!IsControlVisible(other) || kind == kControlKindUserPane) continue;
     CellRect cells = CellsForControl(other);
     std::string label = ControlTitle(other);
-    if (kind == kControlKindCheckBox) label = std::string(GetControlValue(other) ? "[x] " : "[ ] ") + label;
-    else if (kind == kControlKindPushButton) label = "< " + label + " >";
+    if (kind == kControlKindCheckBox)
+      label = std::string(GetControlValue(other) ? "[x] " : "[ ] ") + label;
+    else if (kind == kControlKindPushButton)
+      label = "< " + label + " >";
     if (focused == other) attron(A_REVERSE);
     PutText(cells.row, cells.col, label, kPaneLeft + kPaneColumns - cells.col);
     attroff(A_REVERSE);
@@ -184,8 +193,10 @@ void TerminalUI::draw() {
     return;
   }
   drawFrame();
-  if (summaryView_) drawSummary();
-  else drawPane();
+  if (summaryView_)
+    drawSummary();
+  else
+    drawPane();
   drawButtons();
   placeCursor();
   refresh();

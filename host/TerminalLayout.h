@@ -16,10 +16,10 @@ struct CellRect {
 // The fixed frame of the dialog.
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 24;
-inline constexpr int kPaneTop = 4;        // first row of the pane area
-inline constexpr int kPaneRows = 14;      // rows of the pane area
-inline constexpr int kPaneLeft = 1;       // first column of the pane area
-inline constexpr int kPaneColumns = 78;   // columns of the pane area
+inline constexpr int kPaneTop = 4;       // first row of the pane area
+inline constexpr int kPaneRows = 14;     // rows of the pane area
+inline constexpr int kPaneLeft = 1;      // first column of the pane area
+inline constexpr int kPaneColumns = 78;  // columns of the pane area
 inline constexpr int kMessageRow = 19;
 inline constexpr int kButtonRow = 20;
 inline constexpr int kHelpRow = 22;

@@ -1,12 +1,14 @@
 // TerminalPresenter.cpp - the beep as the terminal bell, and stop alerts as a modal box.
+#include <curses.h>
+
 #include "TerminalText.h"
 #include "TerminalUI.h"
 
-#include <curses.h>
-
 namespace host {
 
-void TerminalPresenter::beep() { ::beep(); }
+void TerminalPresenter::beep() {
+  ::beep();
+}
 
 void TerminalPresenter::alert(const std::string& message, const std::string& explanation) {
   // A modal box in the middle of the dialog; only OK (Return, Space, Escape or a click) ends it.
@@ -29,7 +31,9 @@ void TerminalPresenter::alert(const std::string& message, const std::string& exp
     if (kind == ERR) continue;
     if (kind == KEY_CODE_YES && ch == KEY_MOUSE) {
       MEVENT event;
-      if (getmouse(&event) == OK && event.y == top + rows - 2 && event.x >= left + width - 10 && event.x < left + width - 2) break;
+      if (getmouse(&event) == OK && event.y == top + rows - 2 && event.x >= left + width - 10 &&
+          event.x < left + width - 2)
+        break;
       continue;
     }
     if (kind == KEY_CODE_YES && ch == KEY_ENTER) break;

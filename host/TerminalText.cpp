@@ -1,12 +1,12 @@
 // TerminalText.cpp - measuring and drawing text in character cells.
 #include "TerminalText.h"
 
-#include "TerminalLayout.h"
-
 #include <curses.h>
 
 #include <cwchar>
 #include <vector>
+
+#include "TerminalLayout.h"
 
 namespace host {
 namespace {
@@ -60,7 +60,9 @@ std::string LastCells(const std::string& text, int width) {
 }
 
 // Put text at row, col, cut to width cells.
-void PutText(int row, int col, const std::string& text, int width) { mvaddstr(row, col, FirstCells(text, width).c_str()); }
+void PutText(int row, int col, const std::string& text, int width) {
+  mvaddstr(row, col, FirstCells(text, width).c_str());
+}
 
 void DrawRule(int row) {
   mvaddch(row, 0, '+');

@@ -2,10 +2,6 @@
 // clicks become the platform's events.
 #include "TerminalUI.h"
 
-#include "CFText.h"
-#include "ScriptCommand.h"
-#include "TerminalText.h"
-
 #include <curses.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +9,10 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+
+#include "CFText.h"
+#include "ScriptCommand.h"
+#include "TerminalText.h"
 
 namespace host {
 namespace {
@@ -96,32 +96,56 @@ void TerminalUI::handlePaste() {
     }
   }
   auto text = cf::CFRef<CFStringRef>::adopt(
-      CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units.data()), static_cast<CFIndex>(units.size())));
+      CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units.data()),
+                                   static_cast<CFIndex>(units.size())));
   if (!summaryView_) dialog_.paste(ToUtf8(text.get()));
 }
 
 void TerminalUI::handleKey(int code, bool isFunctionKey) {
   if (isFunctionKey) {
     switch (code) {
-      case KEY_MOUSE: handleMouse(); return;
-      case kPasteBegin: handlePaste(); return;
+      case KEY_MOUSE:
+        handleMouse();
+        return;
+      case kPasteBegin:
+        handlePaste();
+        return;
       case KEY_F(2):
         summaryView_ = !summaryView_;
         dialog_.showPane(!summaryView_);
         return;
-      case KEY_BTAB: dialog_.key(kKeyBacktab); return;
-      case KEY_ENTER: dialog_.key(kKeyReturn); return;
-      case KEY_BACKSPACE: dialog_.key(kKeyBackspace); return;
-      case KEY_DC: dialog_.key(kKeyDelete); return;
-      case KEY_LEFT: dialog_.key(kKeyLeft); return;
-      case KEY_RIGHT: dialog_.key(kKeyRight); return;
-      case KEY_UP: dialog_.key(kKeyUp); return;
-      case KEY_DOWN: dialog_.key(kKeyDown); return;
-      default: return;
+      case KEY_BTAB:
+        dialog_.key(kKeyBacktab);
+        return;
+      case KEY_ENTER:
+        dialog_.key(kKeyReturn);
+        return;
+      case KEY_BACKSPACE:
+        dialog_.key(kKeyBackspace);
+        return;
+      case KEY_DC:
+        dialog_.key(kKeyDelete);
+        return;
+      case KEY_LEFT:
+        dialog_.key(kKeyLeft);
+        return;
+      case KEY_RIGHT:
+        dialog_.key(kKeyRight);
+        return;
+      case KEY_UP:
+        dialog_.key(kKeyUp);
+        return;
+      case KEY_DOWN:
+        dialog_.key(kKeyDown);
+        return;
+      default:
+        return;
     }
   }
   switch (code) {
-    case kControlC: dialog_.key(kKeyEscape); return;
+    case kControlC:
+      dialog_.key(kKeyEscape);
+      return;
     case kControlV: {
       if (summaryView_) return;
       HICommand command{};
@@ -130,9 +154,14 @@ void TerminalUI::handleKey(int code, bool isFunctionKey) {
       return;
     }
     case '\n':
-    case '\r': dialog_.key(kKeyReturn); return;
-    case 127: dialog_.key(kKeyBackspace); return;
-    default: break;
+    case '\r':
+      dialog_.key(kKeyReturn);
+      return;
+    case 127:
+      dialog_.key(kKeyBackspace);
+      return;
+    default:
+      break;
   }
   if (summaryView_ && code != '\t' && code != 27) return;
   if (code >= 0x10000) {
@@ -199,8 +228,10 @@ int TerminalUI::run() {
   endwin();
   dialog_.close(exitStatus == kExitPrinted ? noErr : kDialogCancelledStatus);
   if (exitStatus == kExitPrinted) {
-    if (result.jobID > 0) std::cout << "Printed to " << result.destination << " as job " << result.jobID << ".\n";
-    else std::cout << "Printed (offline printer " << result.destination << ").\n";
+    if (result.jobID > 0)
+      std::cout << "Printed to " << result.destination << " as job " << result.jobID << ".\n";
+    else
+      std::cout << "Printed (offline printer " << result.destination << ").\n";
   } else if (exitStatus == kExitCancelled) {
     std::cout << "Cancelled.\n";
   } else if (exitStatus == kExitNoPane) {

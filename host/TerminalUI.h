@@ -1,10 +1,10 @@
 // TerminalUI.h - the Print dialog in the terminal (ncurses, 80x24).
 #pragma once
 
+#include <string>
+
 #include "PrintDialog.h"
 #include "TerminalLayout.h"
-
-#include <string>
 
 namespace host {
 

@@ -1,10 +1,4 @@
 // main.cpp - printdialog: the Print dialog host.
-#include "DialogSession.h"
-#include "HostOptions.h"
-#include "PrintDialog.h"
-#include "ScriptRunner.h"
-#include "TerminalUI.h"
-
 #include <HostServices.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +6,12 @@
 #include <clocale>
 #include <fstream>
 #include <iostream>
+
+#include "DialogSession.h"
+#include "HostOptions.h"
+#include "PrintDialog.h"
+#include "ScriptRunner.h"
+#include "TerminalUI.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     return UsageError("--system-version wants X.Y.Z, e.g. 10.3.0 (got \"" + *options.systemVersion + "\")");
   if (!options.documentPath.empty() && !IsReadableFile(options.documentPath))
     return UsageError("cannot read the document " + options.documentPath);
-  if (!options.ppdPath.empty() && !IsReadableFile(options.ppdPath)) return UsageError("cannot read the PPD " + options.ppdPath);
+  if (!options.ppdPath.empty() && !IsReadableFile(options.ppdPath))
+    return UsageError("cannot read the PPD " + options.ppdPath);
 
   bool scriptMode = !options.scriptPath.empty();
   std::ifstream scriptFile;
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
 
   host::ScriptPresenter scriptPresenter(std::cout);
   host::TerminalPresenter terminalPresenter;
-  host::DialogPresenter& presenter = scriptMode ? static_cast<host::DialogPresenter&>(scriptPresenter) : terminalPresenter;
+  host::DialogPresenter& presenter =
+      scriptMode ? static_cast<host::DialogPresenter&>(scriptPresenter) : terminalPresenter;
   host::PrintDialog dialog(options, session, presenter);
   if (!dialog.open(error)) {
     std::cerr << "printdialog: " << error << '\n';

@@ -46,7 +46,8 @@ TEST(AllocationFailureTest, EachAllocationFailingInTurn) {
     reachedTheEnd = RunRequest(options) < n;  // no allocation failed: every point was tried
     PTFailAllocationAfter(0);
     ASSERT_EQ(PTGetLiveObjectCount(), live) << "allocation " << n << " failing leaked CF objects";
-    ASSERT_EQ(PTGetLiveToolboxObjectCount(), toolbox) << "allocation " << n << " failing leaked toolbox objects";
+    ASSERT_EQ(PTGetLiveToolboxObjectCount(), toolbox)
+        << "allocation " << n << " failing leaked toolbox objects";
   }
   EXPECT_TRUE(reachedTheEnd);
 }

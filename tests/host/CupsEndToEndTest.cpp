@@ -1,13 +1,13 @@
 // CupsEndToEndTest.cpp - printdialog against a private cupsd: jobs reach the queue with
 // the pane's entries as job attributes, and USB printers are refused before 10.3.
-#include "CupsJobs.h"
-#include "LiveObjects.h"
-#include "ProgramRunner.h"
-
 #include <PrivateCupsd.h>
 #include <cups/cups.h>
 
 #include <map>
+
+#include "CupsJobs.h"
+#include "LiveObjects.h"
+#include "ProgramRunner.h"
 
 namespace {
 
@@ -16,7 +16,9 @@ using CupsEndToEndTest = LiveObjectsTest;
 
 const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
 
-std::string Dump(const ProgramResult& r) { return "stdout:\n" + r.out + "stderr:\n" + r.err; }
+std::string Dump(const ProgramResult& r) {
+  return "stdout:\n" + r.out + "stderr:\n" + r.err;
+}
 
 int PrintedJob(const ProgramResult& r) {
   size_t at = r.out.find("\"job\":");
@@ -52,9 +54,10 @@ TEST_F(CupsEndToEndTest, DocumentFileGoesWithThePrinterChoice) {
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
   ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", kSamplePPD)) << cupsd.error();
   TempFolder temp;
-  std::string document = temp.write("quarterly report.ps", "%!PS-Adobe-3.0\n%%Pages: 1\n%%Page: 1 1\nshowpage\n%%EOF\n");
-  ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office", "--file", document}, "click Printer\nprint\n",
-                                   {{"CUPS_SERVER", cupsd.socketPath()}});
+  std::string document =
+      temp.write("quarterly report.ps", "%!PS-Adobe-3.0\n%%Pages: 1\n%%Page: 1 1\nshowpage\n%%EOF\n");
+  ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office", "--file", document},
+                                   "click Printer\nprint\n", {{"CUPS_SERVER", cupsd.socketPath()}});
   ASSERT_EQ(r.exitStatus, 0) << Dump(r);
   std::map<std::string, std::string> attributes = JobAttributes(cupsd, PrintedJob(r));
   EXPECT_EQ(attributes["PrintTo"], "JRPrinter");
@@ -71,20 +74,25 @@ TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {
   ASSERT_TRUE(cupsd.addQueue("Net", "ipp://192.0.2.30/ipp/print", kSamplePPD)) << cupsd.error();
   std::vector<std::pair<std::string, std::string>> env{{"CUPS_SERVER", cupsd.socketPath()}};
 
-  ProgramResult old = RunPrintDialog({"--script", "-", "--printer", "Desk", "--system-version", "10.2.8"}, "print\n", env);
+  ProgramResult old =
+      RunPrintDialog({"--script", "-", "--printer", "Desk", "--system-version", "10.2.8"}, "print\n", env);
   EXPECT_EQ(old.exitStatus, 3) << Dump(old);
   EXPECT_NE(old.out.find(R"({"event":"pane","status":-9533,"shown":false})"), std::string::npos) << Dump(old);
   EXPECT_NE(old.err.find("USB"), std::string::npos) << Dump(old);
   EXPECT_EQ(old.out.find("printed"), std::string::npos);
 
-  ProgramResult current = RunPrintDialog({"--script", "-", "--printer", "Desk", "--system-version", "10.3.0"}, "cancel\n", env);
+  ProgramResult current =
+      RunPrintDialog({"--script", "-", "--printer", "Desk", "--system-version", "10.3.0"}, "cancel\n", env);
   EXPECT_EQ(current.exitStatus, 1) << Dump(current);
-  EXPECT_NE(current.out.find(R"({"event":"pane","status":0,"shown":true})"), std::string::npos) << Dump(current);
+  EXPECT_NE(current.out.find(R"({"event":"pane","status":0,"shown":true})"), std::string::npos)
+      << Dump(current);
 
   // A network printer is never refused, however old the system.
-  ProgramResult network = RunPrintDialog({"--script", "-", "--printer", "Net", "--system-version", "10.2.8"}, "cancel\n", env);
+  ProgramResult network =
+      RunPrintDialog({"--script", "-", "--printer", "Net", "--system-version", "10.2.8"}, "cancel\n", env);
   EXPECT_EQ(network.exitStatus, 1) << Dump(network);
-  EXPECT_NE(network.out.find(R"({"event":"pane","status":0,"shown":true})"), std::string::npos) << Dump(network);
+  EXPECT_NE(network.out.find(R"({"event":"pane","status":0,"shown":true})"), std::string::npos)
+      << Dump(network);
 }
 
 TEST_F(CupsEndToEndTest, JobThatTheQueueRefusesExitsWithFour) {
@@ -92,8 +100,10 @@ TEST_F(CupsEndToEndTest, JobThatTheQueueRefusesExitsWithFour) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("Closed", "socket://192.0.2.10:9100", kSamplePPD, /*enable=*/false)) << cupsd.error();
-  ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Closed"}, "print\n", {{"CUPS_SERVER", cupsd.socketPath()}});
+  ASSERT_TRUE(cupsd.addQueue("Closed", "socket://192.0.2.10:9100", kSamplePPD, /*enable=*/false))
+      << cupsd.error();
+  ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Closed"}, "print\n",
+                                   {{"CUPS_SERVER", cupsd.socketPath()}});
   EXPECT_EQ(r.exitStatus, 4) << Dump(r);
   EXPECT_NE(r.out.find(R"("event":"error")"), std::string::npos) << Dump(r);
   EXPECT_FALSE(r.err.empty());

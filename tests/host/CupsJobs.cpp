@@ -6,7 +6,8 @@
 namespace {
 
 http_t* Connect(const testsupport::PrivateCupsd& cupsd) {
-  return httpConnect2(cupsd.socketPath().c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 30000, nullptr);
+  return httpConnect2(cupsd.socketPath().c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 30000,
+                      nullptr);
 }
 
 }  // namespace
@@ -21,7 +22,8 @@ std::map<std::string, std::string> JobAttributes(const testsupport::PrivateCupsd
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
   ipp_t* response = cupsDoRequest(http, request, "/jobs/");
-  for (ipp_attribute_t* a = response ? ippFirstAttribute(response) : nullptr; a; a = ippNextAttribute(response)) {
+  for (ipp_attribute_t* a = response ? ippFirstAttribute(response) : nullptr; a;
+       a = ippNextAttribute(response)) {
     if (!ippGetName(a)) continue;
     char buffer[1024];
     ippAttributeString(a, buffer, sizeof buffer);

@@ -1,8 +1,8 @@
 // HostOptionsTest.cpp - printdialog's command line.
+#include <vector>
+
 #include "HostOptions.h"
 #include "LiveObjects.h"
-
-#include <vector>
 
 namespace {
 
@@ -16,9 +16,9 @@ bool Parse(std::vector<const char*> args, host::HostOptions& options, std::strin
 TEST_F(HostOptionsTest, ReadsEveryOption) {
   host::HostOptions options;
   std::string error;
-  ASSERT_TRUE(Parse({"--plugins", "/p", "--ppd=/x.ppd", "--device-uri", "usb://K/1", "--system-version", "10.2.8",
-                     "--lang", "Japanese,English", "--file", "doc.ps", "--script", "-", "--ticket-out", "t.plist",
-                     "--preset", "in.plist", "--save-preset", "out.plist"},
+  ASSERT_TRUE(Parse({"--plugins", "/p", "--ppd=/x.ppd", "--device-uri", "usb://K/1", "--system-version",
+                     "10.2.8", "--lang", "Japanese,English", "--file", "doc.ps", "--script", "-",
+                     "--ticket-out", "t.plist", "--preset", "in.plist", "--save-preset", "out.plist"},
                     options, error))
       << error;
   EXPECT_EQ(options.pluginsDir, "/p");
@@ -37,8 +37,13 @@ TEST_F(HostOptionsTest, ReadsEveryOption) {
 
 TEST_F(HostOptionsTest, RefusesBadCommandLines) {
   static const std::vector<std::vector<const char*>> kCases = {
-      {"--bogus"}, {"--ppd"}, {"--ppd="}, {"--lang", ","}, {"--ppd", "a.ppd", "--printer", "Q"},
-      {"--printer", "Q", "--device-uri", "usb://x"}, {"stray"},
+      {"--bogus"},
+      {"--ppd"},
+      {"--ppd="},
+      {"--lang", ","},
+      {"--ppd", "a.ppd", "--printer", "Q"},
+      {"--printer", "Q", "--device-uri", "usb://x"},
+      {"stray"},
   };
   for (const auto& args : kCases) {
     host::HostOptions options;
@@ -50,8 +55,9 @@ TEST_F(HostOptionsTest, RefusesBadCommandLines) {
 
 TEST_F(HostOptionsTest, HelpNamesEveryOptionAndTwoExamples) {
   std::string help = host::HostHelpText("printdialog");
-  for (const char* option : {"--ppd", "--printer", "--plugins", "--system-version", "--lang", "--file", "--script",
-                             "--ticket-out", "--preset", "--save-preset", "--device-uri", "--help"})
+  for (const char* option :
+       {"--ppd", "--printer", "--plugins", "--system-version", "--lang", "--file", "--script", "--ticket-out",
+        "--preset", "--save-preset", "--device-uri", "--help"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   size_t examples = help.find("Examples:");
   ASSERT_NE(examples, std::string::npos);

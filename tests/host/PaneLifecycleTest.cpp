@@ -8,7 +8,9 @@ namespace {
 
 using PaneLifecycleTest = LiveObjectsTest;
 
-std::string Dump(const ProgramResult& r) { return "stdout:\n" + r.out + "stderr:\n" + r.err; }
+std::string Dump(const ProgramResult& r) {
+  return "stdout:\n" + r.out + "stderr:\n" + r.err;
+}
 
 TEST_F(PaneLifecycleTest, CallsComeInTheExpectedOrder) {
   static const struct {
@@ -18,9 +20,12 @@ TEST_F(PaneLifecycleTest, CallsComeInTheExpectedOrder) {
     std::string calls;
   } kCases[] = {
       {"printed", "summary\nsync pane\nsync ticket\nprint\n", 0,
-       "factory\nQueryInterface\nPrologue\nInitialize\nOpen\nGetSummaryText\nSync 1\nSync 0\nSync 0\nClose\nTerminate 0\n"
+       "factory\nQueryInterface\nPrologue\nInitialize\nOpen\nGetSummaryText\nSync 1\nSync 0\nSync "
+       "0\nClose\nTerminate 0\n"
        "Release\nIUnknownRelease\n"},
-      {"cancelled", "cancel\n", 1, "factory\nQueryInterface\nPrologue\nInitialize\nOpen\nClose\nTerminate -128\nRelease\nIUnknownRelease\n"},
+      {"cancelled", "cancel\n", 1,
+       "factory\nQueryInterface\nPrologue\nInitialize\nOpen\nClose\nTerminate "
+       "-128\nRelease\nIUnknownRelease\n"},
   };
   for (const auto& c : kCases) {
     TempFolder temp;
@@ -33,12 +38,14 @@ TEST_F(PaneLifecycleTest, CallsComeInTheExpectedOrder) {
 
 TEST_F(PaneLifecycleTest, RefusedPaneIsNotShownAndSaysWhy) {
   TempFolder temp;
-  ProgramResult r = RunPrintDialog({"--script", "-", "--plugins", RECORDING_PANE_PLUGINS}, "print\n",
-                                   {{"RECORDING_PANE_LOG", temp.file("calls")}, {"RECORDING_PANE_REFUSE", "1"}});
+  ProgramResult r =
+      RunPrintDialog({"--script", "-", "--plugins", RECORDING_PANE_PLUGINS}, "print\n",
+                     {{"RECORDING_PANE_LOG", temp.file("calls")}, {"RECORDING_PANE_REFUSE", "1"}});
   EXPECT_EQ(r.exitStatus, 3) << Dump(r);
   EXPECT_EQ(r.out, "{\"event\":\"pane\",\"status\":-9533,\"shown\":false}\n");
   EXPECT_EQ(r.err, "printdialog: Recording: not shown: it refused this printer or session (status -9533)\n");
-  EXPECT_EQ(temp.read("calls"), "factory\nQueryInterface\nPrologue\nInitialize\nTerminate -128\nRelease\nIUnknownRelease\n");
+  EXPECT_EQ(temp.read("calls"),
+            "factory\nQueryInterface\nPrologue\nInitialize\nTerminate -128\nRelease\nIUnknownRelease\n");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // PrintDialogTest.cpp - the dialog core in this process with the built bundle: the
 // pane's lifecycle through its table, and nothing left alive afterwards.
+#include <sys/stat.h>
+
 #include "LiveObjects.h"
 #include "PaneLoader.h"
 #include "PrintDialog.h"
 #include "ProgramRunner.h"
-
-#include <sys/stat.h>
 
 namespace {
 

@@ -1,7 +1,4 @@
 // PrivateFileTest.cpp - owner-only files that never follow a planted link.
-#include "LiveObjects.h"
-#include "PrivateFile.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "LiveObjects.h"
+#include "PrivateFile.h"
 
 namespace {
 

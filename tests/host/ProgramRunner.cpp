@@ -26,14 +26,16 @@ std::vector<std::string> ProgramResult::lines() const {
 }
 
 ProgramResult RunPrintDialog(const std::vector<std::string>& args, const std::string& input,
-                             const std::vector<std::pair<std::string, std::string>>& environment, int timeoutSeconds) {
+                             const std::vector<std::pair<std::string, std::string>>& environment,
+                             int timeoutSeconds) {
   std::vector<std::string> argv{PRINTDIALOG_PATH};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProgram(argv, input, environment, timeoutSeconds);
 }
 
 ProgramResult RunProgram(const std::vector<std::string>& program, const std::string& input,
-                         const std::vector<std::pair<std::string, std::string>>& environment, int timeoutSeconds) {
+                         const std::vector<std::pair<std::string, std::string>>& environment,
+                         int timeoutSeconds) {
   ProgramResult result;
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return result;
@@ -87,7 +89,9 @@ ProgramResult RunProgram(const std::vector<std::string>& program, const std::str
   int readFds[2] = {out[0], err[0]};
   while (readFds[0] >= 0 || readFds[1] >= 0) {
     pollfd fds[3] = {{readFds[0], POLLIN, 0}, {readFds[1], POLLIN, 0}, {inFd, POLLOUT, 0}};
-    int waitMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+    int waitMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count());
     if (waitMs <= 0) {
       kill(pid, SIGKILL);
       break;
@@ -97,7 +101,8 @@ ProgramResult RunProgram(const std::vector<std::string>& program, const std::str
     for (int i = 0; i < 2; ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
       ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+      if (n > 0)
+        (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
       else {
         close(readFds[i]);
         readFds[i] = -1;

@@ -65,9 +65,9 @@ TEST_F(ScriptCommandTest, SkipsBlankAndCommentLines) {
 
 TEST_F(ScriptCommandTest, RejectsWhatItCannotUnderstand) {
   static const char* const kLines[] = {
-      "jump", "Click Print", "click", "click ", "type", "paste", "key", "key f13", "key -1", "key 65536",
-      "key 1x", "sync", "sync both", "set", "set  value", "state now", "print all", "cancel it",
-      "type \xff\xfe",
+      "jump",       "Click Print", "click",     "click ",    "type",          "paste",     "key",
+      "key f13",    "key -1",      "key 65536", "key 1x",    "sync",          "sync both", "set",
+      "set  value", "state now",   "print all", "cancel it", "type \xff\xfe",
   };
   for (const char* line : kLines) {
     host::ScriptCommand command;

@@ -1,12 +1,12 @@
 // ScriptModeTest.cpp - printdialog --script on the built-in sample printer, as automation
 // uses it: the whole request of a confidential job, the Print check, refused keys and
 // pastes, presets and every exit status.
-#include "LiveObjects.h"
-#include "ProgramRunner.h"
-
 #include <sys/stat.h>
 
 #include <algorithm>
+
+#include "LiveObjects.h"
+#include "ProgramRunner.h"
 
 namespace {
 
@@ -18,7 +18,9 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-std::string Dump(const ProgramResult& r) { return "stdout:\n" + r.out + "stderr:\n" + r.err; }
+std::string Dump(const ProgramResult& r) {
+  return "stdout:\n" + r.out + "stderr:\n" + r.err;
+}
 
 TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
   SKIP_UNLESS_BUNDLE_BUILT();
@@ -39,20 +41,29 @@ TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
   std::vector<std::string> lines = r.lines();
   ASSERT_FALSE(lines.empty()) << Dump(r);
   EXPECT_EQ(lines.front(), R"({"event":"pane","status":0,"shown":true})");
-  EXPECT_TRUE(Has(lines, R"({"event":"state","value":2,"choice":"Confidential Print","focus":"User Name:","fields":[)"
-                         R"({"label":"User Name:","visible":true,"enabled":true,"text":""},)"
-                         R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":""}]})"))
+  EXPECT_TRUE(
+      Has(lines, R"({"event":"state","value":2,"choice":"Confidential Print","focus":"User Name:","fields":[)"
+                 R"({"label":"User Name:","visible":true,"enabled":true,"text":""},)"
+                 R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":""}]})"))
       << Dump(r);
-  EXPECT_TRUE(Has(lines, R"({"event":"state","value":2,"choice":"Confidential Print","focus":"PIN(####, 1-6):","fields":[)"
-                         R"({"label":"User Name:","visible":true,"enabled":true,"text":"Ann"},)"
-                         R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":")" + kBullets4 + R"("}]})"))
+  EXPECT_TRUE(
+      Has(lines,
+          R"({"event":"state","value":2,"choice":"Confidential Print","focus":"PIN(####, 1-6):","fields":[)"
+          R"({"label":"User Name:","visible":true,"enabled":true,"text":"Ann"},)"
+          R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":")" +
+              kBullets4 + R"("}]})"))
       << Dump(r);
-  EXPECT_TRUE(Has(lines, R"j({"event":"summary","pairs":[["Print To","Confidential Print"],["User Name","Ann"],["PIN(####, 1-6)",")j" +
-                             kBullets4 + R"("]]})"))
+  EXPECT_TRUE(Has(
+      lines,
+      R"j({"event":"summary","pairs":[["Print To","Confidential Print"],["User Name","Ann"],["PIN(####, 1-6)",")j" +
+          kBullets4 + R"("]]})"))
       << Dump(r);
-  EXPECT_TRUE(Has(lines, R"({"event":"ticket","entries":{"JRHOLDKEY":")" + kBullets4 + R"(","JRUSERNAME":"Ann","PrintTo":"JRConf"}})"))
+  EXPECT_TRUE(Has(lines, R"({"event":"ticket","entries":{"JRHOLDKEY":")" + kBullets4 +
+                             R"(","JRUSERNAME":"Ann","PrintTo":"JRConf"}})"))
       << Dump(r);
-  EXPECT_NE(lines.back().find(R"("event":"printed","destination":"KorvaneSample","job":0)"), std::string::npos) << Dump(r);
+  EXPECT_NE(lines.back().find(R"("event":"printed","destination":"KorvaneSample","job":0)"),
+            std::string::npos)
+      << Dump(r);
   EXPECT_NE(lines.back().find(R"("PrintTo":"JRConf")"), std::string::npos);
   EXPECT_NE(lines.back().find(R"("JRHOLDKEY":")" + kBullets4 + "\""), std::string::npos);
 
@@ -77,15 +88,19 @@ TEST_F(ScriptModeTest, PrintCheckHoldsIncompleteJobsBack) {
   } kCases[] = {
       {"confidential without a name", "click Confidential Print\nprint\nstate\n",
        R"({"event":"alert","message":"Please enter a user name."})", R"("focus":"User Name:")"},
-      {"confidential with a short PIN", "click Confidential Print\ntype Ann\nkey tab\ntype 12\nprint\nstate\n",
-       R"({"event":"alert","message":"Please enter a 4-digit PIN, using the numbers 1-6."})", R"("focus":"PIN(####, 1-6):")"},
+      {"confidential with a short PIN",
+       "click Confidential Print\ntype Ann\nkey tab\ntype 12\nprint\nstate\n",
+       R"({"event":"alert","message":"Please enter a 4-digit PIN, using the numbers 1-6."})",
+       R"("focus":"PIN(####, 1-6):")"},
       {"confidential with a name but no PIN", "click Confidential Print\ntype Ann\nprint\nstate\n",
-       R"({"event":"alert","message":"Please enter a 4-digit PIN, using the numbers 1-6."})", R"("focus":"PIN(####, 1-6):")"},
-      {"repeat without a name", "click Repeat Print\nprint\nstate\n", R"({"event":"alert","message":"Please enter a user name."})",
-       R"("focus":"User Name:")"},
+       R"({"event":"alert","message":"Please enter a 4-digit PIN, using the numbers 1-6."})",
+       R"("focus":"PIN(####, 1-6):")"},
+      {"repeat without a name", "click Repeat Print\nprint\nstate\n",
+       R"({"event":"alert","message":"Please enter a user name."})", R"("focus":"User Name:")"},
       {"verify with a name", "click Verify Print\ntype Bo\nprint\n", "", nullptr},
       {"printer needs nothing", "click Printer\nprint\n", "", nullptr},
-      {"reserve with a name and a stale PIN", "click Confidential Print\ntype Cy\nkey tab\ntype 1\nclick Reserve Print\nprint\n", "", nullptr},
+      {"reserve with a name and a stale PIN",
+       "click Confidential Print\ntype Cy\nkey tab\ntype 1\nclick Reserve Print\nprint\n", "", nullptr},
   };
   for (const auto& c : kCases) {
     ProgramResult r = RunPrintDialog({"--script", "-"}, c.script);
@@ -109,32 +124,39 @@ TEST_F(ScriptModeTest, RefusedKeysAndPastesBeepAndChangeNothing) {
   SKIP_UNLESS_BUNDLE_BUILT();
   ProgramResult r = RunPrintDialog({"--script", "-"},
                                    "click Confidential Print\n"
-                                   "paste Ann\n"     // the user-name field takes a paste
+                                   "paste Ann\n"  // the user-name field takes a paste
                                    "key tab\n"
-                                   "type 17\n"       // 7 is outside 1-6
-                                   "paste 2345\n"    // the PIN field takes no paste
+                                   "type 17\n"     // 7 is outside 1-6
+                                   "paste 2345\n"  // the PIN field takes no paste
                                    "type 234\n"
-                                   "type 5\n"        // a fifth character
+                                   "type 5\n"  // a fifth character
                                    "state\n"
                                    "cancel\n");
   ASSERT_EQ(r.exitStatus, 1) << Dump(r);
   std::vector<std::string> lines = r.lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), R"({"event":"beep"})"), 3) << Dump(r);
-  EXPECT_NE(r.out.find(R"({"label":"User Name:","visible":true,"enabled":true,"text":"Ann"})"), std::string::npos) << Dump(r);
-  EXPECT_NE(r.out.find(R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":")" + kBullets4 + "\"}"), std::string::npos)
+  EXPECT_NE(r.out.find(R"({"label":"User Name:","visible":true,"enabled":true,"text":"Ann"})"),
+            std::string::npos)
+      << Dump(r);
+  EXPECT_NE(
+      r.out.find(R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":")" + kBullets4 + "\"}"),
+      std::string::npos)
       << Dump(r);
   EXPECT_EQ(lines.back(), R"({"event":"cancelled"})");
 }
 
 TEST_F(ScriptModeTest, HiddenFieldLosesTheFocusAndKeepsItsText) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  ProgramResult r = RunPrintDialog({"--script", "-"}, "click Confidential Print\ntype Ann\nclick Printer\nstate\ntype x\ncancel\n");
+  ProgramResult r = RunPrintDialog(
+      {"--script", "-"}, "click Confidential Print\ntype Ann\nclick Printer\nstate\ntype x\ncancel\n");
   EXPECT_EQ(r.exitStatus, 2) << Dump(r);
   EXPECT_TRUE(Has(r.lines(), R"({"event":"state","value":1,"choice":"Printer","focus":null,"fields":[)"
                              R"({"label":"User Name:","visible":false,"enabled":false,"text":"Ann"},)"
                              R"({"label":"PIN(####, 1-6):","visible":false,"enabled":false,"text":""}]})"))
       << Dump(r);
-  EXPECT_TRUE(Has(r.lines(), R"({"event":"error","line":5,"message":"no text field has the keyboard focus"})")) << Dump(r);
+  EXPECT_TRUE(
+      Has(r.lines(), R"({"event":"error","line":5,"message":"no text field has the keyboard focus"})"))
+      << Dump(r);
 }
 
 TEST_F(ScriptModeTest, LanguagesTranslateThePane) {
@@ -142,11 +164,14 @@ TEST_F(ScriptModeTest, LanguagesTranslateThePane) {
   ProgramResult english = RunPrintDialog({"--script", "-"}, "state\n");
   ASSERT_NE(english.out.find(R"("choice":"Printer")"), std::string::npos) << Dump(english);
   for (const char* language : {"French", "German", "Japanese", "Japanese,English"}) {
-    ProgramResult r = RunPrintDialog({"--script", "-", "--lang", language}, "state\nclick Confidential Print\n");
+    ProgramResult r =
+        RunPrintDialog({"--script", "-", "--lang", language}, "state\nclick Confidential Print\n");
     EXPECT_EQ(r.exitStatus, 2) << language << '\n' << Dump(r);  // the English title is not shown
-    EXPECT_NE(r.out.find(R"("event":"state","value":1,"choice":")"), std::string::npos) << language << '\n' << Dump(r);
+    EXPECT_NE(r.out.find(R"("event":"state","value":1,"choice":")"), std::string::npos) << language << '\n'
+                                                                                        << Dump(r);
     EXPECT_EQ(r.out.find(R"("choice":"Printer")"), std::string::npos) << language << '\n' << Dump(r);
-    EXPECT_NE(r.out.find("1-6"), std::string::npos) << language << '\n' << Dump(r);  // the PIN label keeps its rules
+    EXPECT_NE(r.out.find("1-6"), std::string::npos) << language << '\n'
+                                                    << Dump(r);  // the PIN label keeps its rules
   }
 }
 
@@ -161,8 +186,10 @@ TEST_F(ScriptModeTest, EntriesOfAnotherPaneLoadIntoThePane) {
                                    "sync pane\n"
                                    "state\n");
   ASSERT_EQ(r.exitStatus, 1) << Dump(r);
-  EXPECT_NE(r.out.find(R"({"event":"state","value":3,"choice":"Repeat Print","focus":null,"fields":[{"label":"User Name:","visible":true,"enabled":true,"text":"Dee"},)"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find(
+          R"({"event":"state","value":3,"choice":"Repeat Print","focus":null,"fields":[{"label":"User Name:","visible":true,"enabled":true,"text":"Dee"},)"),
+      std::string::npos)
       << Dump(r);
   EXPECT_NE(r.out.find(R"({"event":"state","value":1,"choice":"Printer")"), std::string::npos) << Dump(r);
 }
@@ -182,19 +209,23 @@ TEST_F(ScriptModeTest, PresetsKeepChoiceAndNameButNeverThePIN) {
 
   ProgramResult loaded = RunPrintDialog({"--script", "-", "--preset", preset}, "state\n");
   ASSERT_EQ(loaded.exitStatus, 1) << Dump(loaded);
-  EXPECT_NE(loaded.out.find(R"({"event":"state","value":2,"choice":"Confidential Print","focus":null,"fields":[)"
-                            R"({"label":"User Name:","visible":true,"enabled":true,"text":"Ann"},)"
-                            R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":""}]})"),
-            std::string::npos)
+  EXPECT_NE(
+      loaded.out.find(R"({"event":"state","value":2,"choice":"Confidential Print","focus":null,"fields":[)"
+                      R"({"label":"User Name:","visible":true,"enabled":true,"text":"Ann"},)"
+                      R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":""}]})"),
+      std::string::npos)
       << Dump(loaded);
 
   // A PIN put into a preset by hand is not loaded.
-  std::string handMade = temp.write("hand.plist",
-                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                                    "<key>PrintTo</key><string>JRConf</string><key>JRUSERNAME</key><string>Bo</string>"
-                                    "<key>JRHOLDKEY</key><string>1234</string></dict></plist>\n");
+  std::string handMade =
+      temp.write("hand.plist",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                 "<key>PrintTo</key><string>JRConf</string><key>JRUSERNAME</key><string>Bo</string>"
+                 "<key>JRHOLDKEY</key><string>1234</string></dict></plist>\n");
   ProgramResult hand = RunPrintDialog({"--script", "-", "--preset", handMade}, "state\n");
-  EXPECT_NE(hand.out.find(R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":""})"), std::string::npos) << Dump(hand);
+  EXPECT_NE(hand.out.find(R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":""})"),
+            std::string::npos)
+      << Dump(hand);
 }
 
 TEST_F(ScriptModeTest, ExitStatuses) {
@@ -222,12 +253,16 @@ TEST_F(ScriptModeTest, ExitStatuses) {
       {"missing document", {"--script", "-", "--file", "/nonexistent/doc"}, "print\n", 2},
       {"malformed preset", {"--script", "-", "--preset", badPreset}, "print\n", 2},
       {"no pane in the folder", {"--script", "-", "--plugins", emptyPlugins}, "print\n", 3},
-      {"ticket file cannot be written", {"--script", "-", "--ticket-out", "/nonexistent/dir/t.plist"}, "print\n", 4},
+      {"ticket file cannot be written",
+       {"--script", "-", "--ticket-out", "/nonexistent/dir/t.plist"},
+       "print\n",
+       4},
       {"no such queue", {"--script", "-", "--printer", "NoSuchQueue"}, "print\n", 4},
   };
   for (const auto& c : kCases) {
     std::vector<std::pair<std::string, std::string>> env;
-    if (c.args.size() > 2 && c.args[2] == "--printer") env.push_back({"CUPS_SERVER", temp.file("no-server.sock")});
+    if (c.args.size() > 2 && c.args[2] == "--printer")
+      env.push_back({"CUPS_SERVER", temp.file("no-server.sock")});
     ProgramResult r = RunPrintDialog(c.args, c.script, env);
     EXPECT_EQ(r.exitStatus, c.status) << c.name << '\n' << Dump(r);
   }
@@ -237,7 +272,8 @@ TEST_F(ScriptModeTest, ErrorEventsNameTheLine) {
   SKIP_UNLESS_BUNDLE_BUILT();
   ProgramResult r = RunPrintDialog({"--script", "-"}, "# comment\n\nstate\nbogus \"x\"\ncancel\n");
   EXPECT_EQ(r.exitStatus, 2) << Dump(r);
-  EXPECT_TRUE(Has(r.lines(), R"({"event":"error","line":4,"message":"unknown command \"bogus\""})")) << Dump(r);
+  EXPECT_TRUE(Has(r.lines(), R"({"event":"error","line":4,"message":"unknown command \"bogus\""})"))
+      << Dump(r);
 }
 
 TEST_F(ScriptModeTest, HelpShowsOptionsAndExamples) {

@@ -1,11 +1,11 @@
 // TerminalDialogTest.cpp - the terminal dialog under tmux: a person choosing Confidential
 // Print, typing a name and a PIN, meeting the Print check, and printing.
+#include <sys/stat.h>
+
 #include "CupsJobs.h"
 #include "LiveObjects.h"
 #include "ProgramRunner.h"
 #include "TmuxSession.h"
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -24,7 +24,8 @@ TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   testsupport::PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd"))
+  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100",
+                             std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd"))
       << cupsd.error();
   TempFolder temp;
   TmuxSession tmux("CUPS_SERVER=" + cupsd.socketPath() + " " +
@@ -180,7 +181,8 @@ TEST_F(TerminalDialogTest, NoPaneSaysWhyAndEndsWithThree) {
   EXPECT_NE(screen.find("No dialog-extension pane could be loaded"), std::string::npos) << screen;
   tmux.keys({"Space"});
   EXPECT_EQ(tmux.waitForExit(), 3) << tmux.screen();
-  EXPECT_NE(temp.read("stderr").find("no *.plugin bundle in " + plugins), std::string::npos) << temp.read("stderr");
+  EXPECT_NE(temp.read("stderr").find("no *.plugin bundle in " + plugins), std::string::npos)
+      << temp.read("stderr");
 }
 
 }  // namespace

@@ -12,11 +12,14 @@ TEST_F(TerminalLayoutTest, MapsPixelsIntoThePaneArea) {
     Rect bounds;
     int row, col, width;
   } kCases[] = {
-      {{0, 0, 20, 460}, host::kPaneTop, host::kPaneLeft, host::kPaneColumns},     // full width, top line
+      {{0, 0, 20, 460}, host::kPaneTop, host::kPaneLeft, host::kPaneColumns},  // full width, top line
       {{166, 0, 186, 100}, host::kPaneTop + host::kPaneRows - 1, host::kPaneLeft, 17},  // bottom line
-      {{40, 230, 56, 460}, host::kPaneTop + 3, host::kPaneLeft + 39, 39},          // right half
-      {{300, 500, 320, 600}, host::kPaneTop + host::kPaneRows - 1, host::kPaneLeft + host::kPaneColumns - 1, 1},  // clipped
-      {{10, 100, 12, 101}, host::kPaneTop, host::kPaneLeft + 16, 2},             // tiny controls keep a cell
+      {{40, 230, 56, 460}, host::kPaneTop + 3, host::kPaneLeft + 39, 39},               // right half
+      {{300, 500, 320, 600},
+       host::kPaneTop + host::kPaneRows - 1,
+       host::kPaneLeft + host::kPaneColumns - 1,
+       1},                                                            // clipped
+      {{10, 100, 12, 101}, host::kPaneTop, host::kPaneLeft + 16, 2},  // tiny controls keep a cell
   };
   for (const auto& c : kCases) {
     host::CellRect cells = CellsForBounds(c.bounds, 460, 186);

@@ -1,8 +1,6 @@
 // TmuxSession.cpp - driving a program through a private tmux server.
 #include "TmuxSession.h"
 
-#include "ProgramRunner.h"
-
 #include <unistd.h>
 
 #include <atomic>
@@ -11,22 +9,30 @@
 #include <sstream>
 #include <thread>
 
+#include "ProgramRunner.h"
+
 namespace {
 
 std::atomic<int> counter{0};
-const std::vector<std::pair<std::string, std::string>> kEnvironment{{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"TMUX", ""}};
+const std::vector<std::pair<std::string, std::string>> kEnvironment{
+    {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"TMUX", ""}};
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 }  // namespace
 
-bool TmuxSession::installed() { return access("/usr/bin/tmux", X_OK) == 0; }
+bool TmuxSession::installed() {
+  return access("/usr/bin/tmux", X_OK) == 0;
+}
 
-TmuxSession::TmuxSession(const std::string& command, const std::string& statusFile) : statusFile_(statusFile) {
+TmuxSession::TmuxSession(const std::string& command, const std::string& statusFile)
+    : statusFile_(statusFile) {
   socket_ = "printdialog-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   std::string wrapped = command + "; echo $? > " + statusFile;
-  ProgramResult r = RunProgram({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "24", "-s", "dialog",
-                                "/bin/sh", "-c", wrapped},
+  ProgramResult r = RunProgram({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-x", "80",
+                                "-y", "24", "-s", "dialog", "/bin/sh", "-c", wrapped},
                                "", kEnvironment, 30);
   started_ = r.exitStatus == 0;
   // A second window keeps the server alive after the program ends, and lets the bell
@@ -34,7 +40,9 @@ TmuxSession::TmuxSession(const std::string& command, const std::string& statusFi
   if (started_) run({"new-window", "-d", "-t", "dialog:9", "sleep", "600"});
 }
 
-TmuxSession::~TmuxSession() { RunProgram({"tmux", "-L", socket_, "kill-server"}, "", kEnvironment, 30); }
+TmuxSession::~TmuxSession() {
+  RunProgram({"tmux", "-L", socket_, "kill-server"}, "", kEnvironment, 30);
+}
 
 std::string TmuxSession::run(const std::vector<std::string>& args) const {
   std::vector<std::string> argv{"tmux", "-L", socket_};
@@ -73,7 +81,9 @@ void TmuxSession::click(int row, int col) {
   settle();
 }
 
-std::string TmuxSession::screen() { return run({"capture-pane", "-p", "-t", "dialog:0"}); }
+std::string TmuxSession::screen() {
+  return run({"capture-pane", "-p", "-t", "dialog:0"});
+}
 
 bool TmuxSession::waitFor(const std::string& text, std::string* lastScreen, int timeoutMs) {
   std::string shown;
@@ -102,7 +112,9 @@ std::string TmuxSession::settle() {
 
 bool TmuxSession::bellRang(int timeoutMs) {
   for (int waited = 0; waited <= timeoutMs; waited += 50) {
-    if (run({"display-message", "-p", "-t", "dialog:0", "#{window_bell_flag}"}).find('1') != std::string::npos) return true;
+    if (run({"display-message", "-p", "-t", "dialog:0", "#{window_bell_flag}"}).find('1') !=
+        std::string::npos)
+      return true;
     Sleep(50);
   }
   return false;
