@@ -72,6 +72,8 @@ TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
   ASSERT_TRUE(cupsd.addQueue("Desk", "usb://Korvane/KV-4500?serial=42", kSamplePPD)) << cupsd.error();
   ASSERT_TRUE(cupsd.addQueue("Net", "ipp://192.0.2.30/ipp/print", kSamplePPD)) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("NetSocket", "socket://192.0.2.31:9100", kSamplePPD)) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("NetLPD", "lpd://192.0.2.32/queue", kSamplePPD)) << cupsd.error();
   std::vector<std::pair<std::string, std::string>> env{{"CUPS_SERVER", cupsd.socketPath()}};
 
   ProgramResult old =
@@ -88,11 +90,13 @@ TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {
       << Dump(current);
 
   // A network printer is never refused, however old the system.
-  ProgramResult network =
-      RunPrintDialog({"--script", "-", "--printer", "Net", "--system-version", "10.2.8"}, "cancel\n", env);
-  EXPECT_EQ(network.exitStatus, 1) << Dump(network);
-  EXPECT_NE(network.out.find(R"({"event":"pane","status":0,"shown":true})"), std::string::npos)
-      << Dump(network);
+  for (const char* queue : {"Net", "NetSocket", "NetLPD"}) {
+    ProgramResult network =
+        RunPrintDialog({"--script", "-", "--printer", queue, "--system-version", "10.2.8"}, "cancel\n", env);
+    EXPECT_EQ(network.exitStatus, 1) << queue << '\n' << Dump(network);
+    EXPECT_NE(network.out.find(R"({"event":"pane","status":0,"shown":true})"), std::string::npos)
+        << queue << '\n' << Dump(network);
+  }
 }
 
 TEST_F(CupsEndToEndTest, JobThatTheQueueRefusesExitsWithFour) {
