@@ -41,9 +41,9 @@ OSStatus InstallHandler(ControlRef control, EventHandlerProcPtr proc, UInt32 eve
                         JobRoutingContextPtr context, EventHandlerUPP* routine) {
   *routine = NewEventHandlerUPP(proc);
   if (!*routine) return memFullErr;
-  const EventTypeSpec spec = {eventClass, eventKind};
+  const EventTypeSpec eventType = {eventClass, eventKind};
   OSStatus status =
-      control ? InstallEventHandler(GetControlEventTarget(control), *routine, 1, &spec, context, nullptr)
+      control ? InstallEventHandler(GetControlEventTarget(control), *routine, 1, &eventType, context, nullptr)
               : paramErr;
   if (status != noErr) {
     DisposeEventHandlerUPP(*routine);

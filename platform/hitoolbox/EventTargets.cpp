@@ -1,8 +1,8 @@
 // EventTargets.cpp - targets, handler routines, installation and removal.
-#include "EventTarget.h"
-
 #include <algorithm>
 #include <unordered_set>
+
+#include "EventTarget.h"
 
 namespace platform::toolbox {
 namespace {
@@ -12,15 +12,21 @@ std::unordered_set<const EventTarget*>& liveTargets() {
   return *targets;
 }
 
-EventTarget* noNextTarget(const EventTarget&) { return nullptr; }
+EventTarget* noNextTarget(const EventTarget&) {
+  return nullptr;
+}
 
 }  // namespace
 
 bool Handler::handles(UInt32 eventClass, UInt32 eventKind) const {
-  return std::any_of(types_.begin(), types_.end(), [&](const EventTypeSpec& spec) { return spec.eventClass == eventClass && spec.eventKind == eventKind; });
+  return std::any_of(types_.begin(), types_.end(), [&](const EventTypeSpec& eventType) {
+    return eventType.eventClass == eventClass && eventType.eventKind == eventKind;
+  });
 }
 
-EventTarget::EventTarget(void* owner, NextFunction next) : owner_(owner), next_(next) { liveTargets().insert(this); }
+EventTarget::EventTarget(void* owner, NextFunction next) : owner_(owner), next_(next) {
+  liveTargets().insert(this);
+}
 
 EventTarget::~EventTarget() {
   liveTargets().erase(this);
@@ -33,7 +39,8 @@ Handler* EventTarget::install(EventHandlerProcPtr proc, std::vector<EventTypeSpe
 }
 
 void EventTarget::remove(Handler* handler) {
-  auto found = std::find_if(handlers_.begin(), handlers_.end(), [&](const auto& held) { return held.get() == handler; });
+  auto found = std::find_if(handlers_.begin(), handlers_.end(),
+                            [&](const auto& held) { return held.get() == handler; });
   if (found == handlers_.end()) return;
   (*found)->detach();
   handlers_.erase(found);
@@ -44,7 +51,9 @@ EventTarget* findTarget(EventTargetRef ref) {
   return (target && liveTargets().count(target)) ? target : nullptr;
 }
 
-EventTargetRef targetRef(EventTarget* target) { return reinterpret_cast<EventTargetRef>(target); }
+EventTargetRef targetRef(EventTarget* target) {
+  return reinterpret_cast<EventTargetRef>(target);
+}
 
 EventTarget& applicationTarget() {
   static auto* target = new EventTarget(nullptr, noNextTarget);
@@ -62,12 +71,17 @@ EventHandlerUPP NewEventHandlerUPP(EventHandlerProcPtr userRoutine) {
 }
 
 // 'DisposeEventHandlerUPP()' - Give the routine back; handlers installed with it stay.
-void DisposeEventHandlerUPP(EventHandlerUPP userUPP) { delete lookup<HandlerRoutine>(userUPP); }
+void DisposeEventHandlerUPP(EventHandlerUPP userUPP) {
+  delete lookup<HandlerRoutine>(userUPP);
+}
 
-EventTargetRef GetApplicationEventTarget(void) { return targetRef(&applicationTarget()); }
+EventTargetRef GetApplicationEventTarget(void) {
+  return targetRef(&applicationTarget());
+}
 
 // 'InstallEventHandler()' - Install a handler for the listed event types on a target.
-OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, ItemCount inNumTypes, const EventTypeSpec* inList, void* inUserData, EventHandlerRef* outRef) {
+OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, ItemCount inNumTypes,
+                             const EventTypeSpec* inList, void* inUserData, EventHandlerRef* outRef) {
   if (outRef) *outRef = nullptr;
   EventTarget* target = findTarget(inTarget);
   auto* routine = lookup<HandlerRoutine>(inHandler);

@@ -37,12 +37,12 @@ class ClicksTest : public ToolboxTest {
     ToolboxTest::TearDown();
   }
   void installOn(ControlRef control, Hit* hit) {
-    const EventTypeSpec spec{kEventClassControl, kEventControlHit};
-    ASSERT_EQ(noErr, InstallEventHandler(GetControlEventTarget(control), upp, 1, &spec, hit, nullptr));
+    const EventTypeSpec eventType{kEventClassControl, kEventControlHit};
+    ASSERT_EQ(noErr, InstallEventHandler(GetControlEventTarget(control), upp, 1, &eventType, hit, nullptr));
   }
   void installOnApplication(Hit* hit) {
-    const EventTypeSpec spec{kEventClassControl, kEventControlHit};
-    ASSERT_EQ(noErr, InstallEventHandler(GetApplicationEventTarget(), upp, 1, &spec, hit, &appHandler));
+    const EventTypeSpec eventType{kEventClassControl, kEventControlHit};
+    ASSERT_EQ(noErr, InstallEventHandler(GetApplicationEventTarget(), upp, 1, &eventType, hit, &appHandler));
   }
   EventHandlerUPP upp = nullptr;
   EventHandlerRef appHandler = nullptr;

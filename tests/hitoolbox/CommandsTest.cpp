@@ -47,8 +47,8 @@ TEST_F(CommandsTest, AHandlerThatEndsTheCommandKeepsTheFieldUnchanged) {
   ASSERT_EQ(noErr, setText(pin, "12"));
   ASSERT_EQ(noErr, SetKeyboardFocus(window, pin, kControlEditTextPart));
   EventHandlerUPP upp = NewEventHandlerUPP(beepingGuard);
-  const EventTypeSpec spec{kEventClassCommand, kEventCommandProcess};
-  ASSERT_EQ(noErr, InstallEventHandler(GetControlEventTarget(pin), upp, 1, &spec, nullptr, nullptr));
+  const EventTypeSpec eventType{kEventClassCommand, kEventCommandProcess};
+  ASSERT_EQ(noErr, InstallEventHandler(GetControlEventTarget(pin), upp, 1, &eventType, nullptr, nullptr));
   HostSetClipboardText(str("3456").get());
   EXPECT_EQ(noErr, command(kHICommandPaste));
   EXPECT_EQ("12", textOf(pin, kControlEditTextPasswordCFStringTag));

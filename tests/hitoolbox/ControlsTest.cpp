@@ -102,9 +102,9 @@ TEST_F(ToolboxTest, DisposeTakesEmbeddedControlsAndTheirHandlersAlong) {
   ASSERT_EQ(noErr, setText(field, "kept until disposed"));
   ASSERT_EQ(noErr, SetControlTitleWithCFString(field, str("title").get()));
   EventHandlerUPP upp = NewEventHandlerUPP([](EventHandlerCallRef, EventRef, void*) -> OSStatus { return noErr; });
-  const EventTypeSpec spec{kEventClassCommand, kEventCommandProcess};
+  const EventTypeSpec eventType{kEventClassCommand, kEventCommandProcess};
   EventHandlerRef installed = nullptr;
-  ASSERT_EQ(noErr, InstallEventHandler(GetControlEventTarget(field), upp, 1, &spec, nullptr, &installed));
+  ASSERT_EQ(noErr, InstallEventHandler(GetControlEventTarget(field), upp, 1, &eventType, nullptr, &installed));
   ASSERT_EQ(noErr, SetKeyboardFocus(window, field, kControlEditTextPart));
 
   DisposeControl(pane);

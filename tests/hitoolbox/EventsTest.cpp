@@ -36,9 +36,9 @@ class EventsTest : public ToolboxTest {
   }
   Step& install(EventTargetRef target, const char* name, OSStatus result, UInt32 eventClass = kEventClassControl, UInt32 kind = kEventControlHit) {
     steps.push_back(std::make_unique<Step>(Step{name, result, false, &trace}));
-    const EventTypeSpec spec{eventClass, kind};
+    const EventTypeSpec eventType{eventClass, kind};
     EventHandlerRef ref = nullptr;
-    EXPECT_EQ(noErr, InstallEventHandler(target, upp, 1, &spec, steps.back().get(), &ref));
+    EXPECT_EQ(noErr, InstallEventHandler(target, upp, 1, &eventType, steps.back().get(), &ref));
     installed.push_back(ref);
     return *steps.back();
   }
@@ -175,8 +175,8 @@ TEST_F(EventsTest, RemovedHandlersAndDisposedRoutinesAreHandledSafely) {
   // The installation keeps working after its routine is disposed of.
   EventHandlerUPP routine = NewEventHandlerUPP(stepHandler);
   Step late{"late", noErr, false, &trace};
-  const EventTypeSpec spec{kEventClassControl, kEventControlHit};
-  ASSERT_EQ(noErr, InstallEventHandler(target, routine, 1, &spec, &late, nullptr));
+  const EventTypeSpec eventType{kEventClassControl, kEventControlHit};
+  ASSERT_EQ(noErr, InstallEventHandler(target, routine, 1, &eventType, &late, nullptr));
   DisposeEventHandlerUPP(routine);
   EXPECT_EQ(noErr, send(target));
   EXPECT_EQ("late", trace.back());
@@ -185,14 +185,14 @@ TEST_F(EventsTest, RemovedHandlersAndDisposedRoutinesAreHandledSafely) {
 
 TEST_F(EventsTest, InstallRefusesBadArguments) {
   EventTargetRef target = GetControlEventTarget(makePushButton());
-  const EventTypeSpec spec{kEventClassControl, kEventControlHit};
+  const EventTypeSpec eventType{kEventClassControl, kEventControlHit};
   int bogus = 0;
   EventHandlerRef ref = reinterpret_cast<EventHandlerRef>(&bogus);
-  EXPECT_EQ(paramErr, InstallEventHandler(nullptr, upp, 1, &spec, nullptr, &ref));
+  EXPECT_EQ(paramErr, InstallEventHandler(nullptr, upp, 1, &eventType, nullptr, &ref));
   EXPECT_EQ(nullptr, ref);
-  EXPECT_EQ(paramErr, InstallEventHandler(target, nullptr, 1, &spec, nullptr, &ref));
+  EXPECT_EQ(paramErr, InstallEventHandler(target, nullptr, 1, &eventType, nullptr, &ref));
   EXPECT_EQ(paramErr, InstallEventHandler(target, upp, 1, nullptr, nullptr, &ref));
-  EXPECT_EQ(paramErr, InstallEventHandler(reinterpret_cast<EventTargetRef>(&bogus), upp, 1, &spec, nullptr, &ref));
+  EXPECT_EQ(paramErr, InstallEventHandler(reinterpret_cast<EventTargetRef>(&bogus), upp, 1, &eventType, nullptr, &ref));
   EXPECT_EQ(nullptr, NewEventHandlerUPP(nullptr));
   EXPECT_EQ(paramErr, RemoveEventHandler(nullptr));
   EXPECT_EQ(nullptr, GetControlEventTarget(nullptr));

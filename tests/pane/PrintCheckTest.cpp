@@ -11,7 +11,7 @@ class PrintCheck : public PaneTest {
   void SetUp() override {
     PaneTest::SetUp();
     // The host's own handling of the Print button comes last: count the clicks that reach it.
-    EventTypeSpec spec = {kEventClassControl, kEventControlHit};
+    EventTypeSpec eventType = {kEventClassControl, kEventControlHit};
     upp_ = NewEventHandlerUPP([](EventHandlerCallRef, EventRef event, void* data) -> OSStatus {
       ControlRef hit = nullptr;
       GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof hit, nullptr, &hit);
@@ -20,7 +20,7 @@ class PrintCheck : public PaneTest {
       return eventNotHandledErr;
     });
     MakeDialog();
-    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(window_), upp_, 1, &spec, this, &installed_), noErr);
+    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(window_), upp_, 1, &eventType, this, &installed_), noErr);
   }
   void TearDown() override {
     if (installed_) RemoveEventHandler(installed_);

@@ -98,9 +98,9 @@ TEST_F(RoutingHandler, TheClickGoesOnAfterThePaneIsUpdated) {
     return eventNotHandledErr;
   };
   EventHandlerUPP upp = NewEventHandlerUPP(proc);
-  EventTypeSpec spec = {kEventClassControl, kEventControlHit};
+  EventTypeSpec eventType = {kEventClassControl, kEventControlHit};
   EventHandlerRef installed = nullptr;
-  ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(window_), upp, 1, &spec, &seen, &installed), noErr);
+  ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(window_), upp, 1, &eventType, &seen, &installed), noErr);
   ClickChoice(1);
   EXPECT_EQ(seen.hits, 1);
   EXPECT_TRUE(seen.fieldsShown);
