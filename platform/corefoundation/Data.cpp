@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "HashBytes.h"
 #include "Runtime.h"
 
 namespace {
@@ -17,9 +18,7 @@ class Data final : public cf::Object {
 
   bool equal(const Object& other) const override { return bytes_ == static_cast<const Data&>(other).bytes_; }
   CFHashCode hash() const override {
-    CFHashCode h = 14695981039346656037ull;
-    for (UInt8 b : bytes_) h = (h ^ b) * 1099511628211ull;
-    return h;
+    return cf::hashValues(bytes_);
   }
   std::string describe() const override {
     std::string text = "<";
