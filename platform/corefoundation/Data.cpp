@@ -17,9 +17,7 @@ class Data final : public cf::Object {
   const std::vector<UInt8>& bytes() const { return bytes_; }
 
   bool equal(const Object& other) const override { return bytes_ == static_cast<const Data&>(other).bytes_; }
-  CFHashCode hash() const override {
-    return cf::hashValues(bytes_);
-  }
+  CFHashCode hash() const override { return cf::hashValues(bytes_); }
   std::string describe() const override {
     std::string text = "<";
     char hex[3];

@@ -24,9 +24,7 @@ class UUID final : public cf::Object {
   const Bytes& bytes() const { return bytes_; }
 
   bool equal(const Object& other) const override { return bytes_ == static_cast<const UUID&>(other).bytes_; }
-  CFHashCode hash() const override {
-    return cf::hashValues(bytes_);
-  }
+  CFHashCode hash() const override { return cf::hashValues(bytes_); }
   std::string describe() const override {
     char text[37];
     const Bytes& b = bytes_;
