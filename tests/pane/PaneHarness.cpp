@@ -124,20 +124,27 @@ void PaneTest::MakeDialog() {
   ASSERT_EQ(SetWindowDefaultButton(window_, printButton_), noErr);
 }
 
-JobRoutingContextPtr PaneTest::OpenPane(const std::string& ppdName) {
+void PaneTest::PrepareInterface() {
   instance_ = CreateInstance();
-  if (!instance_) return nullptr;
-  interface_ = CreateInterface(instance_);
-  if (!interface_) return nullptr;
+  interface_ = instance_ ? CreateInterface(instance_) : nullptr;
   if (!window_) MakeDialog();
-  session_ = MakeSession(ppdName);
+}
 
+OSStatus PaneTest::CallPrologue() {
   OSType creator = 0;
   CFStringRef kind = nullptr, title = nullptr;
   UInt32 maxH = 0, maxV = 0;
-  if (table()->Prologue(&context_, &creator, &kind, &title, &maxH, &maxV) != noErr) return nullptr;
+  OSStatus status = table()->Prologue(&context_, &creator, &kind, &title, &maxH, &maxV);
   if (title) CFRelease(title);
   record_ = ContextFromPDE(context_);
+  return status;
+}
+
+JobRoutingContextPtr PaneTest::OpenPane(const std::string& ppdName) {
+  PrepareInterface();
+  if (!interface_) return nullptr;
+  session_ = MakeSession(ppdName);
+  if (CallPrologue() != noErr) return nullptr;
   EXPECT_EQ(InitializePane(session_), noErr);
   return record_;
 }
@@ -149,6 +156,15 @@ OSStatus PaneTest::InitializePane(PMPrintSession session) {
     EXPECT_EQ(flags, 0u);
   }
   return status;
+}
+
+void PaneTest::EmptyUserPane() {
+  UInt16 children = 0;
+  while (CountSubControls(userPane_, &children) == noErr && children > 0) {
+    ControlRef child = nullptr;
+    if (GetIndexedSubControl(userPane_, children, &child) != noErr || !child) break;
+    DisposeControl(child);
+  }
 }
 
 void PaneTest::ClosePane() {
