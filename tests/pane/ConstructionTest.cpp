@@ -198,7 +198,8 @@ TEST_F(Construction, MacJapaneseApplicationGetsThePINLengthByPosition) {
 }
 
 TEST_F(Construction, SessionWithoutPrinterInformationGetsNoControls) {
-  ASSERT_NO_FATAL_FAILURE(OpenPaneLacking("KorvaneSample.ppd", CFSTR(kPMPrinterInfoTicketStr), kPMKeyNotFound));
+  ASSERT_NO_FATAL_FAILURE(
+      OpenPaneLacking("KorvaneSample.ppd", CFSTR(kPMPrinterInfoTicketStr), kPMKeyNotFound));
   EXPECT_EQ(record_->printToGroupControl, nullptr);
   EXPECT_EQ(record_->UserNameFieldControl, nullptr);
   EXPECT_EQ(record_->PPDPrintToArrayRef, nullptr);

@@ -52,12 +52,8 @@ TEST_F(USBCheck, USBGateRefusesThePaneBefore10_3) {
     const char* queue;
     SInt32 version;
     OSStatus result;
-  } cases[] = {{"KVDesk", 0x1028, -9533},
-               {"KVDesk", 0x102F, -9533},
-               {"KVDesk", 0x1030, noErr},
-               {"KVDesk", -1, -9533},
-               {"KVFloor", 0x1028, noErr},
-               {"KVFloor", 0x1049, noErr}};
+  } cases[] = {{"KVDesk", 0x1028, -9533}, {"KVDesk", 0x102F, -9533},  {"KVDesk", 0x1030, noErr},
+               {"KVDesk", -1, -9533},     {"KVFloor", 0x1028, noErr}, {"KVFloor", 0x1049, noErr}};
   for (const Case& c : cases) {
     HostSetSystemVersion(c.version);
     PMPrintSession session = MakeSession("KorvaneSample.ppd", c.queue);
