@@ -9,21 +9,14 @@
 #include "GrowthPolicy.h"
 #include "Runtime.h"
 #include "StringBridge.h"
+#include "TypeCallBacks.h"
 
 namespace {
 
-const void* typeRetain(CFAllocatorRef, const void* value) {
-  return value ? CFRetain(value) : value;
-}
-void typeRelease(CFAllocatorRef, const void* value) {
-  if (value) CFRelease(value);
-}
-CFStringRef typeCopyDescription(const void* value) {
-  return CFCopyDescription(value);
-}
-Boolean typeEqual(const void* a, const void* b) {
-  return CFEqual(a, b);
-}
+using cf::typeCopyDescription;
+using cf::typeEqual;
+using cf::typeRelease;
+using cf::typeRetain;
 
 class Array final : public cf::Object {
  public:

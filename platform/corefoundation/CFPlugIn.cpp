@@ -14,12 +14,13 @@
 #include "Bundle.h"
 #include "PlugInRegistry.h"
 #include "StringBridge.h"
+#include "UUIDText.h"
 
 namespace cf::plugins {
 
 namespace {
 
-using Key = std::array<UInt8, 16>;
+using Key = UUIDBytes;
 
 Key keyOf(CFUUIDRef uuid) {
   CFUUIDBytes bytes = CFUUIDGetUUIDBytes(uuid);
@@ -43,23 +44,7 @@ std::optional<Key> keyOfText(CFTypeRef text) {
   if (CFStringGetLength(string) != 36) return std::nullopt;
   UniChar units[36];
   CFStringGetCharacters(string, CFRangeMake(0, 36), units);
-  Key key{};
-  size_t nibble = 0;
-  for (size_t i = 0; i < 36; ++i) {
-    UniChar c = units[i];
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (c != '-') return std::nullopt;
-      continue;
-    }
-    int digit = (c >= '0' && c <= '9')   ? c - '0'
-                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                         : -1;
-    if (digit < 0) return std::nullopt;
-    key[nibble / 2] = static_cast<UInt8>(key[nibble / 2] << 4 | digit);
-    ++nibble;
-  }
-  return key;
+  return parseUUIDText(units, 36);
 }
 
 struct Factory {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "HashBytes.h"
 #include "Runtime.h"
 
 namespace {
@@ -16,11 +17,7 @@ class Data final : public cf::Object {
   const std::vector<UInt8>& bytes() const { return bytes_; }
 
   bool equal(const Object& other) const override { return bytes_ == static_cast<const Data&>(other).bytes_; }
-  CFHashCode hash() const override {
-    CFHashCode h = 14695981039346656037ull;
-    for (UInt8 b : bytes_) h = (h ^ b) * 1099511628211ull;
-    return h;
-  }
+  CFHashCode hash() const override { return cf::hashValues(bytes_); }
   std::string describe() const override {
     std::string text = "<";
     char hex[3];

@@ -5,19 +5,15 @@
 #include <climits>
 #include <cstring>
 
+#include "HashBytes.h"
 #include "StringEncoding.h"
 #include "StringObject.h"
 
 namespace cf {
 
 CFHashCode String::hash() const {
-  // FNV-1a over the units: equal texts hash alike.
-  CFHashCode h = 14695981039346656037ull;
-  for (UniChar unit : units_) {
-    h ^= unit;
-    h *= 1099511628211ull;
-  }
-  return h;
+  // Over the units: equal texts hash alike.
+  return hashValues(units_);
 }
 
 std::string String::describe() const {

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "HexDigit.h"
+
 namespace cf {
 
 namespace {
@@ -191,10 +193,7 @@ class Scanner {
           char16_t unit = 0;
           for (int k = 0; k < 4; ++k) {
             char16_t h = peek();
-            int digit = (h >= '0' && h <= '9')   ? h - '0'
-                        : (h >= 'a' && h <= 'f') ? h - 'a' + 10
-                        : (h >= 'A' && h <= 'F') ? h - 'A' + 10
-                                                 : -1;
+            int digit = hexDigitValue(h);
             if (digit < 0) {
               message_ = "\\U needs four hexadecimal digits";
               return false;

@@ -9,11 +9,14 @@
 #include <map>
 #include <mutex>
 
+#include "HashBytes.h"
+#include "HexDigit.h"
 #include "StringObject.h"
+#include "UUIDText.h"
 
 namespace {
 
-using Bytes = std::array<UInt8, 16>;
+using Bytes = cf::UUIDBytes;
 
 class UUID final : public cf::Object {
  public:
@@ -21,11 +24,7 @@ class UUID final : public cf::Object {
   const Bytes& bytes() const { return bytes_; }
 
   bool equal(const Object& other) const override { return bytes_ == static_cast<const UUID&>(other).bytes_; }
-  CFHashCode hash() const override {
-    CFHashCode h = 14695981039346656037ull;
-    for (UInt8 b : bytes_) h = (h ^ b) * 1099511628211ull;
-    return h;
-  }
+  CFHashCode hash() const override { return cf::hashValues(bytes_); }
   std::string describe() const override {
     char text[37];
     const Bytes& b = bytes_;
@@ -52,13 +51,6 @@ Bytes fromStruct(const CFUUIDBytes& b) {
           b.byte8, b.byte9, b.byte10, b.byte11, b.byte12, b.byte13, b.byte14, b.byte15};
 }
 
-int hexValue(UniChar u) {
-  if (u >= '0' && u <= '9') return u - '0';
-  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-  return -1;
-}
-
 // The constants, never destroyed so that they stay reachable to the end.
 std::map<Bytes, CFUUIDRef>& constants() {
   static auto* table = new std::map<Bytes, CFUUIDRef>();
@@ -67,6 +59,27 @@ std::map<Bytes, CFUUIDRef>& constants() {
 std::mutex gMutex;
 
 }  // namespace
+
+namespace cf {
+
+std::optional<UUIDBytes> parseUUIDText(const UniChar* units, size_t count) {
+  if (!units || count != 36) return std::nullopt;
+  UUIDBytes bytes{};
+  size_t nibble = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (units[i] != '-') return std::nullopt;
+      continue;
+    }
+    int value = hexDigitValue(units[i]);
+    if (value < 0) return std::nullopt;
+    bytes[nibble / 2] = static_cast<UInt8>(bytes[nibble / 2] << 4 | value);
+    ++nibble;
+  }
+  return bytes;
+}
+
+}  // namespace cf
 
 // 'CFUUIDGetTypeID()' - The type identifier of UUIDs.
 CFTypeID CFUUIDGetTypeID(void) {
@@ -77,21 +90,10 @@ CFTypeID CFUUIDGetTypeID(void) {
 // digits of either case); null when the text is not exactly of that form.
 CFUUIDRef CFUUIDCreateFromString(CFAllocatorRef alloc, CFStringRef uuidStr) {
   const cf::String* string = cf::asString(uuidStr);
-  if (!string || string->length() != 36) return nullptr;
+  if (!string) return nullptr;
   const cf::Units& text = string->units();
-  Bytes bytes{};
-  size_t nibble = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (text[i] != '-') return nullptr;
-      continue;
-    }
-    int value = hexValue(text[i]);
-    if (value < 0) return nullptr;
-    bytes[nibble / 2] = static_cast<UInt8>(bytes[nibble / 2] << 4 | value);
-    ++nibble;
-  }
-  return create(alloc, bytes);
+  std::optional<Bytes> bytes = cf::parseUUIDText(text.data(), text.size());
+  return bytes ? create(alloc, *bytes) : nullptr;
 }
 
 // 'CFUUIDCreateFromUUIDBytes()' - New UUID with the given bytes.

@@ -16,9 +16,7 @@ class DictionaryTest : public LiveObjectTest {
     return CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(
         nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   }
-  static CFRef<CFStringRef> Make(const char* text) {
-    return CFRef<CFStringRef>::adopt(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
-  }
+  static CFRef<CFStringRef> Make(const char* text) { return StringOf(text); }
   static std::vector<std::string> KeysOf(CFDictionaryRef dictionary) {
     std::vector<const void*> keys(static_cast<size_t>(CFDictionaryGetCount(dictionary)));
     CFDictionaryGetKeysAndValues(dictionary, keys.data(), nullptr);

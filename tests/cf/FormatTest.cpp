@@ -13,17 +13,11 @@ using Str = CFRef<CFStringRef>;
 
 class FormatTest : public LiveObjectTest {};
 
-std::string utf8(CFStringRef s) {
-  if (!s) return "<null>";
-  char buffer[1024];
-  return CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8) ? buffer : "<fails>";
-}
-
 template <typename... Args>
 std::string format(const char* pattern, Args... args) {
-  auto f = Str::adopt(CFStringCreateWithCString(nullptr, pattern, kCFStringEncodingUTF8));
+  auto f = StringOf(pattern);
   auto s = Str::adopt(CFStringCreateWithFormat(nullptr, nullptr, f.get(), args...));
-  return utf8(s.get());
+  return TextOf(s.get());
 }
 
 TEST_F(FormatTest, Conversions) {
@@ -67,7 +61,7 @@ TEST_F(FormatTest, MalformedFormatsGiveNullAndReadNothing) {
   const char* bad[] = {"%n", "%q", "%*d", "%.*d",      "%0$d", "%65$d", "%1$d %1$s",
                        "%l", "%y", "%2$", "100% sure", "%#@",  "%0s"};
   for (const char* pattern : bad) {
-    auto f = Str::adopt(CFStringCreateWithCString(nullptr, pattern, kCFStringEncodingUTF8));
+    auto f = StringOf(pattern);
     EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, f.get(), 1, 2, 3), nullptr) << pattern;
   }
   EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, nullptr, 1), nullptr);

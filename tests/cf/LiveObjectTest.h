@@ -5,7 +5,7 @@
 #include <PlatformTesting.h>
 #include <gtest/gtest.h>
 
-#include <string>
+#include "CFStringText.h"
 
 class LiveObjectTest : public ::testing::Test {
  protected:
@@ -18,13 +18,3 @@ class LiveObjectTest : public ::testing::Test {
  private:
   CFIndex liveAtStart_ = 0;
 };
-
-// UTF-8 text of a CF string, for readable assertions; "<null>" for null.
-inline std::string TextOf(CFStringRef string) {
-  if (!string) return "<null>";
-  CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
-  std::string buffer(static_cast<size_t>(size), '\0');
-  if (!CFStringGetCString(string, buffer.data(), size, kCFStringEncodingUTF8)) return "<unconvertible>";
-  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-  return buffer;
-}

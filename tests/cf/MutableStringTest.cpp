@@ -15,15 +15,6 @@ using MStr = CFRef<CFMutableStringRef>;
 
 class MutableStringTest : public LiveObjectTest {};
 
-std::string utf8(CFStringRef s) {
-  std::vector<char> buffer(
-      static_cast<size_t>(CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8)) +
-      1);
-  return CFStringGetCString(s, buffer.data(), static_cast<CFIndex>(buffer.size()), kCFStringEncodingUTF8)
-             ? buffer.data()
-             : "<fails>";
-}
-
 MStr mutableOf(const char* text, CFIndex maxLength = 0) {
   auto m = MStr::adopt(CFStringCreateMutable(nullptr, maxLength));
   CFStringAppendCString(m.get(), text, kCFStringEncodingUTF8);
@@ -37,9 +28,9 @@ TEST_F(MutableStringTest, AppendsOfEveryKind) {
   const UniChar units[] = {'<', '2', '0', '>'};
   CFStringAppendCharacters(m.get(), units, 4);
   CFStringAppendFormat(m.get(), nullptr, CFSTR("%d"), 42);
-  EXPECT_EQ(utf8(m.get()), "a\xC3\xA9<20>42");
+  EXPECT_EQ(TextOf(m.get()), "a\xC3\xA9<20>42");
   CFStringAppend(m.get(), m.get());  // itself
-  EXPECT_EQ(utf8(m.get()), "a\xC3\xA9<20>42a\xC3\xA9<20>42");
+  EXPECT_EQ(TextOf(m.get()), "a\xC3\xA9<20>42a\xC3\xA9<20>42");
 }
 
 TEST_F(MutableStringTest, BadAppendsChangeNothing) {
@@ -52,24 +43,24 @@ TEST_F(MutableStringTest, BadAppendsChangeNothing) {
   const UniChar u = 'x';
   CFStringAppendCharacters(m.get(), &u, -1);
   CFStringAppend(nullptr, CFSTR("x"));
-  EXPECT_EQ(utf8(m.get()), "keep");
+  EXPECT_EQ(TextOf(m.get()), "keep");
 }
 
 TEST_F(MutableStringTest, CapacityLimitRefusesWholeChanges) {
   auto m = MStr::adopt(CFStringCreateMutable(nullptr, 4));
   CFStringAppend(m.get(), CFSTR("abc"));
   CFStringAppend(m.get(), CFSTR("de"));  // would be 5
-  EXPECT_EQ(utf8(m.get()), "abc");
+  EXPECT_EQ(TextOf(m.get()), "abc");
   CFStringAppend(m.get(), CFSTR("d"));
-  EXPECT_EQ(utf8(m.get()), "abcd");
+  EXPECT_EQ(TextOf(m.get()), "abcd");
   CFStringAppendCString(m.get(), "e", kCFStringEncodingASCII);
   CFStringPad(m.get(), CFSTR("#"), 6, 0);
-  EXPECT_EQ(utf8(m.get()), "abcd");
+  EXPECT_EQ(TextOf(m.get()), "abcd");
   EXPECT_EQ(CFStringFindAndReplace(m.get(), CFSTR("a"), CFSTR("xx"), CFRangeMake(0, 4), 0), 0);
-  EXPECT_EQ(utf8(m.get()), "abcd");
+  EXPECT_EQ(TextOf(m.get()), "abcd");
   EXPECT_EQ(CFStringCreateMutableCopy(nullptr, 3, CFSTR("abcd")), nullptr);
   auto fits = MStr::adopt(CFStringCreateMutableCopy(nullptr, 4, CFSTR("abcd")));
-  EXPECT_EQ(utf8(fits.get()), "abcd");
+  EXPECT_EQ(TextOf(fits.get()), "abcd");
 }
 
 TEST_F(MutableStringTest, PadMakesHashesAndTruncates) {
@@ -87,13 +78,13 @@ TEST_F(MutableStringTest, PadMakesHashesAndTruncates) {
   };
   for (const auto& c : cases) {
     auto m = mutableOf(c.start);
-    auto pad = Str::adopt(CFStringCreateWithCString(nullptr, c.pad, kCFStringEncodingUTF8));
+    auto pad = StringOf(c.pad);
     CFStringPad(m.get(), pad.get(), c.length, c.index);
-    EXPECT_EQ(utf8(m.get()), c.expected) << c.start << " " << c.length;
+    EXPECT_EQ(TextOf(m.get()), c.expected) << c.start << " " << c.length;
   }
   auto m = mutableOf("ab");
   CFStringPad(m.get(), nullptr, 1, 0);  // truncation needs no pad string
-  EXPECT_EQ(utf8(m.get()), "a");
+  EXPECT_EQ(TextOf(m.get()), "a");
 }
 
 TEST_F(MutableStringTest, TrimRemovesEveryLeadingAndTrailingOccurrence) {
@@ -107,13 +98,13 @@ TEST_F(MutableStringTest, TrimRemovesEveryLeadingAndTrailingOccurrence) {
   };
   for (const auto& c : cases) {
     auto m = mutableOf(c.start);
-    auto trim = Str::adopt(CFStringCreateWithCString(nullptr, c.trim, kCFStringEncodingUTF8));
+    auto trim = StringOf(c.trim);
     CFStringTrim(m.get(), trim.get());
-    EXPECT_EQ(utf8(m.get()), c.expected) << c.start;
+    EXPECT_EQ(TextOf(m.get()), c.expected) << c.start;
   }
   auto w = mutableOf(" \t\n text \xE3\x80\x80\r\n");
   CFStringTrimWhitespace(w.get());
-  EXPECT_EQ(utf8(w.get()), "text");
+  EXPECT_EQ(TextOf(w.get()), "text");
 }
 
 TEST_F(MutableStringTest, FindAndReplaceCases) {
@@ -150,12 +141,12 @@ TEST_F(MutableStringTest, FindAndReplaceCases) {
   };
   for (const auto& c : cases) {
     auto m = mutableOf(c.text);
-    auto find = Str::adopt(CFStringCreateWithCString(nullptr, c.find, kCFStringEncodingUTF8));
-    auto with = Str::adopt(CFStringCreateWithCString(nullptr, c.with, kCFStringEncodingUTF8));
+    auto find = StringOf(c.find);
+    auto with = StringOf(c.with);
     CFRange range =
         c.location < 0 ? CFRangeMake(0, CFStringGetLength(m.get())) : CFRangeMake(c.location, c.length);
     EXPECT_EQ(CFStringFindAndReplace(m.get(), find.get(), with.get(), range, c.options), c.count) << c.text;
-    EXPECT_EQ(utf8(m.get()), c.expected) << c.text << " find " << c.find;
+    EXPECT_EQ(TextOf(m.get()), c.expected) << c.text << " find " << c.find;
   }
 }
 
@@ -170,11 +161,11 @@ TEST_F(MutableStringTest, FindAndReplaceRefusesBadArguments) {
   EXPECT_EQ(CFStringFindAndReplace(const_cast<CFMutableStringRef>(CFSTR("abc")), CFSTR("b"), CFSTR("x"),
                                    CFRangeMake(0, 3), 0),
             0);
-  EXPECT_EQ(utf8(m.get()), "abc");
-  EXPECT_EQ(utf8(CFSTR("abc")), "abc");
+  EXPECT_EQ(TextOf(m.get()), "abc");
+  EXPECT_EQ(TextOf(CFSTR("abc")), "abc");
   // The string itself as pattern or replacement.
   EXPECT_EQ(CFStringFindAndReplace(m.get(), m.get(), m.get(), CFRangeMake(0, 3), 0), 1);
-  EXPECT_EQ(utf8(m.get()), "abc");
+  EXPECT_EQ(TextOf(m.get()), "abc");
 }
 
 TEST_F(MutableStringTest, FindGivesFirstOrLastRange) {
@@ -192,9 +183,9 @@ TEST_F(MutableStringTest, FindGivesFirstOrLastRange) {
 TEST_F(MutableStringTest, ReplaceAll) {
   auto m = mutableOf("old");
   CFStringReplaceAll(m.get(), CFSTR("new text"));
-  EXPECT_EQ(utf8(m.get()), "new text");
+  EXPECT_EQ(TextOf(m.get()), "new text");
   CFStringReplaceAll(m.get(), nullptr);
-  EXPECT_EQ(utf8(m.get()), "new text");
+  EXPECT_EQ(TextOf(m.get()), "new text");
 }
 
 // The special-character codec's decoding: six backward passes in a fixed order over a copy
@@ -218,7 +209,7 @@ TEST_F(MutableStringTest, DecodingPassesDoNotSearchTheirOwnOutput) {
     for (const auto& pass : order)
       CFStringFindAndReplace(work.get(), pass[0], pass[1], CFRangeMake(0, CFStringGetLength(work.get())),
                              kCFCompareBackwards);
-    EXPECT_EQ(utf8(work.get()), c.decoded) << c.encoded;
+    EXPECT_EQ(TextOf(work.get()), c.decoded) << c.encoded;
   }
 }
 

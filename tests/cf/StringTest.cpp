@@ -21,18 +21,13 @@ std::vector<UniChar> unitsOf(CFStringRef s) {
   return units;
 }
 
-std::string utf8(CFStringRef s) {
-  char buffer[1024];
-  return CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8) ? buffer : "<fails>";
-}
-
 TEST_F(StringTest, ConstantStringsAreInternedByText) {
   CFStringRef a = CFSTR("StringTest interned");
   CFStringRef b = CFSTR("StringTest interned");
   EXPECT_EQ(a, b);
   EXPECT_NE(a, CFSTR("StringTest other"));
   EXPECT_EQ(CFGetTypeID(a), CFStringGetTypeID());
-  EXPECT_EQ(utf8(a), "StringTest interned");
+  EXPECT_EQ(TextOf(a), "StringTest interned");
 }
 
 // Bytes in each encoding and the UTF-16 units they stand for.
@@ -193,8 +188,8 @@ TEST_F(StringTest, CompareOrdersByUnitsAndFoldsCaseOnRequest) {
       {"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89", 0, kCFCompareLessThan},
   };
   for (const auto& c : cases) {
-    auto a = Str::adopt(CFStringCreateWithCString(nullptr, c.a, kCFStringEncodingUTF8));
-    auto b = Str::adopt(CFStringCreateWithCString(nullptr, c.b, kCFStringEncodingUTF8));
+    auto a = StringOf(c.a);
+    auto b = StringOf(c.b);
     EXPECT_EQ(CFStringCompare(a.get(), b.get(), c.options), c.expected) << c.a << " vs " << c.b;
   }
   EXPECT_EQ(CFStringCompare(nullptr, nullptr, 0), kCFCompareEqualTo);
@@ -218,8 +213,8 @@ TEST_F(StringTest, PrefixAndSuffix) {
       {"USB:", "usb:", false, false},
   };
   for (const auto& c : cases) {
-    auto text = Str::adopt(CFStringCreateWithCString(nullptr, c.text, kCFStringEncodingUTF8));
-    auto piece = Str::adopt(CFStringCreateWithCString(nullptr, c.piece, kCFStringEncodingUTF8));
+    auto text = StringOf(c.text);
+    auto piece = StringOf(c.piece);
     EXPECT_EQ(CFStringHasPrefix(text.get(), piece.get()), c.prefix) << c.text << " / " << c.piece;
     EXPECT_EQ(CFStringHasSuffix(text.get(), piece.get()), c.suffix) << c.text << " / " << c.piece;
   }

@@ -33,15 +33,15 @@ TEST_F(ToolboxTest, AlertsAndBeepsAreRecordedWithoutAPresenter) {
   EXPECT_EQ(-1, PTGetLastAlertType());
   for (const char* text : {"Please enter a user name.", "Please enter a 4-digit PIN, using the numbers 1-6."}) {
     DialogRef alert = nullptr;
-    ASSERT_EQ(noErr, CreateStandardAlert(kAlertStopAlert, str(text).get(), nullptr, nullptr, &alert));
+    ASSERT_EQ(noErr, CreateStandardAlert(kAlertStopAlert, StringOf(text).get(), nullptr, nullptr, &alert));
     DialogItemIndex item = 0;
     ASSERT_EQ(noErr, RunStandardAlert(alert, nullptr, &item));
     EXPECT_EQ(kAlertStdAlertOKButton, item);
   }
   CFArrayRef messages = PTCopyRecordedAlertMessages();
   ASSERT_EQ(2, CFArrayGetCount(messages));
-  EXPECT_EQ("Please enter a user name.", utf8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(messages, 0))));
-  EXPECT_EQ("Please enter a 4-digit PIN, using the numbers 1-6.", utf8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(messages, 1))));
+  EXPECT_EQ("Please enter a user name.", TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(messages, 0))));
+  EXPECT_EQ("Please enter a 4-digit PIN, using the numbers 1-6.", TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(messages, 1))));
   CFRelease(messages);
   EXPECT_EQ(kAlertStopAlert, PTGetLastAlertType());
   SysBeep(10);
@@ -62,7 +62,7 @@ TEST_F(ToolboxTest, AlertHoldsItsOwnCopyOfTheText) {
   CFStringAppendCString(text.get(), " changed", kCFStringEncodingUTF8);
   ASSERT_EQ(noErr, RunStandardAlert(alert, nullptr, nullptr));
   CFArrayRef messages = PTCopyRecordedAlertMessages();
-  EXPECT_EQ("original", utf8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(messages, 0))));
+  EXPECT_EQ("original", TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(messages, 0))));
   CFRelease(messages);
   EXPECT_EQ(kAlertNoteAlert, PTGetLastAlertType());
 }
@@ -72,7 +72,7 @@ TEST_F(ToolboxTest, PresentersShowAlertsAndBeeps) {
   HostSetAlertPresenter(presentAlert, &seen);
   HostSetBeepPresenter(presentBeep, &seen);
   DialogRef alert = nullptr;
-  ASSERT_EQ(noErr, CreateStandardAlert(kAlertStopAlert, str("Please enter a user name.").get(), nullptr, nullptr, &alert));
+  ASSERT_EQ(noErr, CreateStandardAlert(kAlertStopAlert, StringOf("Please enter a user name.").get(), nullptr, nullptr, &alert));
   DialogItemIndex item = 0;
   ASSERT_EQ(noErr, RunStandardAlert(alert, nullptr, &item));
   EXPECT_EQ(kAlertStdAlertCancelButton, item);
@@ -90,11 +90,11 @@ TEST_F(ToolboxTest, AlertCallsRefuseBadArguments) {
   DialogRef alert = reinterpret_cast<DialogRef>(&alert);
   EXPECT_EQ(paramErr, CreateStandardAlert(kAlertStopAlert, nullptr, nullptr, nullptr, &alert));
   EXPECT_EQ(nullptr, alert);
-  EXPECT_EQ(paramErr, CreateStandardAlert(kAlertStopAlert, str("x").get(), nullptr, nullptr, nullptr));
-  EXPECT_EQ(paramErr, CreateStandardAlert(7, str("x").get(), nullptr, nullptr, &alert));
+  EXPECT_EQ(paramErr, CreateStandardAlert(kAlertStopAlert, StringOf("x").get(), nullptr, nullptr, nullptr));
+  EXPECT_EQ(paramErr, CreateStandardAlert(7, StringOf("x").get(), nullptr, nullptr, &alert));
   EXPECT_EQ(paramErr, RunStandardAlert(nullptr, nullptr, nullptr));
   // An alert that is never run is given back.
-  ASSERT_EQ(noErr, CreateStandardAlert(kAlertCautionAlert, str("x").get(), str("why").get(), nullptr, &alert));
+  ASSERT_EQ(noErr, CreateStandardAlert(kAlertCautionAlert, StringOf("x").get(), StringOf("why").get(), nullptr, &alert));
   DisposeDialog(alert);
   EXPECT_EQ(paramErr, RunStandardAlert(alert, nullptr, nullptr));
 }

@@ -18,7 +18,7 @@ class CommandsTest : public ToolboxTest {
   }
   std::string clipboard() {
     CFStringRef text = HostCopyClipboardText();
-    std::string result = text ? utf8(text) : "<empty>";
+    std::string result = text ? TextOf(text) : "<empty>";
     if (text) CFRelease(text);
     return result;
   }
@@ -35,7 +35,7 @@ TEST_F(CommandsTest, EditFieldCutsCopiesPastesAndSelectsAll) {
   EXPECT_EQ("Anna Berg", clipboard());
   EXPECT_EQ(noErr, command(kHICommandCut));
   EXPECT_EQ("", textOf(field));
-  HostSetClipboardText(str("Carl").get());
+  HostSetClipboardText(StringOf("Carl").get());
   EXPECT_EQ(noErr, command(kHICommandPaste));
   EXPECT_EQ(noErr, command(kHICommandPaste));
   EXPECT_EQ("CarlCarl", textOf(field));
@@ -49,7 +49,7 @@ TEST_F(CommandsTest, AHandlerThatEndsTheCommandKeepsTheFieldUnchanged) {
   EventHandlerUPP upp = NewEventHandlerUPP(beepingGuard);
   const EventTypeSpec eventType{kEventClassCommand, kEventCommandProcess};
   ASSERT_EQ(noErr, InstallEventHandler(GetControlEventTarget(pin), upp, 1, &eventType, nullptr, nullptr));
-  HostSetClipboardText(str("3456").get());
+  HostSetClipboardText(StringOf("3456").get());
   EXPECT_EQ(noErr, command(kHICommandPaste));
   EXPECT_EQ("12", textOf(pin, kControlEditTextPasswordCFStringTag));
   EXPECT_EQ(1, PTGetBeepCount());
@@ -65,7 +65,7 @@ TEST_F(CommandsTest, PasswordFieldNeverCopiesItsClearText) {
   ControlRef pin = makeEditField(true);
   ASSERT_EQ(noErr, setText(pin, "1234"));
   ASSERT_EQ(noErr, SetKeyboardFocus(window, pin, kControlEditTextPart));
-  HostSetClipboardText(str("before").get());
+  HostSetClipboardText(StringOf("before").get());
   EXPECT_EQ(noErr, command(kHICommandSelectAll));
   EXPECT_EQ(noErr, command(kHICommandCopy));
   EXPECT_EQ(noErr, command(kHICommandCut));
@@ -75,7 +75,7 @@ TEST_F(CommandsTest, PasswordFieldNeverCopiesItsClearText) {
 }
 
 TEST_F(CommandsTest, WithoutAFocusedFieldTheCommandGoesToTheWindow) {
-  HostSetClipboardText(str("x").get());
+  HostSetClipboardText(StringOf("x").get());
   EXPECT_EQ(eventNotHandledErr, command(kHICommandPaste));
   ControlRef field = makeEditField();
   ASSERT_EQ(noErr, SetKeyboardFocus(window, field, kControlEditTextPart));

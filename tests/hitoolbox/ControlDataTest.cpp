@@ -32,32 +32,32 @@ TEST_F(ToolboxTest, PascalTitlesReadBackByteForByte) {
 
 TEST_F(ToolboxTest, CFStringTitlesAreKeptAndGiveTheirBytes) {
   ControlRef button = makePushButton();
-  ASSERT_EQ(noErr, SetControlTitleWithCFString(button, str("Confidential Print").get()));
+  ASSERT_EQ(noErr, SetControlTitleWithCFString(button, StringOf("Confidential Print").get()));
   Str255 got;
   GetControlTitle(button, got);
   EXPECT_EQ(std::string("Confidential Print"), std::string(reinterpret_cast<char*>(got + 1), got[0]));
   CFStringRef copy = nullptr;
   ASSERT_EQ(noErr, CopyControlTitleAsCFString(button, &copy));
-  EXPECT_EQ("Confidential Print", utf8(copy));
+  EXPECT_EQ("Confidential Print", TextOf(copy));
   CFRelease(copy);
 
   // "é" is 0x8E in Mac Roman; a character it lacks becomes '?'.
-  ASSERT_EQ(noErr, SetControlTitleWithCFString(button, str("Caf\xC3\xA9 \xE2\x82\xAC\xE4\xB8\x80").get()));
+  ASSERT_EQ(noErr, SetControlTitleWithCFString(button, StringOf("Caf\xC3\xA9 \xE2\x82\xAC\xE4\xB8\x80").get()));
   GetControlTitle(button, got);
   const std::string bytes(reinterpret_cast<char*>(got + 1), got[0]);
   EXPECT_EQ('\x8E', bytes[3]);
   EXPECT_EQ('?', bytes.back());
   ASSERT_EQ(noErr, CopyControlTitleAsCFString(button, &copy));
-  EXPECT_EQ("Caf\xC3\xA9 \xE2\x82\xAC\xE4\xB8\x80", utf8(copy));  // the string itself is kept whole
+  EXPECT_EQ("Caf\xC3\xA9 \xE2\x82\xAC\xE4\xB8\x80", TextOf(copy));  // the string itself is kept whole
   CFRelease(copy);
 
   // A title longer than 255 bytes is cut for the length-prefixed form.
-  ASSERT_EQ(noErr, SetControlTitleWithCFString(button, str(std::string(300, 'x').c_str()).get()));
+  ASSERT_EQ(noErr, SetControlTitleWithCFString(button, StringOf(std::string(300, 'x').c_str()).get()));
   GetControlTitle(button, got);
   EXPECT_EQ(255, got[0]);
 
   EXPECT_EQ(paramErr, SetControlTitleWithCFString(button, nullptr));
-  EXPECT_EQ(controlHandleInvalidErr, SetControlTitleWithCFString(nullptr, str("x").get()));
+  EXPECT_EQ(controlHandleInvalidErr, SetControlTitleWithCFString(nullptr, StringOf("x").get()));
   EXPECT_EQ(paramErr, CopyControlTitleAsCFString(button, nullptr));
   GetControlTitle(nullptr, got);
   EXPECT_EQ(0, got[0]);
@@ -74,7 +74,7 @@ TEST_F(ToolboxTest, TextsAreNewStringsAndSetTextsAreCopied) {
   Size actual = 0;
   ASSERT_EQ(noErr, GetControlData(field, 0, kControlEditTextCFStringTag, sizeof got, &got, &actual));
   EXPECT_EQ(static_cast<Size>(sizeof(CFStringRef)), actual);
-  EXPECT_EQ("Anna", utf8(got));
+  EXPECT_EQ("Anna", TextOf(got));
   EXPECT_EQ(1, CFGetRetainCount(got));
   CFRelease(got);
   EXPECT_EQ(noErr, GetControlData(field, kControlEditTextPart, kControlEditTextCFStringTag, sizeof got, &got, nullptr));
@@ -112,8 +112,8 @@ TEST_F(ToolboxTest, ControlDataRefusesWrongSizesTagsPartsAndHandles) {
   ControlRef button = makePushButton();
   const Rect bounds{0, 0, 20, 100};
   ControlRef label = nullptr;
-  ASSERT_EQ(noErr, CreateStaticTextControl(window, &bounds, str("Print To:").get(), nullptr, &label));
-  auto text = str("x");
+  ASSERT_EQ(noErr, CreateStaticTextControl(window, &bounds, StringOf("Print To:").get(), nullptr, &label));
+  auto text = StringOf("x");
   CFStringRef raw = text.get();
   ControlKeyFilterUPP filter = passAll;
   UInt8 buffer[16] = {};

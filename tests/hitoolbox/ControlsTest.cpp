@@ -17,12 +17,12 @@ TEST_F(ToolboxTest, EveryKindIsMadeInItsWindowAndRoot) {
   ControlRef pane, group, radio, check, push, text, edit, password, popup;
   ASSERT_EQ(noErr, CreateUserPaneControl(window, &bounds, 0, &pane));
   ASSERT_EQ(noErr, CreateRadioGroupControl(window, &bounds, &group));
-  ASSERT_EQ(noErr, CreateRadioButtonControl(window, &bounds, str("r").get(), 0, true, &radio));
-  ASSERT_EQ(noErr, CreateCheckBoxControl(window, &bounds, str("c").get(), 0, true, &check));
-  ASSERT_EQ(noErr, CreatePushButtonControl(window, &bounds, str("p").get(), &push));
-  ASSERT_EQ(noErr, CreateStaticTextControl(window, &bounds, str("s").get(), nullptr, &text));
-  ASSERT_EQ(noErr, CreateEditUnicodeTextControl(window, &bounds, str("e").get(), false, nullptr, &edit));
-  ASSERT_EQ(noErr, CreateEditUnicodeTextControl(window, &bounds, str("w").get(), true, nullptr, &password));
+  ASSERT_EQ(noErr, CreateRadioButtonControl(window, &bounds, StringOf("r").get(), 0, true, &radio));
+  ASSERT_EQ(noErr, CreateCheckBoxControl(window, &bounds, StringOf("c").get(), 0, true, &check));
+  ASSERT_EQ(noErr, CreatePushButtonControl(window, &bounds, StringOf("p").get(), &push));
+  ASSERT_EQ(noErr, CreateStaticTextControl(window, &bounds, StringOf("s").get(), nullptr, &text));
+  ASSERT_EQ(noErr, CreateEditUnicodeTextControl(window, &bounds, StringOf("e").get(), false, nullptr, &edit));
+  ASSERT_EQ(noErr, CreateEditUnicodeTextControl(window, &bounds, StringOf("w").get(), true, nullptr, &password));
   ASSERT_EQ(noErr, CreatePopupButtonControl(window, &bounds, nullptr, -12345, true, 0, 0, 0, &popup));
   ControlRef box = NewControl(window, &bounds, nullptr, true, 0, 0, 1, kControlCheckBoxProc, 77);
 
@@ -52,7 +52,7 @@ TEST_F(ToolboxTest, StaticTextKeepsItsJustification) {
   style.just = teFlushRight;
   const Rect bounds{10, 50, 30, 242};
   ControlRef label = nullptr;
-  ASSERT_EQ(noErr, CreateStaticTextControl(window, &bounds, str("User Name:").get(), &style, &label));
+  ASSERT_EQ(noErr, CreateStaticTextControl(window, &bounds, StringOf("User Name:").get(), &style, &label));
   ControlFontStyleRec got{};
   ASSERT_EQ(noErr, GetControlData(label, 0, kControlFontStyleTag, sizeof got, &got, nullptr));
   EXPECT_EQ(kControlUseJustMask, got.flags);
@@ -100,7 +100,7 @@ TEST_F(ToolboxTest, DisposeTakesEmbeddedControlsAndTheirHandlersAlong) {
   ControlRef field = makeEditField();
   ASSERT_EQ(noErr, EmbedControl(field, pane));
   ASSERT_EQ(noErr, setText(field, "kept until disposed"));
-  ASSERT_EQ(noErr, SetControlTitleWithCFString(field, str("title").get()));
+  ASSERT_EQ(noErr, SetControlTitleWithCFString(field, StringOf("title").get()));
   EventHandlerUPP upp = NewEventHandlerUPP([](EventHandlerCallRef, EventRef, void*) -> OSStatus { return noErr; });
   const EventTypeSpec eventType{kEventClassCommand, kEventCommandProcess};
   EventHandlerRef installed = nullptr;

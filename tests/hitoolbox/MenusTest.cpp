@@ -7,7 +7,7 @@ TEST_F(ToolboxTest, MenuItemsKeepTextAndEnabledState) {
   EXPECT_EQ(1001, GetMenuID(menu));
   MenuItemIndex index = 0;
   for (const char* text : {"Letter", "A4", " -Legal"}) {
-    ASSERT_EQ(noErr, AppendMenuItemTextWithCFString(menu, str(text).get(), 0, 0, &index));
+    ASSERT_EQ(noErr, AppendMenuItemTextWithCFString(menu, StringOf(text).get(), 0, 0, &index));
   }
   EXPECT_EQ(3, index);
   EXPECT_EQ(3, CountMenuItems(menu));
@@ -16,7 +16,7 @@ TEST_F(ToolboxTest, MenuItemsKeepTextAndEnabledState) {
   for (MenuItemIndex item = 1; item <= 3; ++item) EXPECT_EQ(enabled[item - 1], IsMenuItemEnabled(menu, item) != 0) << item;
   CFStringRef text = nullptr;
   ASSERT_EQ(noErr, CopyMenuItemTextAsCFString(menu, 3, &text));
-  EXPECT_EQ(" -Legal", utf8(text));
+  EXPECT_EQ(" -Legal", TextOf(text));
   CFRelease(text);
   EXPECT_EQ(menuItemNotFoundErr, CopyMenuItemTextAsCFString(menu, 4, &text));
   EXPECT_EQ(menuItemNotFoundErr, CopyMenuItemTextAsCFString(menu, 0, &text));
@@ -25,7 +25,7 @@ TEST_F(ToolboxTest, MenuItemsKeepTextAndEnabledState) {
   EXPECT_TRUE(IsMenuItemEnabled(menu, 2));
   DisableMenuItem(menu, 0);  // the whole menu
   EXPECT_FALSE(IsMenuItemEnabled(menu, 1));
-  ASSERT_EQ(noErr, AppendMenuItemTextWithCFString(menu, str("off").get(), kMenuItemAttrDisabled, 0, nullptr));
+  ASSERT_EQ(noErr, AppendMenuItemTextWithCFString(menu, StringOf("off").get(), kMenuItemAttrDisabled, 0, nullptr));
   EnableMenuItem(menu, 0);
   EXPECT_FALSE(IsMenuItemEnabled(menu, 4));
   ReleaseMenu(menu);
@@ -39,7 +39,7 @@ TEST_F(ToolboxTest, PopupTakesOverItsMenu) {
   MenuRef menu = nullptr, replacement = nullptr;
   ASSERT_EQ(noErr, CreateNewMenu(2, 0, &menu));
   ASSERT_EQ(noErr, CreateNewMenu(3, 0, &replacement));
-  ASSERT_EQ(noErr, AppendMenuItemTextWithCFString(menu, str("One").get(), 0, 0, nullptr));
+  ASSERT_EQ(noErr, AppendMenuItemTextWithCFString(menu, StringOf("One").get(), 0, 0, nullptr));
   ASSERT_EQ(noErr, SetControlPopupMenuHandle(popup, menu));
   EXPECT_EQ(menu, GetControlPopupMenuHandle(popup));
   ASSERT_EQ(noErr, SetControlPopupMenuHandle(popup, menu));  // again: still held once
@@ -60,7 +60,7 @@ TEST_F(ToolboxTest, MenuCallsRefuseBadArguments) {
   MenuRef menu = nullptr;
   ASSERT_EQ(noErr, CreateNewMenu(1, 0, &menu));
   EXPECT_EQ(paramErr, AppendMenuItemTextWithCFString(menu, nullptr, 0, 0, nullptr));
-  EXPECT_EQ(paramErr, AppendMenuItemTextWithCFString(nullptr, str("x").get(), 0, 0, nullptr));
+  EXPECT_EQ(paramErr, AppendMenuItemTextWithCFString(nullptr, StringOf("x").get(), 0, 0, nullptr));
   EXPECT_EQ(0, CountMenuItems(nullptr));
   DisableMenuItem(nullptr, 1);
   EXPECT_EQ(paramErr, CopyMenuItemTextAsCFString(menu, 1, nullptr));

@@ -61,7 +61,7 @@ class TemplatesTest : public ToolboxTest {
   }
   SInt16 open(const std::string& name, const char* templates) {
     const std::string path = writeBundle(folder, name, templates);
-    auto text = str(path.c_str());
+    auto text = StringOf(path.c_str());
     auto url = cf::CFRef<CFURLRef>::adopt(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, text.get(), kCFURLPOSIXPathStyle, true));
     CFBundleRef bundle = CFBundleCreate(kCFAllocatorDefault, url.get());
     EXPECT_NE(nullptr, bundle);
@@ -100,7 +100,7 @@ TEST_F(TemplatesTest, ControlsTakeKindBoundsTitleTextAndValues) {
   EXPECT_EQ(kControlKindRadioButton, kindOf(button));
   CFStringRef title = nullptr;
   ASSERT_EQ(noErr, CopyControlTitleAsCFString(button, &title));
-  EXPECT_EQ("Printer", utf8(title));
+  EXPECT_EQ("Printer", TextOf(title));
   CFRelease(title);
 
   ControlRef label = GetNewControl(7110, window);

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "CFStringText.h"
+
 class ToolboxTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,28 +35,18 @@ class ToolboxTest : public ::testing::Test {
     EXPECT_EQ(cfObjects_, PTGetLiveObjectCount()) << "CF objects leaked";
   }
 
-  static cf::CFRef<CFStringRef> str(const char* text) {
-    return cf::CFRef<CFStringRef>::adopt(CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8));
-  }
-
-  static std::string utf8(CFStringRef string) {
-    if (!string) return "<null>";
-    char buffer[1024];
-    return CFStringGetCString(string, buffer, sizeof buffer, kCFStringEncodingUTF8) ? buffer : "<unconvertible>";
-  }
-
   // A field's text through a tag ('cfst' or 'pwcf').
   static std::string textOf(ControlRef control, ResType tag = kControlEditTextCFStringTag) {
     CFStringRef text = nullptr;
     OSErr status = GetControlData(control, 0, tag, sizeof text, &text, nullptr);
     if (status != noErr) return "<status " + std::to_string(status) + ">";
-    std::string result = utf8(text);
+    std::string result = TextOf(text);
     CFRelease(text);
     return result;
   }
 
   static OSErr setText(ControlRef control, const char* text, ResType tag = kControlEditTextCFStringTag) {
-    auto string = str(text);
+    auto string = StringOf(text);
     CFStringRef raw = string.get();
     return SetControlData(control, 0, tag, sizeof raw, &raw);
   }
@@ -68,7 +60,7 @@ class ToolboxTest : public ::testing::Test {
   ControlRef makePushButton(const char* title = "OK") {
     const Rect bounds{300, 400, 320, 480};
     ControlRef button = nullptr;
-    EXPECT_EQ(noErr, CreatePushButtonControl(window, &bounds, str(title).get(), &button));
+    EXPECT_EQ(noErr, CreatePushButtonControl(window, &bounds, StringOf(title).get(), &button));
     return button;
   }
 
@@ -79,7 +71,7 @@ class ToolboxTest : public ::testing::Test {
     EXPECT_EQ(noErr, CreateRadioGroupControl(window, &bounds, &group));
     for (int i = 0; i < count; ++i) {
       const Rect buttonBounds{static_cast<SInt16>(10 + 20 * i), 10, static_cast<SInt16>(28 + 20 * i), 200};
-      EXPECT_EQ(noErr, CreateRadioButtonControl(window, &buttonBounds, str("choice").get(), 0, true, &buttons[i]));
+      EXPECT_EQ(noErr, CreateRadioButtonControl(window, &buttonBounds, StringOf("choice").get(), 0, true, &buttons[i]));
       EXPECT_EQ(noErr, EmbedControl(buttons[i], group));
     }
     return group;

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "CFStringText.h"
+
 namespace printcoretest {
 
 class LiveCountsTest : public ::testing::Test {
@@ -28,16 +30,6 @@ class LiveCountsTest : public ::testing::Test {
  private:
   CFIndex objects_ = 0, sessions_ = 0, tickets_ = 0;
 };
-
-inline cf::CFRef<CFStringRef> str(const std::string& text) {
-  return cf::CFRef<CFStringRef>::adopt(CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8));
-}
-
-inline std::string text(CFStringRef string) {
-  if (!string) return "<null>";
-  char buffer[1024];
-  return CFStringGetCString(string, buffer, sizeof buffer, kCFStringEncodingUTF8) ? buffer : "<unconvertible>";
-}
 
 // Holds a session and releases it at the end of the scope.
 struct SessionHolder {
@@ -58,7 +50,7 @@ inline const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/Kor
 inline PMTicketRef ticketOf(PMPrintSession session, const char* key) {
   CFTypeRef object = nullptr;
   SInt32 value = 0;
-  if (PMSessionGetDataFromSession(session, str(key).get(), &object) != noErr || !object) return 0;
+  if (PMSessionGetDataFromSession(session, StringOf(key).get(), &object) != noErr || !object) return 0;
   return CFNumberGetValue(static_cast<CFNumberRef>(object), kCFNumberSInt32Type, &value) ? value : 0;
 }
 

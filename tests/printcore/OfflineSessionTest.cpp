@@ -22,8 +22,8 @@ const char* kDeviceURI = "socket://192.0.2.30:9100";
 
 SessionHolder sampleSession(const char* printerID = "Sample") {
   SessionHolder s;
-  EXPECT_EQ(PMSessionCreateWithPPDFile(str(kSamplePPD).get(), str(kDeviceURI).get(),
-                                       printerID ? str(printerID).get() : nullptr, &s.session),
+  EXPECT_EQ(PMSessionCreateWithPPDFile(StringOf(kSamplePPD).get(), StringOf(kDeviceURI).get(),
+                                       printerID ? StringOf(printerID).get() : nullptr, &s.session),
             noErr);
   return s;
 }
@@ -47,7 +47,7 @@ std::string printerURIOf(PMTicketRef infoTicket) {
   if (!plist || CFGetTypeID(plist.get()) != CFDictionaryGetTypeID()) return "<not a dictionary>";
   auto uri = CFDictionaryGetValue(static_cast<CFDictionaryRef>(plist.get()), CFSTR(kPMPrinterURIKey));
   if (!uri || CFGetTypeID(uri) != CFStringGetTypeID()) return "<no Printer URI>";
-  return text(static_cast<CFStringRef>(uri));
+  return TextOf(static_cast<CFStringRef>(uri));
 }
 
 TEST_F(OfflineSession, CarriesPrinterTicketsAndTheOpenedPPD) {
@@ -56,8 +56,8 @@ TEST_F(OfflineSession, CarriesPrinterTicketsAndTheOpenedPPD) {
 
   PMPrinter printer = nullptr;
   ASSERT_EQ(PMSessionGetCurrentPrinter(s.session, &printer), noErr);
-  EXPECT_EQ(text(PMPrinterGetID(printer)), "Sample");
-  EXPECT_EQ(text(PMPrinterGetDeviceURIString(printer)), kDeviceURI);
+  EXPECT_EQ(TextOf(PMPrinterGetID(printer)), "Sample");
+  EXPECT_EQ(TextOf(PMPrinterGetDeviceURIString(printer)), kDeviceURI);
 
   // The PPD entry holds the whole address of the record the session opened.
   CFTypeRef object = nullptr;
@@ -96,19 +96,19 @@ TEST_F(OfflineSession, PrinterIDDefaultsToThePPDFileName) {
   SessionHolder s = sampleSession(nullptr);
   PMPrinter printer = nullptr;
   ASSERT_EQ(PMSessionGetCurrentPrinter(s.session, &printer), noErr);
-  EXPECT_EQ(text(PMPrinterGetID(printer)), "KorvaneSample");
+  EXPECT_EQ(TextOf(PMPrinterGetID(printer)), "KorvaneSample");
 }
 
 TEST_F(OfflineSession, PrinterIDKeepsOddCharacters) {
   SessionHolder s = sampleSession("Office \"3rd\" floor; $(rm -rf)");
   PMPrinter printer = nullptr;
   ASSERT_EQ(PMSessionGetCurrentPrinter(s.session, &printer), noErr);
-  EXPECT_EQ(text(PMPrinterGetID(printer)), "Office \"3rd\" floor; $(rm -rf)");
+  EXPECT_EQ(TextOf(PMPrinterGetID(printer)), "Office \"3rd\" floor; $(rm -rf)");
 }
 
 TEST_F(OfflineSession, NoDeviceURIMeansNoPrinterAddress) {
   SessionHolder s;
-  ASSERT_EQ(PMSessionCreateWithPPDFile(str(kSamplePPD).get(), nullptr, CFSTR("X"), &s.session), noErr);
+  ASSERT_EQ(PMSessionCreateWithPPDFile(StringOf(kSamplePPD).get(), nullptr, CFSTR("X"), &s.session), noErr);
   PMPrinter printer = nullptr;
   ASSERT_EQ(PMSessionGetCurrentPrinter(s.session, &printer), noErr);
   EXPECT_EQ(PMPrinterGetDeviceURIString(printer), nullptr);
@@ -132,13 +132,13 @@ TEST_F(OfflineSession, BadFilesAndArgumentsGiveClearStatuses) {
   };
   for (const auto& c : kCases) {
     PMPrintSession session = reinterpret_cast<PMPrintSession>(0x1);
-    EXPECT_EQ(PMSessionCreateWithPPDFile(str(c.path).get(), CFSTR("usb://x"), nullptr, &session), c.expected)
+    EXPECT_EQ(PMSessionCreateWithPPDFile(StringOf(c.path).get(), CFSTR("usb://x"), nullptr, &session), c.expected)
         << c.path;
     EXPECT_EQ(session, nullptr);
   }
   PMPrintSession session = nullptr;
   EXPECT_EQ(PMSessionCreateWithPPDFile(nullptr, CFSTR("usb://x"), nullptr, &session), paramErr);
-  EXPECT_EQ(PMSessionCreateWithPPDFile(str(kSamplePPD).get(), CFSTR("usb://x"), nullptr, nullptr), paramErr);
+  EXPECT_EQ(PMSessionCreateWithPPDFile(StringOf(kSamplePPD).get(), CFSTR("usb://x"), nullptr, nullptr), paramErr);
   unlink(notPPD.c_str());
   rmdir(folder);
 }
@@ -147,7 +147,7 @@ TEST_F(OfflineSession, JobOptionsAreTheSettingsOfTheClient) {
   SessionHolder s = sampleSession();
   PMTicketRef settings = ticketOf(s.session, kPMPrintSettingsTicketStr);
   ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRConf"), false), noErr);
-  ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("JRUSERNAME"), str("Zoë O'Neil").get(), false),
+  ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("JRUSERNAME"), StringOf("Zoë O'Neil").get(), false),
             noErr);
   ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("Other"), CFSTR("Copies"), CFSTR("3"), false), noErr);
 
@@ -190,8 +190,8 @@ TEST_F(OfflineSession, ReleasingTheSessionDisposesOfItsTickets) {
 // Each allocation in turn fails while a session is made: either the whole session or a
 // clear memFullErr, and nothing left behind.
 TEST_F(OfflineSession, EachFailedAllocationGivesMemFullErrAndLeavesNothing) {
-  auto path = str(kSamplePPD);
-  auto uri = str(kDeviceURI);
+  auto path = StringOf(kSamplePPD);
+  auto uri = StringOf(kDeviceURI);
   bool made = false;
   for (CFIndex n = 1; n < 500 && !made; ++n) {
     PMPrintSession session = nullptr;

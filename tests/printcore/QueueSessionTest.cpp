@@ -55,11 +55,11 @@ TEST_F(QueueSession, EachSchemeGivesPrinterDeviceURIAndPPDFromTheServer) {
   for (const auto& q : kQueues) {
     SCOPED_TRACE(q.name);
     SessionHolder s;
-    ASSERT_EQ(PMSessionCreateWithQueue(str(q.name).get(), &s.session), noErr);
+    ASSERT_EQ(PMSessionCreateWithQueue(StringOf(q.name).get(), &s.session), noErr);
     PMPrinter printer = nullptr;
     ASSERT_EQ(PMSessionGetCurrentPrinter(s.session, &printer), noErr);
-    EXPECT_EQ(text(PMPrinterGetID(printer)), q.name);
-    EXPECT_EQ(text(PMPrinterGetDeviceURIString(printer)), q.uri);
+    EXPECT_EQ(TextOf(PMPrinterGetID(printer)), q.name);
+    EXPECT_EQ(TextOf(PMPrinterGetDeviceURIString(printer)), q.uri);
 
     auto* ppd = static_cast<ppd_file_t*>(PMSessionGetPPD(s.session));
     ASSERT_NE(ppd, nullptr);
@@ -70,7 +70,7 @@ TEST_F(QueueSession, EachSchemeGivesPrinterDeviceURIAndPPDFromTheServer) {
     EXPECT_EQ(PMTicketGetPPDDict(ticketOf(s.session, kPMPrintSettingsTicketStr), 0, 0, &ppdDict), noErr);
 
     // The printer ID is a destination name that the real lpstat accepts.
-    EXPECT_EQ(cupsd().lpstatDeviceURI(text(PMPrinterGetID(printer))), q.uri);
+    EXPECT_EQ(cupsd().lpstatDeviceURI(TextOf(PMPrinterGetID(printer))), q.uri);
   }
 }
 
@@ -105,9 +105,9 @@ TEST_F(QueueSession, PrinterAddressNamesTheDeviceURI) {
   CFStringRef error = nullptr;
   auto plist = cf::CFRef<CFPropertyListRef>::adopt(
       CFPropertyListCreateFromXMLData(kCFAllocatorDefault, data, kCFPropertyListMutableContainersAndLeaves, &error));
-  ASSERT_NE(plist.get(), nullptr) << text(error);
+  ASSERT_NE(plist.get(), nullptr) << TextOf(error);
   auto uri = static_cast<CFStringRef>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(plist.get()), CFSTR(kPMPrinterURIKey)));
-  EXPECT_EQ(text(uri), "lpd://192.0.2.42/queue1");
+  EXPECT_EQ(TextOf(uri), "lpd://192.0.2.42/queue1");
 }
 
 TEST_F(QueueSession, QueueNameIsMatchedWithoutRegardToCase) {
@@ -116,7 +116,7 @@ TEST_F(QueueSession, QueueNameIsMatchedWithoutRegardToCase) {
   ASSERT_EQ(PMSessionCreateWithQueue(CFSTR("officekv"), &s.session), noErr);
   PMPrinter printer = nullptr;
   ASSERT_EQ(PMSessionGetCurrentPrinter(s.session, &printer), noErr);
-  EXPECT_EQ(text(PMPrinterGetID(printer)), "OfficeKV") << "the server's own spelling";
+  EXPECT_EQ(TextOf(PMPrinterGetID(printer)), "OfficeKV") << "the server's own spelling";
 }
 
 // Characters that must be escaped in the printer's URI reach the server intact.
@@ -128,10 +128,10 @@ TEST_F(QueueSession, QueueNamesWithURICharactersAreEscaped) {
       continue;
     }
     SessionHolder s;
-    ASSERT_EQ(PMSessionCreateWithQueue(str(queue).get(), &s.session), noErr) << queue;
+    ASSERT_EQ(PMSessionCreateWithQueue(StringOf(queue).get(), &s.session), noErr) << queue;
     PMPrinter printer = nullptr;
     ASSERT_EQ(PMSessionGetCurrentPrinter(s.session, &printer), noErr);
-    EXPECT_EQ(text(PMPrinterGetID(printer)), queue);
+    EXPECT_EQ(TextOf(PMPrinterGetID(printer)), queue);
     EXPECT_NE(PMSessionGetPPD(s.session), nullptr) << queue;
   }
 }
@@ -151,7 +151,7 @@ TEST_F(QueueSession, UnknownOrMalformedQueueGivesPrinterNotFound) {
   ASSERT_TRUE(cupsd().addQueue("Present", "usb://Korvane/KV", kSamplePPD)) << cupsd().error();
   for (const char* name : {"Absent", "Present/../Other", "Two words", "Present#1", ""}) {
     PMPrintSession session = reinterpret_cast<PMPrintSession>(0x1);
-    EXPECT_EQ(PMSessionCreateWithQueue(str(name).get(), &session), kPMPrinterNotFound) << name;
+    EXPECT_EQ(PMSessionCreateWithQueue(StringOf(name).get(), &session), kPMPrinterNotFound) << name;
     EXPECT_EQ(session, nullptr);
   }
 }

@@ -10,14 +10,14 @@ using SessionData = LiveCountsTest;
 TEST_F(SessionData, StoredObjectIsReturnedBorrowedAndReplaced) {
   SessionHolder s{PTSessionCreateEmpty()};
   ASSERT_NE(s.session, nullptr);
-  auto key = str("Custom");
-  auto first = str("first");
-  auto second = str("second");
+  auto key = StringOf("Custom");
+  auto first = StringOf("first");
+  auto second = StringOf("second");
   ASSERT_EQ(PMSessionSetDataInSession(s.session, key.get(), first.get()), noErr);
   EXPECT_EQ(CFGetRetainCount(first.get()), 2) << "the session retains what it stores";
 
   CFTypeRef out = nullptr;
-  ASSERT_EQ(PMSessionGetDataFromSession(s.session, str("Custom").get(), &out), noErr);
+  ASSERT_EQ(PMSessionGetDataFromSession(s.session, StringOf("Custom").get(), &out), noErr);
   EXPECT_EQ(out, first.get());
   EXPECT_EQ(CFGetRetainCount(first.get()), 2) << "the lookup lends, it does not retain";
 
@@ -36,14 +36,14 @@ TEST_F(SessionData, MissingKeyGivesKeyNotFoundAndNoObject) {
 
 // The four answers that callers tell apart: status and object given independently.
 TEST_F(SessionData, ForcedAnswersGiveStatusAndObjectIndependently) {
-  auto number = str("stand-in object");
+  auto number = StringOf("stand-in object");
   static const struct {
     OSStatus status;
     bool withObject;
   } kCases[] = {{noErr, true}, {noErr, false}, {kPMInvalidKey, false}, {kPMGeneralError, true}};
   for (const auto& c : kCases) {
     SessionHolder s{PTSessionCreateEmpty()};
-    auto key = str(kPMPrintSettingsTicketStr);
+    auto key = StringOf(kPMPrintSettingsTicketStr);
     PTSessionSetDataResult(s.session, key.get(), c.status, c.withObject ? number.get() : nullptr);
     CFTypeRef out = reinterpret_cast<CFTypeRef>(0x1);
     EXPECT_EQ(PMSessionGetDataFromSession(s.session, key.get(), &out), c.status);
@@ -54,7 +54,7 @@ TEST_F(SessionData, ForcedAnswersGiveStatusAndObjectIndependently) {
 
 TEST_F(SessionData, ForcedAnswerOverridesStoredEntryForThatKeyOnly) {
   SessionHolder s{PTSessionCreateEmpty()};
-  auto value = str("stored");
+  auto value = StringOf("stored");
   ASSERT_EQ(PMSessionSetDataInSession(s.session, CFSTR("A"), value.get()), noErr);
   ASSERT_EQ(PMSessionSetDataInSession(s.session, CFSTR("B"), value.get()), noErr);
   PTSessionSetDataResult(s.session, CFSTR("A"), kPMInvalidKey, nullptr);
@@ -67,7 +67,7 @@ TEST_F(SessionData, ForcedAnswerOverridesStoredEntryForThatKeyOnly) {
 
 TEST_F(SessionData, BadArgumentsGiveParamErr) {
   SessionHolder s{PTSessionCreateEmpty()};
-  auto value = str("v");
+  auto value = StringOf("v");
   CFTypeRef out = nullptr;
   EXPECT_EQ(PMSessionGetDataFromSession(nullptr, CFSTR("k"), &out), paramErr);
   EXPECT_EQ(PMSessionGetDataFromSession(s.session, nullptr, &out), paramErr);

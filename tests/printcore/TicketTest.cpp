@@ -24,10 +24,10 @@ TEST_F(Tickets, StringIsReadBackUnderItsKeyAndReplaced) {
   ASSERT_EQ(PMTicketSetCFString(ticket, CFSTR("JobRouting"), CFSTR("JRUSERNAME"), CFSTR("alice"), false), noErr);
   CFStringRef value = nullptr;
   ASSERT_EQ(PMTicketGetCFString(ticket, kPMTopLevel, kPMTopLevel, CFSTR("JRUSERNAME"), &value), noErr);
-  EXPECT_EQ(text(value), "alice");
-  ASSERT_EQ(PMTicketSetCFString(ticket, CFSTR("JobRouting"), str("JRUSERNAME").get(), CFSTR("bob"), false), noErr);
+  EXPECT_EQ(TextOf(value), "alice");
+  ASSERT_EQ(PMTicketSetCFString(ticket, CFSTR("JobRouting"), StringOf("JRUSERNAME").get(), CFSTR("bob"), false), noErr);
   ASSERT_EQ(PMTicketGetCFString(ticket, 0, 0, CFSTR("JRUSERNAME"), &value), noErr);
-  EXPECT_EQ(text(value), "bob");
+  EXPECT_EQ(TextOf(value), "bob");
 }
 
 TEST_F(Tickets, StoredStringIsACopyOfAMutableValue) {
@@ -37,7 +37,7 @@ TEST_F(Tickets, StoredStringIsACopyOfAMutableValue) {
   CFStringAppendCString(mutableValue.get(), "56", kCFStringEncodingUTF8);
   CFStringRef value = nullptr;
   ASSERT_EQ(PMTicketGetCFString(ticket, 0, 0, CFSTR("JRHOLDKEY"), &value), noErr);
-  EXPECT_EQ(text(value), "1234");
+  EXPECT_EQ(TextOf(value), "1234");
 }
 
 TEST_F(Tickets, MissingKeyAndBadArgumentsGiveClearStatuses) {
@@ -103,7 +103,7 @@ TEST_F(Tickets, CopyEntriesFiltersByClient) {
   ASSERT_EQ(PMTicketCopyEntries(ticket, CFSTR("JobRouting"), &entries), noErr);
   auto held = CFRef<CFDictionaryRef>::adopt(entries);
   EXPECT_EQ(CFDictionaryGetCount(entries), 2);
-  EXPECT_EQ(text(static_cast<CFStringRef>(CFDictionaryGetValue(entries, CFSTR("PrintTo")))), "JRConf");
+  EXPECT_EQ(TextOf(static_cast<CFStringRef>(CFDictionaryGetValue(entries, CFSTR("PrintTo")))), "JRConf");
   EXPECT_FALSE(CFDictionaryContainsKey(entries, CFSTR("Copies")));
 
   ASSERT_EQ(PMTicketCopyEntries(ticket, nullptr, &entries), noErr);

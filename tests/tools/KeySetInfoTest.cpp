@@ -167,7 +167,7 @@ TEST_F(KeySetInfoTest, SharedObjectsOutliveReplacementInTheOriginal) {
   KeySetInfoSetStringRef(&r.record, nullptr);
   KeySetInfoSetControlRef(&r.record, nullptr);
   KeySetInfoSetMenuRef(&r.record, nullptr);
-  EXPECT_EQ(toolstest::ToStdString(KeySetInfoGetStringRef(copy)), "KVStaple");
+  EXPECT_EQ(TextOf(KeySetInfoGetStringRef(copy)), "KVStaple");
   EXPECT_EQ(KeySetInfoGetControlRef(copy), reinterpret_cast<ControlRef>(uintptr_t{0xC0}));
   EXPECT_EQ(KeySetInfoGetMenuRef(copy), reinterpret_cast<MenuRef>(uintptr_t{0x3E}));
 }

@@ -14,7 +14,6 @@ namespace {
 
 using cf::CFRef;
 using toolstest::MakeString;
-using toolstest::ToStdString;
 
 // A key set record for one keyword with a default value; its fields go with it.
 struct Record {
@@ -43,7 +42,7 @@ Rect Bounds(ControlRef c) {
 std::string Title(ControlRef c) {
   CFStringRef s = nullptr;
   CopyControlTitleAsCFString(c, &s);
-  std::string text = s ? ToStdString(s) : "";
+  std::string text = s ? TextOf(s) : "";
   if (s) CFRelease(s);
   return text;
 }
@@ -51,7 +50,7 @@ std::string Title(ControlRef c) {
 std::string StaticText(ControlRef c) {
   CFStringRef s = nullptr;
   GetControlData(c, 0, kControlStaticTextCFStringTag, sizeof s, &s, nullptr);
-  std::string text = s ? ToStdString(s) : "";
+  std::string text = s ? TextOf(s) : "";
   if (s) CFRelease(s);
   return text;
 }
@@ -210,7 +209,7 @@ TEST_F(PPDControlsTest, MenuItemsAndDisabledConflicts) {
     for (UInt16 i = 1; i <= CountMenuItems(menu); ++i) {
       CFStringRef text = nullptr;
       CopyMenuItemTextAsCFString(menu, i, &text);
-      EXPECT_EQ(ToStdString(text), c.items[i - 1]);
+      EXPECT_EQ(TextOf(text), c.items[i - 1]);
       if (text) CFRelease(text);
       EXPECT_EQ(IsMenuItemEnabled(menu, i), c.enabled[i - 1]) << "item " << i;
     }
@@ -295,7 +294,7 @@ TEST_F(PPDControlsTest, NoBundleFallsBackToKeywords) {
   EXPECT_EQ(StaticText(children[1]), "Duplex:");
   CFStringRef text = nullptr;
   CopyMenuItemTextAsCFString(KeySetInfoGetMenuRef(&r.info), 3, &text);
-  EXPECT_EQ(ToStdString(text), "DuplexTumble");
+  EXPECT_EQ(TextOf(text), "DuplexTumble");
   if (text) CFRelease(text);
 }
 

@@ -13,7 +13,6 @@ namespace {
 
 using cf::CFRef;
 using toolstest::MakeString;
-using toolstest::ToStdString;
 
 class PPDOptionListsTest : public toolstest::ToolsTest {
  protected:
@@ -35,10 +34,10 @@ class PPDOptionListsTest : public toolstest::ToolsTest {
     for (CFIndex i = 0; i < CFArrayGetCount(entries.get()); ++i) {
       CFArrayRef e = static_cast<CFArrayRef>(CFArrayGetValueAtIndex(entries.get(), i));
       EXPECT_EQ(CFArrayGetCount(e), 4);
-      EXPECT_EQ(ToStdString(static_cast<CFStringRef>(CFArrayGetValueAtIndex(e, 0))), keyword);
-      out.push_back(ToStdString(static_cast<CFStringRef>(CFArrayGetValueAtIndex(e, 1))) + "/" +
-                    ToStdString(static_cast<CFStringRef>(CFArrayGetValueAtIndex(e, 2))) + "/" +
-                    ToStdString(static_cast<CFStringRef>(CFArrayGetValueAtIndex(e, 3))));
+      EXPECT_EQ(TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(e, 0))), keyword);
+      out.push_back(TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(e, 1))) + "/" +
+                    TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(e, 2))) + "/" +
+                    TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(e, 3))));
     }
     return out;
   }
@@ -135,7 +134,7 @@ TEST_F(PPDOptionListsTest, NullPPDListsWithoutConflicts) {
   EXPECT_EQ(GetUIListFromPPD(nullptr, nullptr, entries.get(), option("InputSlot"), def.initializeInto()), noErr);
   ASSERT_EQ(CFArrayGetCount(entries.get()), 3);
   CFArrayRef manual = static_cast<CFArrayRef>(CFArrayGetValueAtIndex(entries.get(), 2));
-  EXPECT_EQ(ToStdString(static_cast<CFStringRef>(CFArrayGetValueAtIndex(manual, 3))), "ConflictFalse");
+  EXPECT_EQ(TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(manual, 3))), "ConflictFalse");
 }
 
 // Texts are read in the PPD's declared encoding; one that does not convert is shown as
@@ -308,7 +307,7 @@ TEST_F(PPDOptionListsTest, EntriesFromLibraryIndices) {
     ASSERT_TRUE(entry);
     Strings got;
     for (CFIndex i = 0; i < CFArrayGetCount(entry.get()); ++i)
-      got.push_back(ToStdString(static_cast<CFStringRef>(CFArrayGetValueAtIndex(entry.get(), i))));
+      got.push_back(TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(entry.get(), i))));
     EXPECT_EQ(got, c.expected);
   }
   EXPECT_EQ(PPDIndexToKeywordInfoArray(context, 0, 0, nullptr, false, nullptr), paramErr);

@@ -15,7 +15,6 @@
 namespace {
 
 using cf::CFRef;
-using toolstest::ToStdString;
 
 // Chosen for many options times UIConstraints, many Boolean options and a spread of
 // vendors and languages. The package has no pick-many option in any of its PPDs; the
@@ -67,7 +66,7 @@ SInt16 ExpectedDefault(const ppd_option_t* o) {
 
 std::string EntryText(CFArrayRef entries, CFIndex i, CFIndex field) {
   CFArrayRef e = static_cast<CFArrayRef>(CFArrayGetValueAtIndex(entries, i));
-  return ToStdString(static_cast<CFStringRef>(CFArrayGetValueAtIndex(e, field)));
+  return TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(e, field)));
 }
 
 // Gap from the previous control's bottom (or the start rectangle's top).

@@ -144,14 +144,6 @@ CFBundleRef TestBundle() {
 
 CFStringRef MakeString(const char* text) { return CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8); }
 
-std::string ToStdString(CFStringRef s) {
-  if (!s) return "<null>";
-  CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
-  std::vector<char> buffer(static_cast<size_t>(size));
-  if (!CFStringGetCString(s, buffer.data(), size, kCFStringEncodingUTF8)) return "<unconvertible>";
-  return buffer.data();
-}
-
 OutputCapture::OutputCapture(int fd) : fd_(fd) {
   std::fflush(nullptr);
   file_ = dir_.path() + "/captured";

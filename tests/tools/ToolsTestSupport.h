@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "CFStringText.h"
+
 namespace toolstest {
 
 // Every test ends with the platform's live-object count where it began.
@@ -82,7 +84,6 @@ CFBundleRef TestBundle();
 
 // A new string from UTF-8 text.
 CFStringRef MakeString(const char* text);
-std::string ToStdString(CFStringRef s);
 
 // Captures what is written to file descriptor fd (1 or 2) while alive.
 class OutputCapture {
