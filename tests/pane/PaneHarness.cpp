@@ -6,20 +6,16 @@
 
 #include <filesystem>
 
+#include "CFStringText.h"
+
 namespace panetest {
 
 cf::CFRef<CFStringRef> Str(const std::string& text) {
-  return cf::CFRef<CFStringRef>::adopt(
-      CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8));
+  return StringOf(text);
 }
 
 std::string Text(CFStringRef string) {
-  if (!string) return "<null>";
-  CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
-  std::string buffer(static_cast<size_t>(size), '\0');
-  if (!CFStringGetCString(string, buffer.data(), size, kCFStringEncodingUTF8)) return "<unconvertible>";
-  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-  return buffer;
+  return TextOf(string);
 }
 
 std::string FixturePPD(const std::string& name) {
