@@ -30,8 +30,8 @@ ControlKeyFilterResult Judge(ControlKeyFilterResult result) {
 ControlKeyFilterResult MaxLengthFilter(ControlRef control, const SInt16* charCode, CFIndex limit) {
   if (!charCode) return kControlKeyFilterPassKey;
   ControlKeyFilterResult result = kControlKeyFilterPassKey;
-  bool motion = IsMotionKey(*charCode);
-  if (TextLength(control) > limit - 1 && !motion) result = kControlKeyFilterBlockKey;
+  bool motionKey = IsMotionKey(*charCode);
+  if (TextLength(control) > limit - 1 && !motionKey) result = kControlKeyFilterBlockKey;
   return Judge(result);
 }
 
@@ -51,17 +51,17 @@ ControlKeyFilterResult PINFilter(ControlRef control, SInt16* /*keyCode*/, SInt16
   if (title[0] < 3) count = 0, low = 1, high = 0;
 
   int c = *charCode;
-  bool motion = false;
+  bool motionKey = false;
   ControlKeyFilterResult result = kControlKeyFilterBlockKey;
   if (low <= c && c <= high) {
     result = kControlKeyFilterPassKey;
   } else if (IsMotionKey(*charCode)) {
     result = kControlKeyFilterPassKey;
-    motion = true;
+    motionKey = true;
   }
   // The length before the key is applied; a selection it would replace does not count.
   CFIndex length = TextLength(control);
-  if (length >= count && !motion) result = kControlKeyFilterBlockKey;
+  if (length >= count && !motionKey) result = kControlKeyFilterBlockKey;
   return Judge(result);
 }
 

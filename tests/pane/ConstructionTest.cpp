@@ -28,6 +28,14 @@ class Construction : public PaneTest {
         CFArrayCreate(kCFAllocatorDefault, languages, 1, &kCFTypeArrayCallBacks));
     HostSetPreferredLanguages(list.get());
   }
+  // Prologue and Initialize for a session whose entry key answers status without an object.
+  void OpenPaneLacking(const char* ppd, CFStringRef key, OSStatus status) {
+    PrepareInterface();
+    session_ = MakeSession(ppd);
+    PTSessionSetDataResult(session_, key, status, nullptr);
+    ASSERT_EQ(CallPrologue(), noErr);
+    EXPECT_EQ(InitializePane(session_), noErr);  // flags 0 checked by the harness
+  }
 };
 
 TEST_F(Construction, RoutingTableHoldsTheFiveChoicesInOrder) {
@@ -190,18 +198,8 @@ TEST_F(Construction, MacJapaneseApplicationGetsThePINLengthByPosition) {
 }
 
 TEST_F(Construction, SessionWithoutPrinterInformationGetsNoControls) {
-  instance_ = CreateInstance();
-  interface_ = CreateInterface(instance_);
-  MakeDialog();
-  session_ = MakeSession("KorvaneSample.ppd");
-  PTSessionSetDataResult(session_, CFSTR(kPMPrinterInfoTicketStr), kPMKeyNotFound, nullptr);
-  OSType creator;
-  CFStringRef kind, title = nullptr;
-  UInt32 h, v;
-  ASSERT_EQ(table()->Prologue(&context_, &creator, &kind, &title, &h, &v), noErr);
-  if (title) CFRelease(title);
-  record_ = ContextFromPDE(context_);
-  EXPECT_EQ(InitializePane(session_), noErr);  // flags 0 checked by the harness
+  ASSERT_NO_FATAL_FAILURE(
+      OpenPaneLacking("KorvaneSample.ppd", CFSTR(kPMPrinterInfoTicketStr), kPMKeyNotFound));
   EXPECT_EQ(record_->printToGroupControl, nullptr);
   EXPECT_EQ(record_->UserNameFieldControl, nullptr);
   EXPECT_EQ(record_->PPDPrintToArrayRef, nullptr);
@@ -217,68 +215,33 @@ TEST_F(Construction, SessionWithoutPrinterInformationGetsNoControls) {
 }
 
 TEST_F(Construction, SessionWithoutAPPDGetsTheDefaultRules) {
-  instance_ = CreateInstance();
-  interface_ = CreateInterface(instance_);
-  MakeDialog();
-  session_ = MakeSession("KorvaneSixDigit.ppd");
-  PTSessionSetDataResult(session_, CFSTR(kPMPPDReferenceStr), noErr, nullptr);
-  OSType creator;
-  CFStringRef kind, title = nullptr;
-  UInt32 h, v;
-  ASSERT_EQ(table()->Prologue(&context_, &creator, &kind, &title, &h, &v), noErr);
-  if (title) CFRelease(title);
-  record_ = ContextFromPDE(context_);
-  EXPECT_EQ(InitializePane(session_), noErr);
+  ASSERT_NO_FATAL_FAILURE(OpenPaneLacking("KorvaneSixDigit.ppd", CFSTR(kPMPPDReferenceStr), noErr));
   EXPECT_TRUE(record_->printToGroupControl);
   EXPECT_EQ(Text(record_->PINCount), "4");
   EXPECT_EQ(Text(record_->hiPIN), "6");
 }
 
 TEST_F(Construction, FailedPPDFetchBuildsOnlyTheRoutingTable) {
-  instance_ = CreateInstance();
-  interface_ = CreateInterface(instance_);
-  MakeDialog();
-  session_ = MakeSession("KorvaneSample.ppd");
-  PTSessionSetDataResult(session_, CFSTR(kPMPPDReferenceStr), kPMKeyNotFound, nullptr);
-  OSType creator;
-  CFStringRef kind, title = nullptr;
-  UInt32 h, v;
-  ASSERT_EQ(table()->Prologue(&context_, &creator, &kind, &title, &h, &v), noErr);
-  if (title) CFRelease(title);
-  record_ = ContextFromPDE(context_);
-  EXPECT_EQ(InitializePane(session_), noErr);
+  ASSERT_NO_FATAL_FAILURE(OpenPaneLacking("KorvaneSample.ppd", CFSTR(kPMPPDReferenceStr), kPMKeyNotFound));
   EXPECT_TRUE(record_->PPDPrintToArrayRef);
   EXPECT_EQ(record_->printToGroupControl, nullptr);
 }
 
 TEST_F(Construction, NullContextOrSessionIsRefused) {
-  instance_ = CreateInstance();
-  interface_ = CreateInterface(instance_);
-  MakeDialog();
+  PrepareInterface();
   PMPDEFlags flags = 7;
   EXPECT_EQ(table()->Initialize(0, &flags, 0, userPane_, MakeSession("KorvaneSample.ppd")), kPMPDERefused);
-  OSType creator;
-  CFStringRef kind, title = nullptr;
-  UInt32 h, v;
-  ASSERT_EQ(table()->Prologue(&context_, &creator, &kind, &title, &h, &v), noErr);
-  if (title) CFRelease(title);
+  ASSERT_EQ(CallPrologue(), noErr);
   EXPECT_EQ(table()->Initialize(context_, &flags, 0, userPane_, nullptr), kPMPDERefused);
   EXPECT_EQ(flags, 7u);
 }
 
 TEST_F(Construction, TicketChoiceIsShownAfterInitialize) {
-  instance_ = CreateInstance();
-  interface_ = CreateInterface(instance_);
-  MakeDialog();
+  PrepareInterface();
   session_ = MakeSession("KorvaneSample.ppd");
   SetTicketString(session_, "PrintTo", "JRRepeat");
   SetTicketString(session_, "JRUSERNAME", "alice");
-  OSType creator;
-  CFStringRef kind, title = nullptr;
-  UInt32 h, v;
-  ASSERT_EQ(table()->Prologue(&context_, &creator, &kind, &title, &h, &v), noErr);
-  if (title) CFRelease(title);
-  record_ = ContextFromPDE(context_);
+  ASSERT_EQ(CallPrologue(), noErr);
   ASSERT_EQ(InitializePane(session_), noErr);
   // The first Sync writes the new pane's state (no choice: no "PrintTo"; the empty fields
   // do not wipe the ticket's user name), the second loads the ticket's.
@@ -296,17 +259,11 @@ TEST_F(Construction, TicketChoiceIsShownAfterInitialize) {
 // Every allocation during Initialize fails in turn: the pane is built as far as it goes,
 // nothing crashes, and Terminate leaves nothing behind.
 TEST_F(Construction, NoMemoryDuringInitializeLeaksNothing) {
-  instance_ = CreateInstance();
-  interface_ = CreateInterface(instance_);
-  MakeDialog();
+  PrepareInterface();
   session_ = MakeSession("KorvaneSample.ppd");
   bool complete = false;
   for (CFIndex n = 1; n < 5000 && !complete; ++n) {
-    OSType creator;
-    CFStringRef kind, title = nullptr;
-    UInt32 h, v;
-    ASSERT_EQ(table()->Prologue(&context_, &creator, &kind, &title, &h, &v), noErr);
-    if (title) CFRelease(title);
+    ASSERT_EQ(CallPrologue(), noErr);
     PTResetAllocationCount();
     PTFailAllocationAfter(n);
     PMPDEFlags flags = 0;
@@ -316,14 +273,7 @@ TEST_F(Construction, NoMemoryDuringInitializeLeaksNothing) {
     ASSERT_EQ(table()->Terminate(context_, noErr), noErr);
     context_ = 0;
     // Fields and labels belong to the user pane: start each round with an empty one.
-    UInt16 children = 0;
-    CountSubControls(userPane_, &children);
-    while (children > 0) {
-      ControlRef child = nullptr;
-      GetIndexedSubControl(userPane_, children, &child);
-      DisposeControl(child);
-      CountSubControls(userPane_, &children);
-    }
+    EmptyUserPane();
   }
   EXPECT_TRUE(complete);
 }

@@ -72,17 +72,10 @@ TEST_F(EndToEnd, ReopenedPaneShowsTheStoredRequest) {
   ClosePane();
 
   // The same session in a second dialog: the pane comes back as the user left it.
-  instance_ = CreateInstance();
-  interface_ = CreateInterface(instance_);
   DisposeWindow(window_);
   window_ = nullptr;
-  MakeDialog();
-  OSType creator;
-  CFStringRef kind, title = nullptr;
-  UInt32 h, v;
-  ASSERT_EQ(table()->Prologue(&context_, &creator, &kind, &title, &h, &v), noErr);
-  if (title) CFRelease(title);
-  record_ = ContextFromPDE(context_);
+  PrepareInterface();
+  ASSERT_EQ(CallPrologue(), noErr);
   ASSERT_EQ(InitializePane(session), noErr);
   EXPECT_EQ(GetControlValue(record_->printToGroupControl), 2);
   EXPECT_EQ(FieldText(record_->UserNameFieldControl), "Ada");

@@ -6,20 +6,16 @@
 
 #include <filesystem>
 
+#include "CFStringText.h"
+
 namespace panetest {
 
 cf::CFRef<CFStringRef> Str(const std::string& text) {
-  return cf::CFRef<CFStringRef>::adopt(
-      CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8));
+  return StringOf(text);
 }
 
 std::string Text(CFStringRef string) {
-  if (!string) return "<null>";
-  CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
-  std::string buffer(static_cast<size_t>(size), '\0');
-  if (!CFStringGetCString(string, buffer.data(), size, kCFStringEncodingUTF8)) return "<unconvertible>";
-  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-  return buffer;
+  return TextOf(string);
 }
 
 std::string FixturePPD(const std::string& name) {
@@ -124,20 +120,27 @@ void PaneTest::MakeDialog() {
   ASSERT_EQ(SetWindowDefaultButton(window_, printButton_), noErr);
 }
 
-JobRoutingContextPtr PaneTest::OpenPane(const std::string& ppdName) {
+void PaneTest::PrepareInterface() {
   instance_ = CreateInstance();
-  if (!instance_) return nullptr;
-  interface_ = CreateInterface(instance_);
-  if (!interface_) return nullptr;
+  interface_ = instance_ ? CreateInterface(instance_) : nullptr;
   if (!window_) MakeDialog();
-  session_ = MakeSession(ppdName);
+}
 
+OSStatus PaneTest::CallPrologue() {
   OSType creator = 0;
   CFStringRef kind = nullptr, title = nullptr;
   UInt32 maxH = 0, maxV = 0;
-  if (table()->Prologue(&context_, &creator, &kind, &title, &maxH, &maxV) != noErr) return nullptr;
+  OSStatus status = table()->Prologue(&context_, &creator, &kind, &title, &maxH, &maxV);
   if (title) CFRelease(title);
   record_ = ContextFromPDE(context_);
+  return status;
+}
+
+JobRoutingContextPtr PaneTest::OpenPane(const std::string& ppdName) {
+  PrepareInterface();
+  if (!interface_) return nullptr;
+  session_ = MakeSession(ppdName);
+  if (CallPrologue() != noErr) return nullptr;
   EXPECT_EQ(InitializePane(session_), noErr);
   return record_;
 }
@@ -149,6 +152,15 @@ OSStatus PaneTest::InitializePane(PMPrintSession session) {
     EXPECT_EQ(flags, 0u);
   }
   return status;
+}
+
+void PaneTest::EmptyUserPane() {
+  UInt16 children = 0;
+  while (CountSubControls(userPane_, &children) == noErr && children > 0) {
+    ControlRef child = nullptr;
+    if (GetIndexedSubControl(userPane_, children, &child) != noErr || !child) break;
+    DisposeControl(child);
+  }
 }
 
 void PaneTest::ClosePane() {

@@ -45,9 +45,16 @@ class PaneTest : public ::testing::Test {
 
   // The dialog: window, user pane (0,0,186,460), Print and Cancel buttons.
   void MakeDialog();
+  // The factory instance, a fresh interface from it and the dialog (unless made already):
+  // what the printing system has before it calls Prologue.
+  void PrepareInterface();
+  // Prologue through the table (the title is released); record_ follows the context.
+  OSStatus CallPrologue();
   // Prologue and Initialize through the table; the record or null.
   JobRoutingContextPtr OpenPane(const std::string& ppdName = "KorvaneSample.ppd");
   OSStatus InitializePane(PMPrintSession session);
+  // Dispose of what a terminated pane left in the user pane (its fields and labels).
+  void EmptyUserPane();
   // Terminate and release everything the pane made; done by TearDown when still open.
   void ClosePane();
 

@@ -79,6 +79,7 @@ TEST_P(LoadChoice, SetUserInterfaceSelectsTheStoredChoice) {
     PMTicketSetCFString(ticket, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("none-of-them"), false);
   }
   SetTicketString(session_, "JRUSERNAME", "gus");
+  ClearKeyboardFocus(window_);
   EXPECT_EQ(SyncPane(true), noErr);
   EXPECT_EQ(GetControlValue(record_->printToGroupControl), c.value);
   EXPECT_EQ(GetRoutingIndex(record_->ptDefault, -9), c.value - 1);
@@ -86,7 +87,7 @@ TEST_P(LoadChoice, SetUserInterfaceSelectsTheStoredChoice) {
   EXPECT_EQ(IsControlVisible(record_->UserNameFieldControl), c.userShown);
   EXPECT_EQ(IsControlVisible(record_->UserNameFieldStatic), c.userShown);
   EXPECT_EQ(IsControlVisible(record_->PrivateCodeFieldControl), c.pinShown);
-  EXPECT_NE(Focused(), record_->PrivateCodeFieldControl);
+  EXPECT_EQ(Focused(), nullptr) << "loading never moves the focus";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -22,17 +22,21 @@ class USBCheck : public PaneTest {
     chmod(path.c_str(), 0755);
     return path;
   }
+  // The private server for this process, with the USB queue "KVDesk" and the network
+  // queue "KVFloor" at networkURI.
+  void ServeQueues(testsupport::PrivateCupsd& cupsd, const char* networkURI) {
+    ASSERT_TRUE(cupsd.started()) << cupsd.error();
+    ASSERT_TRUE(cupsd.addQueue("KVDesk", "usb://Korvane/KV-4500?serial=42", FixturePPD("KorvaneSample.ppd")))
+        << cupsd.error();
+    ASSERT_TRUE(cupsd.addQueue("KVFloor", networkURI, FixturePPD("KorvaneSample.ppd"))) << cupsd.error();
+    cupsd.useForProcess();
+  }
 };
 
 TEST_F(USBCheck, RealStatusToolTellsUSBFromNetworkQueues) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   testsupport::PrivateCupsd cupsd;
-  ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("KVDesk", "usb://Korvane/KV-4500?serial=42", FixturePPD("KorvaneSample.ppd")))
-      << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("KVFloor", "ipp://192.0.2.7/ipp/print", FixturePPD("KorvaneSample.ppd")))
-      << cupsd.error();
-  cupsd.useForProcess();
+  ASSERT_NO_FATAL_FAILURE(ServeQueues(cupsd, "ipp://192.0.2.7/ipp/print"));
   EXPECT_TRUE(IsUSBPrinter(MakeSession("KorvaneSample.ppd", "KVDesk")));
   EXPECT_FALSE(IsUSBPrinter(MakeSession("KorvaneSample.ppd", "KVFloor")));
   EXPECT_FALSE(IsUSBPrinter(MakeSession("KorvaneSample.ppd", "NoSuchQueue")));
@@ -41,37 +45,24 @@ TEST_F(USBCheck, RealStatusToolTellsUSBFromNetworkQueues) {
 TEST_F(USBCheck, USBGateRefusesThePaneBefore10_3) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   testsupport::PrivateCupsd cupsd;
-  ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("KVDesk", "usb://Korvane/KV-4500?serial=42", FixturePPD("KorvaneSample.ppd")))
-      << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("KVFloor", "socket://192.0.2.7:9100", FixturePPD("KorvaneSample.ppd")))
-      << cupsd.error();
-  cupsd.useForProcess();
+  ASSERT_NO_FATAL_FAILURE(ServeQueues(cupsd, "socket://192.0.2.7:9100"));
 
-  instance_ = CreateInstance();
-  interface_ = CreateInterface(instance_);
-  MakeDialog();
+  PrepareInterface();
   struct Case {
     const char* queue;
     SInt32 version;
     OSStatus result;
-  } cases[] = {{"KVDesk", 0x1028, -9533},
-               {"KVDesk", 0x1030, noErr},
-               {"KVDesk", -1, -9533},
-               {"KVFloor", 0x1028, noErr},
-               {"KVFloor", 0x1049, noErr}};
+  } cases[] = {{"KVDesk", 0x1028, -9533}, {"KVDesk", 0x102F, -9533},  {"KVDesk", 0x1030, noErr},
+               {"KVDesk", -1, -9533},     {"KVFloor", 0x1028, noErr}, {"KVFloor", 0x1049, noErr}};
   for (const Case& c : cases) {
     HostSetSystemVersion(c.version);
     PMPrintSession session = MakeSession("KorvaneSample.ppd", c.queue);
-    OSType creator;
-    CFStringRef kind, title = nullptr;
-    UInt32 h, v;
-    ASSERT_EQ(table()->Prologue(&context_, &creator, &kind, &title, &h, &v), noErr);
-    if (title) CFRelease(title);
-    record_ = ContextFromPDE(context_);
+    ASSERT_EQ(CallPrologue(), noErr);
     PMPDEFlags flags = 0xAA;
+    SInt16 hostFile = CurResFile();
     EXPECT_EQ(table()->Initialize(context_, &flags, 0, userPane_, session), c.result)
         << c.queue << " " << c.version;
+    EXPECT_EQ(CurResFile(), hostFile) << "the host's resource file is current again, refused or not";
     if (c.result == noErr) {
       EXPECT_EQ(flags, 0u);
       EXPECT_TRUE(record_->printToGroupControl);
@@ -82,12 +73,7 @@ TEST_F(USBCheck, USBGateRefusesThePaneBefore10_3) {
     }
     EXPECT_EQ(table()->Terminate(context_, noErr), noErr);
     context_ = 0;
-    UInt16 children = 0;
-    while (CountSubControls(userPane_, &children) == noErr && children > 0) {
-      ControlRef child = nullptr;
-      GetIndexedSubControl(userPane_, children, &child);
-      DisposeControl(child);
-    }
+    EmptyUserPane();
   }
 }
 
