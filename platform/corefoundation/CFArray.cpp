@@ -3,7 +3,6 @@
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFString.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "GrowthPolicy.h"
@@ -74,7 +73,7 @@ class Array final : public cf::Object {
   std::string describe() const override {
     std::string text = "(\n";
     for (CFIndex i = 0; i < count(); ++i) {
-      text += "    " + cf::indented(describeValue(at(i)));
+      text += "    " + cf::indented(cf::describeItem(callBacks_.copyDescription, at(i)));
       text += i + 1 < count() ? ",\n" : "\n";
     }
     return text + ")";
@@ -86,17 +85,6 @@ class Array final : public cf::Object {
   }
   void released(const void* value) const {
     if (callBacks_.release) callBacks_.release(allocator(), value);
-  }
-  std::string describeValue(const void* value) const {
-    if (callBacks_.copyDescription) {
-      CFStringRef description = callBacks_.copyDescription(value);
-      std::string text = cf::utf8Of(description).value_or("?");
-      if (description) CFRelease(description);
-      return text;
-    }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "<%p>", value);
-    return buffer;
   }
 
   std::vector<const void*> values_;

@@ -4,7 +4,6 @@
 #include <CoreFoundation/CFDictionary.h>
 #include <CoreFoundation/CFString.h>
 
-#include <cstdio>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -136,8 +135,8 @@ class Dictionary final : public cf::Object {
   std::string describe() const override {
     std::string text = "{\n";
     forEach([&](const void* key, const void* value) {
-      text += "    " + describe(keys_.copyDescription, key) + " = " +
-              cf::indented(describe(values_.copyDescription, value)) + ";\n";
+      text += "    " + cf::describeItem(keys_.copyDescription, key) + " = " +
+              cf::indented(cf::describeItem(values_.copyDescription, value)) + ";\n";
     });
     return text + "}";
   }
@@ -160,18 +159,6 @@ class Dictionary final : public cf::Object {
     entries_.swap(live);
     index_.clear();
     for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(hashOf(entries_[i].key), i);
-  }
-
-  static std::string describe(CFDictionaryCopyDescriptionCallBack copyDescription, const void* item) {
-    if (copyDescription) {
-      CFStringRef description = copyDescription(item);
-      std::string text = cf::utf8Of(description).value_or("?");
-      if (description) CFRelease(description);
-      return text;
-    }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "<%p>", item);
-    return buffer;
   }
 
   std::vector<Entry> entries_;

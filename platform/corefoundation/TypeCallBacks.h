@@ -5,6 +5,8 @@
 
 #include <CoreFoundation/CFBase.h>
 
+#include <string>
+
 namespace cf {
 
 inline const void* typeRetain(CFAllocatorRef, const void* value) {
@@ -19,5 +21,9 @@ inline CFStringRef typeCopyDescription(const void* value) {
 inline Boolean typeEqual(const void* a, const void* b) {
   return CFEqual(a, b);
 }
+
+// An item of a collection for CFShow: what copyDescription says (UTF-8, "?" when it does
+// not convert), or the item's address when there is no such callback.
+std::string describeItem(CFStringRef (*copyDescription)(const void*), const void* item);
 
 }  // namespace cf
