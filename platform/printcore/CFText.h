@@ -1,17 +1,19 @@
-// CFText.h - private: UTF-8 text to and from CF strings for the print-session code.
+// CFText.h - private: owned CF strings from UTF-8 text for the print-session code. The
+// conversions themselves are the CF layer's (corefoundation/StringBridge.h).
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <cfref/CFRef.h>
 
-#include <optional>
-#include <string>
+#include <string_view>
+
+#include "corefoundation/StringBridge.h"
 
 namespace printcore {
 
-// The string as UTF-8; nullopt for null or when it cannot be converted.
-std::optional<std::string> utf8(CFStringRef string);
 // A new string from UTF-8 bytes (null when they are not UTF-8 or memory runs out).
-cf::CFRef<CFStringRef> makeString(const std::string& text);
+inline cf::CFRef<CFStringRef> makeString(std::string_view text) {
+  return cf::CFRef<CFStringRef>::adopt(cf::createStringFromUtf8(kCFAllocatorDefault, text));
+}
 
 }  // namespace printcore

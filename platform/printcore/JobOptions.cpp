@@ -4,9 +4,9 @@
 #include <new>
 #include <vector>
 
-#include "CFText.h"
 #include "Session.h"
 #include "Ticket.h"
+#include "corefoundation/StringBridge.h"
 
 // 'PMSessionCopyJobOptions()' - The entries written by clientID (every client when null)
 // as name/value options; the caller frees them with cupsFreeOptions.
@@ -31,8 +31,8 @@ OSStatus PMSessionCopyJobOptions(PMPrintSession printSession, CFStringRef client
     std::vector<const void*> keys(static_cast<size_t>(n)), values(static_cast<size_t>(n));
     if (n > 0) CFDictionaryGetKeysAndValues(entries, keys.data(), values.data());
     for (CFIndex i = 0; i < n; ++i) {
-      auto name = printcore::utf8(static_cast<CFStringRef>(keys[static_cast<size_t>(i)]));
-      auto value = printcore::utf8(static_cast<CFStringRef>(values[static_cast<size_t>(i)]));
+      auto name = cf::utf8Of(static_cast<CFStringRef>(keys[static_cast<size_t>(i)]));
+      auto value = cf::utf8Of(static_cast<CFStringRef>(values[static_cast<size_t>(i)]));
       if (!name || !value || name->empty()) continue;
       count = cupsAddOption(name->c_str(), value->c_str(), count, &options);
     }

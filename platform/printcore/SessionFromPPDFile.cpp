@@ -10,6 +10,7 @@
 
 #include "CFText.h"
 #include "SessionBuilder.h"
+#include "corefoundation/StringBridge.h"
 
 // 'PMSessionCreateWithPPDFile()' - A session for the PPD at ppdPath. kPMFileNotFound when
 // there is no such file, kPMGeneralError when it is not a PPD.
@@ -18,7 +19,7 @@ OSStatus PMSessionCreateWithPPDFile(CFStringRef ppdPath, CFStringRef deviceURI, 
   if (!outSession) return paramErr;
   *outSession = nullptr;
   if (!ppdPath) return paramErr;
-  auto path = printcore::utf8(ppdPath);
+  auto path = cf::utf8Of(ppdPath);
   if (!path || path->empty()) return paramErr;
   struct stat info;
   if (stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return kPMFileNotFound;

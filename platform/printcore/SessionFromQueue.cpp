@@ -13,6 +13,7 @@
 #include <PlatformTesting.h>
 
 #include "CFText.h"
+#include "corefoundation/StringBridge.h"
 #include "SessionBuilder.h"
 
 namespace {
@@ -103,7 +104,7 @@ OSStatus fetchPPD(http_t* http, const std::string& queue, ppd_file_t** outPPD) {
 }
 
 OSStatus createWithQueue(CFStringRef queueName, PMPrintSession* outSession) {
-  auto queue = printcore::utf8(queueName);
+  auto queue = cf::utf8Of(queueName);
   if (!queue) return paramErr;
   if (!isQueueName(*queue)) return kPMPrinterNotFound;
 

@@ -40,6 +40,13 @@ class ClicksTest : public ToolboxTest {
     const EventTypeSpec eventType{kEventClassControl, kEventControlHit};
     ASSERT_EQ(noErr, InstallEventHandler(GetControlEventTarget(control), upp, 1, &eventType, hit, nullptr));
   }
+  // A radio group of count buttons whose hits go to hit.
+  ControlRef makeWatchedRadioGroup(int count, ControlRef* buttons, Hit* hit) {
+    ControlRef group = makeRadioGroup(count, buttons);
+    hit->group = group;
+    installOn(group, hit);
+    return group;
+  }
   void installOnApplication(Hit* hit) {
     const EventTypeSpec eventType{kEventClassControl, kEventControlHit};
     ASSERT_EQ(noErr, InstallEventHandler(GetApplicationEventTarget(), upp, 1, &eventType, hit, &appHandler));
@@ -52,10 +59,8 @@ class ClicksTest : public ToolboxTest {
 
 TEST_F(ClicksTest, RadioButtonSelectsItselfBeforeTheGroupHearsOfIt) {
   ControlRef buttons[5];
-  ControlRef group = makeRadioGroup(5, buttons);
   Hit hit;
-  hit.group = group;
-  installOn(group, &hit);
+  makeWatchedRadioGroup(5, buttons, &hit);
   ControlPartCode part = 0;
   ASSERT_EQ(noErr, HIViewSimulateClick(buttons[1], kControlNoPart, 0, &part));
   EXPECT_EQ(kControlRadioButtonPart, part);
@@ -95,10 +100,8 @@ TEST_F(ClicksTest, HitTravelsToTheApplicationUnlessAHandlerEndsIt) {
 
 TEST_F(ClicksTest, DisabledOrHiddenControlsAreNotClicked) {
   ControlRef buttons[2];
-  ControlRef group = makeRadioGroup(2, buttons);
   Hit hit;
-  hit.group = group;
-  installOn(group, &hit);
+  ControlRef group = makeWatchedRadioGroup(2, buttons, &hit);
   ASSERT_EQ(noErr, DisableControl(group));
   ControlPartCode part = 99;
   ASSERT_EQ(noErr, HIViewSimulateClick(buttons[0], kControlNoPart, 0, &part));

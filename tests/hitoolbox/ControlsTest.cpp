@@ -61,10 +61,9 @@ TEST_F(ToolboxTest, StaticTextKeepsItsJustification) {
 }
 
 TEST_F(ToolboxTest, EmbedMovesAControlAndRefusesBadContainers) {
-  ControlRef pane, inner;
+  ControlRef pane = makeUserPane();
+  ControlRef inner = makeUserPane();
   const Rect bounds{0, 0, 100, 100};
-  ASSERT_EQ(noErr, CreateUserPaneControl(window, &bounds, 0, &pane));
-  ASSERT_EQ(noErr, CreateUserPaneControl(window, &bounds, 0, &inner));
   ControlRef button = makePushButton();
   ASSERT_EQ(noErr, EmbedControl(inner, pane));
   ASSERT_EQ(noErr, EmbedControl(button, inner));
@@ -94,9 +93,7 @@ TEST_F(ToolboxTest, EmbedMovesAControlAndRefusesBadContainers) {
 
 TEST_F(ToolboxTest, DisposeTakesEmbeddedControlsAndTheirHandlersAlong) {
   const CFIndex before = PTGetLiveToolboxObjectCount();
-  const Rect bounds{0, 0, 100, 100};
-  ControlRef pane = nullptr;
-  ASSERT_EQ(noErr, CreateUserPaneControl(window, &bounds, 0, &pane));
+  ControlRef pane = makeUserPane();
   ControlRef field = makeEditField();
   ASSERT_EQ(noErr, EmbedControl(field, pane));
   ASSERT_EQ(noErr, setText(field, "kept until disposed"));
@@ -132,10 +129,8 @@ TEST_F(ToolboxTest, DisposingTheDefaultButtonClearsIt) {
 }
 
 TEST_F(ToolboxTest, AControlIsShownOnlyWhileItAndEveryEmbedderAreVisible) {
-  const Rect bounds{0, 0, 100, 100};
-  ControlRef outer, inner;
-  ASSERT_EQ(noErr, CreateUserPaneControl(window, &bounds, 0, &outer));
-  ASSERT_EQ(noErr, CreateUserPaneControl(window, &bounds, 0, &inner));
+  ControlRef outer = makeUserPane();
+  ControlRef inner = makeUserPane();
   ControlRef field = makeEditField();
   ASSERT_EQ(noErr, EmbedControl(inner, outer));
   ASSERT_EQ(noErr, EmbedControl(field, inner));
@@ -155,9 +150,7 @@ TEST_F(ToolboxTest, AControlIsShownOnlyWhileItAndEveryEmbedderAreVisible) {
 }
 
 TEST_F(ToolboxTest, ActiveMeansCreatedAndEnabledThroughTheChain) {
-  const Rect bounds{0, 0, 100, 100};
-  ControlRef pane = nullptr;
-  ASSERT_EQ(noErr, CreateUserPaneControl(window, &bounds, 0, &pane));
+  ControlRef pane = makeUserPane();
   ControlRef button = makePushButton();
   ASSERT_EQ(noErr, EmbedControl(button, pane));
   EXPECT_TRUE(IsControlActive(button));

@@ -130,9 +130,7 @@ TEST_F(EventsTest, OnlyListedEventTypesReachAHandler) {
 }
 
 TEST_F(EventsTest, EventsGoOnToEmbeddersWindowAndApplication) {
-  const Rect bounds{0, 0, 100, 100};
-  ControlRef pane = nullptr;
-  ASSERT_EQ(noErr, CreateUserPaneControl(window, &bounds, 0, &pane));
+  ControlRef pane = makeUserPane();
   ControlRef button = makePushButton();
   ASSERT_EQ(noErr, EmbedControl(button, pane));
   install(GetApplicationEventTarget(), "application", eventNotHandledErr);

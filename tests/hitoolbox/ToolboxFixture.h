@@ -57,6 +57,14 @@ class ToolboxTest : public ::testing::Test {
     return field;
   }
 
+  // A user pane in the window, to embed controls in.
+  ControlRef makeUserPane() {
+    const Rect bounds{0, 0, 100, 100};
+    ControlRef pane = nullptr;
+    EXPECT_EQ(noErr, CreateUserPaneControl(window, &bounds, 0, &pane));
+    return pane;
+  }
+
   ControlRef makePushButton(const char* title = "OK") {
     const Rect bounds{300, 400, 320, 480};
     ControlRef button = nullptr;
@@ -71,7 +79,8 @@ class ToolboxTest : public ::testing::Test {
     EXPECT_EQ(noErr, CreateRadioGroupControl(window, &bounds, &group));
     for (int i = 0; i < count; ++i) {
       const Rect buttonBounds{static_cast<SInt16>(10 + 20 * i), 10, static_cast<SInt16>(28 + 20 * i), 200};
-      EXPECT_EQ(noErr, CreateRadioButtonControl(window, &buttonBounds, StringOf("choice").get(), 0, true, &buttons[i]));
+      EXPECT_EQ(noErr, CreateRadioButtonControl(window, &buttonBounds, StringOf("choice").get(), 0, true,
+                                                &buttons[i]));
       EXPECT_EQ(noErr, EmbedControl(buttons[i], group));
     }
     return group;

@@ -20,6 +20,13 @@ using OfflineSession = LiveCountsTest;
 
 const char* kDeviceURI = "socket://192.0.2.30:9100";
 
+// A CF string of UTF-8 bytes that may hold U+0000.
+CFRef<CFStringRef> bytesString(const std::string& bytes) {
+  return CFRef<CFStringRef>::adopt(CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
+                                                           static_cast<CFIndex>(bytes.size()),
+                                                           kCFStringEncodingUTF8, false));
+}
+
 SessionHolder sampleSession(const char* printerID = "Sample") {
   SessionHolder s;
   EXPECT_EQ(PMSessionCreateWithPPDFile(StringOf(kSamplePPD).get(), StringOf(kDeviceURI).get(),
@@ -137,6 +144,11 @@ TEST_F(OfflineSession, BadFilesAndArgumentsGiveClearStatuses) {
     EXPECT_EQ(session, nullptr);
   }
   PMPrintSession session = nullptr;
+  // A path holding U+0000 is refused rather than cut short to the sample's path.
+  auto cutShort = bytesString(std::string(kSamplePPD) + std::string(1, '\0') + ".old");
+  ASSERT_NE(cutShort.get(), nullptr);
+  EXPECT_EQ(PMSessionCreateWithPPDFile(cutShort.get(), CFSTR("usb://x"), nullptr, &session), paramErr);
+  EXPECT_EQ(session, nullptr);
   EXPECT_EQ(PMSessionCreateWithPPDFile(nullptr, CFSTR("usb://x"), nullptr, &session), paramErr);
   EXPECT_EQ(PMSessionCreateWithPPDFile(StringOf(kSamplePPD).get(), CFSTR("usb://x"), nullptr, nullptr), paramErr);
   unlink(notPPD.c_str());
@@ -164,6 +176,23 @@ TEST_F(OfflineSession, JobOptionsAreTheSettingsOfTheClient) {
   ASSERT_EQ(PMSessionCopyJobOptions(s.session, nullptr, &count, &options), noErr);
   EXPECT_EQ(count, 3);
   cupsFreeOptions(count, static_cast<cups_option_t*>(options));
+}
+
+TEST_F(OfflineSession, JobOptionsLeaveOutSettingsThatWouldBeCutShort) {
+  SessionHolder s = sampleSession();
+  PMTicketRef settings = ticketOf(s.session, kPMPrintSettingsTicketStr);
+  ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRConf"), false), noErr);
+  auto value = bytesString(std::string("JRConf") + std::string(1, '\0') + "Other");
+  ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("JRUSERNAME"), value.get(), false), noErr);
+
+  int count = 0;
+  void* options = nullptr;
+  ASSERT_EQ(PMSessionCopyJobOptions(s.session, CFSTR("JobRouting"), &count, &options), noErr);
+  auto* list = static_cast<cups_option_t*>(options);
+  EXPECT_EQ(count, 1);
+  EXPECT_STREQ(cupsGetOption("PrintTo", count, list), "JRConf");
+  EXPECT_EQ(cupsGetOption("JRUSERNAME", count, list), nullptr);
+  cupsFreeOptions(count, list);
 }
 
 TEST_F(OfflineSession, JobOptionsNeedASettingsTicket) {
