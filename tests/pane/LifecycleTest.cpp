@@ -115,14 +115,19 @@ TEST_F(Lifecycle, OpenAndCloseNeedAContextAndChangeNothing) {
 }
 
 TEST_F(Lifecycle, TerminateOfAPaneNeverBuiltClosesTheMapAndFreesTheRecord) {
+  CFIndex files = PTGetOpenResourceFileCount();
   ASSERT_EQ(RunPrologue(), noErr);
+  EXPECT_EQ(PTGetOpenResourceFileCount(), files + 1) << "the map is opened with the record";
   EXPECT_EQ(table()->Terminate(context_, noErr), noErr);
+  EXPECT_EQ(PTGetOpenResourceFileCount(), files) << "and closed by Terminate";
   context_ = 0;  // the record is gone; TearDown checks that nothing leaked
   EXPECT_EQ(table()->Terminate(0, noErr), kPMNoPDEContext);
 }
 
 TEST_F(Lifecycle, TerminateAfterAFullBuildDisposesOfWhatTheRecordOwns) {
+  CFIndex files = PTGetOpenResourceFileCount();
   ASSERT_TRUE(OpenPane());
+  EXPECT_EQ(PTGetOpenResourceFileCount(), files + 1) << "one map per record, whatever Initialize does";
   ControlRef field = record_->UserNameFieldControl;
   ControlRef label = record_->UserNameFieldStatic;
   ControlRef pinField = record_->PrivateCodeFieldControl;
@@ -130,6 +135,7 @@ TEST_F(Lifecycle, TerminateAfterAFullBuildDisposesOfWhatTheRecordOwns) {
   CFIndex toolboxBefore = PTGetLiveToolboxObjectCount();
   EXPECT_EQ(table()->Terminate(context_, noErr), noErr);
   context_ = 0;
+  EXPECT_EQ(PTGetOpenResourceFileCount(), files) << "the map is closed once";
   // The group, its five buttons, three routines and their installations are gone; the
   // fields and labels stay with the user pane.
   EXPECT_LT(PTGetLiveToolboxObjectCount(), toolboxBefore);
@@ -189,19 +195,27 @@ TEST_F(Lifecycle, PrologueWithoutMemoryHandsOutNoContext) {
   instance_ = CreateInstance();
   interface_ = CreateInterface(instance_);
   bool made = false;
+  // The caller's own title: kept when no localized one can be made, never set to null.
+  const CFStringRef callers = CFSTR("caller's title");
   for (CFIndex n = 1; n < 5000 && !made; ++n) {
     PMPDEContext context = 0;
-    CFStringRef title = nullptr;
+    CFStringRef title = callers;
+    kind_ = nullptr;
+    maxH_ = 0;
     PTFailAllocationAfter(n);
     OSStatus status = table()->Prologue(&context, &creator_, &kind_, &title, &maxH_, &maxV_);
     PTFailAllocationAfter(0);
     if (status == noErr) {
       made = true;
-      if (title) CFRelease(title);
+      EXPECT_NE(title, nullptr);
+      if (title != callers) CFRelease(title);
       table()->Terminate(context, noErr);
     } else {
       EXPECT_EQ(status, kPMNoPDEContext);
       EXPECT_EQ(context, 0u);
+      EXPECT_EQ(title, callers) << "no out-parameter is set";
+      EXPECT_EQ(kind_, nullptr);
+      EXPECT_EQ(maxH_, 0u);
     }
   }
   EXPECT_TRUE(made);

@@ -57,6 +57,7 @@ void PaneTest::SetUp() {
                                         CFSTR("Job Routing"), nullptr));
   liveAtStart_ = PTGetLiveObjectCount();
   toolboxAtStart_ = PTGetLiveToolboxObjectCount();
+  resourceFilesAtStart_ = PTGetOpenResourceFileCount();
 }
 
 void PaneTest::TearDown() {
@@ -73,6 +74,7 @@ void PaneTest::TearDown() {
   EXPECT_EQ(InstanceCount(), 0);
   EXPECT_EQ(PTGetLiveObjectCount(), liveAtStart_) << "CF objects leaked";
   EXPECT_EQ(PTGetLiveToolboxObjectCount(), toolboxAtStart_) << "toolbox objects leaked";
+  EXPECT_EQ(PTGetOpenResourceFileCount(), resourceFilesAtStart_) << "a resource map left open";
   factoryID_.reset();
   typeID_.reset();
   plugIn_.reset();

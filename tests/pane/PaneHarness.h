@@ -80,6 +80,7 @@ class PaneTest : public ::testing::Test {
 
   CFIndex liveAtStart_ = 0;
   CFIndex toolboxAtStart_ = 0;
+  CFIndex resourceFilesAtStart_ = 0;
   cf::CFRef<CFPlugInRef> plugIn_;
   cf::CFRef<CFUUIDRef> factoryID_;
   cf::CFRef<CFUUIDRef> typeID_;

@@ -20,7 +20,8 @@ class PrintCheck : public PaneTest {
       return eventNotHandledErr;
     });
     MakeDialog();
-    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(window_), upp_, 1, &eventType, this, &installed_), noErr);
+    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(window_), upp_, 1, &eventType, this, &installed_),
+              noErr);
   }
   void TearDown() override {
     if (installed_) RemoveEventHandler(installed_);

@@ -162,11 +162,16 @@ TEST_F(SyncTest, MissingTicketReturnsItsStatusAndStillAlignsTheFields) {
 TEST_F(SyncTest, OtherDirectionValuesOnlyAlignTheFields) {
   ASSERT_TRUE(OpenPane());
   ClickChoice(3);
+  SetTicketString(session_, "PrintTo", "JRVerify");
   std::string before = Entries();
-  SetTicketString(session_, "PrintTo", "JRConf");
+  SetControlValue(record_->printToGroupControl, 2);  // changed behind the pane's back
   EXPECT_EQ(table()->Sync(context_, session_, 2), noErr);
-  EXPECT_EQ(GetControlValue(record_->printToGroupControl), 4);
-  EXPECT_EQ(TicketString(session_, "PrintTo"), "JRConf");
+  EXPECT_EQ(GetControlValue(record_->printToGroupControl), 2) << "nothing loaded";
+  EXPECT_EQ(Entries(), before) << "nothing written";
+  EXPECT_EQ(TicketString(session_, "PrintTo"), "JRVerify");
+  // The routing choice handler still ran: the fields follow the control.
+  EXPECT_TRUE(IsControlVisible(record_->PrivateCodeFieldControl));
+  EXPECT_EQ(GetRoutingIndex(record_->ptDefault, -9), 1);
 }
 
 TEST_F(SyncTest, NullContextOrSessionTouchesNothing) {
