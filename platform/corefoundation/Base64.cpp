@@ -41,6 +41,14 @@ std::optional<std::vector<std::uint8_t>> decode(std::string_view text) {
   int filled = 0;         // sextets in the current group
   int padding = 0;        // '=' seen so far
   bool finished = false;  // a padded group closed the text
+  // The bytes of a group of two or three sextets (one or two bytes).
+  auto flushPartialGroup = [&] {
+    if (filled == 2) bytes.push_back(static_cast<std::uint8_t>(group >> 4));
+    if (filled == 3) {
+      bytes.push_back(static_cast<std::uint8_t>(group >> 10));
+      bytes.push_back(static_cast<std::uint8_t>(group >> 2));
+    }
+  };
   for (char c : text) {
     if (isSpace(c)) continue;
     if (c == '=') {
@@ -48,11 +56,7 @@ std::optional<std::vector<std::uint8_t>> decode(std::string_view text) {
       if (filled + padding < 2) return std::nullopt;
       if (++padding > 2) return std::nullopt;
       if (filled + padding == 4) {
-        if (filled == 2) bytes.push_back(static_cast<std::uint8_t>(group >> 4));
-        if (filled == 3) {
-          bytes.push_back(static_cast<std::uint8_t>(group >> 10));
-          bytes.push_back(static_cast<std::uint8_t>(group >> 2));
-        }
+        flushPartialGroup();
         group = 0;
         filled = 0;
         finished = true;
@@ -74,11 +78,7 @@ std::optional<std::vector<std::uint8_t>> decode(std::string_view text) {
   // trailing sextets (two or three) are accepted, one alone is not.
   if (padding > 0 && !finished) return std::nullopt;
   if (filled == 1) return std::nullopt;
-  if (filled == 2) bytes.push_back(static_cast<std::uint8_t>(group >> 4));
-  if (filled == 3) {
-    bytes.push_back(static_cast<std::uint8_t>(group >> 10));
-    bytes.push_back(static_cast<std::uint8_t>(group >> 2));
-  }
+  flushPartialGroup();
   return bytes;
 }
 

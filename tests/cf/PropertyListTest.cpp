@@ -191,6 +191,33 @@ TEST_F(PropertyListTest, MalformedInputGivesAnErrorString) {
   }
 }
 
+// Groups of two and three sextets give one and two bytes, padded or not.
+TEST_F(PropertyListTest, DataDecodesPartialGroups) {
+  struct Case {
+    const char* text;
+    std::string bytes;
+  } cases[] = {
+      {"AAEC/w==", std::string("\x00\x01\x02\xff", 4)},
+      {"AAEC/w", std::string("\x00\x01\x02\xff", 4)},
+      {"AAECAw==", std::string("\x00\x01\x02\x03", 4)},
+      {"AAE=", std::string("\x00\x01", 2)},
+      {"AAE", std::string("\x00\x01", 2)},
+      {"AA==", std::string(1, '\0')},
+      {"AAECAwQ=", std::string("\x00\x01\x02\x03\x04", 5)},
+      {" AA\nEC ", std::string("\x00\x01\x02", 3)},
+  };
+  for (const Case& c : cases) {
+    auto plist = Parse(Wrap(std::string("<data>") + c.text + "</data>"), kCFPropertyListImmutable);
+    ASSERT_TRUE(plist) << c.text;
+    ASSERT_EQ(CFGetTypeID(plist.get()), CFDataGetTypeID()) << c.text;
+    auto data = static_cast<CFDataRef>(plist.get());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
+                          static_cast<size_t>(CFDataGetLength(data))),
+              c.bytes)
+        << c.text;
+  }
+}
+
 TEST_F(PropertyListTest, DeepNestingIsRefusedNotACrash) {
   std::string text;
   for (int i = 0; i < 100000; ++i) text += "<array>";
