@@ -191,6 +191,13 @@ void PaneTest::ClickChoice(int routingIndex) {
   Click(record_->printToControls[routingIndex]);
 }
 
+void PaneTest::ChooseThenDeactivate(int routingIndex, CFNumberRef* held) {
+  ClickChoice(routingIndex);
+  *held = record_->ptDefault;
+  DisableControl(record_->printToGroupControl);
+  ASSERT_FALSE(IsControlActive(record_->printToGroupControl));
+}
+
 OSStatus PaneTest::Key(ControlRef field, SInt16 charCode) {
   return HandleControlKey(field, 0, charCode, 0);
 }

@@ -61,6 +61,8 @@ class PaneTest : public ::testing::Test {
   // User actions through the platform.
   void Click(ControlRef control);
   void ClickChoice(int routingIndex);
+  // Select a choice, then make the Print To control inactive; *held is the ptDefault left.
+  void ChooseThenDeactivate(int routingIndex, CFNumberRef* held);
   // Type text key by key into a field (after focusing it); keys the filter blocked are dropped.
   void Type(ControlRef field, const std::string& text);
   OSStatus Key(ControlRef field, SInt16 charCode);

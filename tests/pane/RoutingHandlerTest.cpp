@@ -110,10 +110,8 @@ TEST_F(RoutingHandler, TheClickGoesOnAfterThePaneIsUpdated) {
 
 TEST_F(RoutingHandler, InactiveControlHidesEverythingAndKeepsPtDefault) {
   ASSERT_TRUE(OpenPane());
-  ClickChoice(3);
-  CFNumberRef before = record_->ptDefault;
-  DisableControl(record_->printToGroupControl);
-  ASSERT_FALSE(IsControlActive(record_->printToGroupControl));
+  CFNumberRef before = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ChooseThenDeactivate(3, &before));
   EXPECT_EQ(MyControlInterruptHandler(nullptr, nullptr, record_), noErr);
   EXPECT_EQ(record_->ptDefault, before);
   EXPECT_EQ(GetRoutingIndex(record_->ptDefault, -9), 3);

@@ -99,10 +99,8 @@ TEST_F(Summary, LocalizedTitles) {
 
 TEST_F(Summary, InactiveControlGivesEmptyArrays) {
   ASSERT_TRUE(OpenPane());
-  ClickChoice(2);
-  CFNumberRef held = record_->ptDefault;
-  DisableControl(record_->printToGroupControl);
-  ASSERT_FALSE(IsControlActive(record_->printToGroupControl));
+  CFNumberRef held = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ChooseThenDeactivate(2, &held));
   OSStatus status = -1;
   EXPECT_TRUE(Pairs(&status).empty());
   EXPECT_EQ(status, noErr);
