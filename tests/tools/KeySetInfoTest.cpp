@@ -7,7 +7,6 @@
 namespace {
 
 using cf::CFRef;
-using toolstest::MakeString;
 
 class KeySetInfoTest : public toolstest::ToolsTest {};
 
@@ -27,7 +26,7 @@ CFRef<CFMutableArrayRef> MakeList() {
 
 TEST_F(KeySetInfoTest, SettingTheSameReferenceChangesNoCount) {
   ScopedRecord r;
-  CFRef<CFStringRef> key = CFRef<CFStringRef>::adopt(MakeString("Duplex"));
+  CFRef<CFStringRef> key = StringOf("Duplex");
   KeySetInfoSetStringRef(&r.record, key.get());
   CFIndex held = CFGetRetainCount(key.get());
   EXPECT_EQ(held, 2);
@@ -64,7 +63,7 @@ TEST_F(KeySetInfoTest, ReplacingReleasesOldOnceAndRetainsNewOnce) {
 // Clearing a held field stores null and gives the old value up.
 TEST_F(KeySetInfoTest, NullClearsAHeldField) {
   ScopedRecord r;
-  CFRef<CFStringRef> key = CFRef<CFStringRef>::adopt(MakeString("KVStaple"));
+  CFRef<CFStringRef> key = StringOf("KVStaple");
   KeySetInfoSetStringRef(&r.record, key.get());
   KeySetInfoSetStringRef(&r.record, nullptr);
   EXPECT_EQ(KeySetInfoGetStringRef(&r.record), nullptr);
@@ -102,8 +101,8 @@ TEST_F(KeySetInfoTest, ReplacedWrapperIsReleased) {
 }
 
 TEST_F(KeySetInfoTest, EqualityIsIdentityOfAllSixFields) {
-  CFRef<CFStringRef> a = CFRef<CFStringRef>::adopt(MakeString("Duplex"));
-  CFRef<CFStringRef> b = CFRef<CFStringRef>::adopt(MakeString("Duplex"));
+  CFRef<CFStringRef> a = StringOf("Duplex");
+  CFRef<CFStringRef> b = StringOf("Duplex");
   CFRef<CFNumberRef> n = MakeNumber(2);
   ScopedRecord one, two, three;
   for (ScopedRecord* r : {&one, &two}) {
@@ -123,8 +122,8 @@ TEST_F(KeySetInfoTest, EqualityIsIdentityOfAllSixFields) {
 
 // The array keeps its own copy: changes to either side do not reach the other.
 TEST_F(KeySetInfoTest, ArrayCopyIsIndependentOfTheOriginal) {
-  CFRef<CFStringRef> key = CFRef<CFStringRef>::adopt(MakeString("InputSlot"));
-  CFRef<CFStringRef> other = CFRef<CFStringRef>::adopt(MakeString("Duplex"));
+  CFRef<CFStringRef> key = StringOf("InputSlot");
+  CFRef<CFStringRef> other = StringOf("Duplex");
   CFRef<CFNumberRef> one = MakeNumber(1);
   CFRef<CFNumberRef> two = MakeNumber(2);
   ScopedRecord r;
@@ -152,7 +151,7 @@ TEST_F(KeySetInfoTest, ArrayCopyIsIndependentOfTheOriginal) {
 TEST_F(KeySetInfoTest, SharedObjectsOutliveReplacementInTheOriginal) {
   ScopedRecord r;
   {
-    CFRef<CFStringRef> key = CFRef<CFStringRef>::adopt(MakeString("KVStaple"));
+    CFRef<CFStringRef> key = StringOf("KVStaple");
     KeySetInfoSetStringRef(&r.record, key.get());
   }
   KeySetInfoSetControlRef(&r.record, reinterpret_cast<ControlRef>(uintptr_t{0xC0}));
@@ -175,7 +174,7 @@ TEST_F(KeySetInfoTest, SharedObjectsOutliveReplacementInTheOriginal) {
 // Freeing the array gives up only the copies' own holds: the objects the original
 // record names stay alive with their counts as before the append.
 TEST_F(KeySetInfoTest, FreeingTheArrayLeavesTheOriginalsObjects) {
-  CFRef<CFStringRef> key = CFRef<CFStringRef>::adopt(MakeString("Duplex"));
+  CFRef<CFStringRef> key = StringOf("Duplex");
   CFRef<CFMutableArrayRef> list = MakeList();
   CFRef<CFNumberRef> number = MakeNumber(3);
   ScopedRecord r;
@@ -201,7 +200,7 @@ TEST_F(KeySetInfoTest, FreeingTheArrayLeavesTheOriginalsObjects) {
 }
 
 TEST_F(KeySetInfoTest, NullRecordGivesNullAndIgnoresSets) {
-  CFRef<CFStringRef> key = CFRef<CFStringRef>::adopt(MakeString("Duplex"));
+  CFRef<CFStringRef> key = StringOf("Duplex");
   KeySetInfoSetStringRef(nullptr, key.get());
   KeySetInfoSetControlRef(nullptr, nullptr);
   KeySetInfoClear(nullptr);
@@ -217,7 +216,7 @@ TEST_F(KeySetInfoTest, NullRecordGivesNullAndIgnoresSets) {
 
 // A copy whose memory cannot be had is null, and nothing is retained for it.
 TEST_F(KeySetInfoTest, CopyWithoutMemoryIsNull) {
-  CFRef<CFStringRef> key = CFRef<CFStringRef>::adopt(MakeString("Duplex"));
+  CFRef<CFStringRef> key = StringOf("Duplex");
   ScopedRecord r;
   KeySetInfoSetStringRef(&r.record, key.get());
   PTFailAllocationAfter(1);

@@ -13,13 +13,12 @@
 namespace {
 
 using cf::CFRef;
-using toolstest::MakeString;
 
 // A key set record for one keyword with a default value; its fields go with it.
 struct Record {
   KeySetInfo info = {};
   Record(const char* keyword, SInt16 value) {
-    CFRef<CFStringRef> key = CFRef<CFStringRef>::adopt(MakeString(keyword));
+    CFRef<CFStringRef> key = StringOf(keyword);
     CFRef<CFNumberRef> def = CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt16Type, &value));
     KeySetInfoSetStringRef(&info, key.get());
     KeySetInfoSetDefaultRef(&info, def.get());

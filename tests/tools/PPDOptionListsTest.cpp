@@ -12,7 +12,6 @@
 namespace {
 
 using cf::CFRef;
-using toolstest::MakeString;
 
 class PPDOptionListsTest : public toolstest::ToolsTest {
  protected:
@@ -228,8 +227,8 @@ TEST_F(PPDOptionListsTest, OptionIterationSurvivesConflictTests) {
 }
 
 CFArrayRef MakeEntry(const char* main, const char* choice) {
-  CFRef<CFStringRef> m = CFRef<CFStringRef>::adopt(MakeString(main));
-  CFRef<CFStringRef> c = CFRef<CFStringRef>::adopt(MakeString(choice));
+  CFRef<CFStringRef> m = StringOf(main);
+  CFRef<CFStringRef> c = StringOf(choice);
   const void* values[4] = {m.get(), c.get(), CFSTR("text"), CFSTR("ConflictFalse")};
   return CFArrayCreate(kCFAllocatorDefault, values, 4, &kCFTypeArrayCallBacks);
 }

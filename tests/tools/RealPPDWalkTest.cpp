@@ -134,7 +134,7 @@ TEST_P(RealPPDWalk, EveryOption) {
 
     // The control in the column.
     KeySetInfo record = {};
-    CFRef<CFStringRef> key = CFRef<CFStringRef>::adopt(toolstest::MakeString(o->keyword));
+    CFRef<CFStringRef> key = StringOf(o->keyword);
     KeySetInfoSetStringRef(&record, key.get());
     KeySetInfoSetDefaultRef(&record, def.get());
     Rect before = rect;

@@ -132,17 +132,14 @@ CFBundleRef TestBundle() {
   std::string root = dir->path() + "/ToolkitTest.plugin";
   dir->write("ToolkitTest.plugin/Contents/Info.plist", kInfoPlist);
   dir->write("ToolkitTest.plugin/Contents/Resources/English.lproj/Localizable.strings", kStrings);
-  CFStringRef path = MakeString(root.c_str());
-  CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, true);
-  CFRelease(path);
+  CFURLRef url =
+      CFURLCreateWithFileSystemPath(kCFAllocatorDefault, StringOf(root).get(), kCFURLPOSIXPathStyle, true);
   if (url) {
     bundle = CFBundleCreate(kCFAllocatorDefault, url);
     CFRelease(url);
   }
   return bundle;
 }
-
-CFStringRef MakeString(const char* text) { return CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8); }
 
 OutputCapture::OutputCapture(int fd) : fd_(fd) {
   std::fflush(nullptr);

@@ -82,9 +82,6 @@ class PaneWindow {
 // choice texts that begin with "-" and "+".
 CFBundleRef TestBundle();
 
-// A new string from UTF-8 text.
-CFStringRef MakeString(const char* text);
-
 // Captures what is written to file descriptor fd (1 or 2) while alive.
 class OutputCapture {
  public:
