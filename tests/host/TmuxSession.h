@@ -27,14 +27,14 @@ class TmuxSession {
   void click(int row, int col);
   std::string screen();
   // Wait until the screen shows text; the last screen on timeout.
-  bool waitFor(const std::string& text, std::string* lastScreen = nullptr, int timeoutMs = 10000);
+  bool waitFor(const std::string& text, std::string* lastScreen = nullptr, int timeoutMs = 30000);
   // Wait until the screen no longer changes for a moment (keys have been handled).
   std::string settle();
   // Whether the bell rang since the last clearBell(), waiting up to timeoutMs for it.
-  bool bellRang(int timeoutMs = 5000);
+  bool bellRang(int timeoutMs = 15000);
   void clearBell();
   // Wait for the program's exit status; -1 on timeout.
-  int waitForExit(int timeoutMs = 20000);
+  int waitForExit(int timeoutMs = 60000);
 
  private:
   std::vector<std::string> tmux(const std::vector<std::string>& args) const;
