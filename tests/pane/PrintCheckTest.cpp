@@ -101,6 +101,35 @@ TEST_F(PrintCheck, PINAlertFollowsTheRulesAndTheLanguage) {
             std::vector<std::string>{"Veuillez saisir un code PIN de 6 chiffres, avec les chiffres 1 à 9."});
 }
 
+// The field to complete has the focus by the time the alert is shown, not only after it.
+TEST_F(PrintCheck, FocusMovesBeforeTheAlertIsShown) {
+  struct Seen {
+    WindowRef window;
+    std::vector<ControlRef> focusAtAlert;
+  } seen{window_, {}};
+  HostSetAlertPresenter(
+      [](AlertType, CFStringRef, CFStringRef, void* context) -> DialogItemIndex {
+        auto* self = static_cast<Seen*>(context);
+        ControlRef focus = nullptr;
+        GetKeyboardFocus(self->window, &focus);
+        self->focusAtAlert.push_back(focus);
+        return kAlertStdAlertOKButton;
+      },
+      &seen);
+  struct PresenterReset {
+    ~PresenterReset() { HostSetAlertPresenter(nullptr, nullptr); }
+  } reset;
+  ASSERT_TRUE(OpenPane());
+  ClickChoice(1);
+  SetKeyboardFocus(window_, cancelButton_, kControlFocusNoPart);
+  EXPECT_FALSE(ClickPrint());
+  Type(record_->UserNameFieldControl, "erin");
+  SetKeyboardFocus(window_, record_->UserNameFieldControl, kControlEditTextPart);
+  EXPECT_FALSE(ClickPrint());
+  EXPECT_EQ(seen.focusAtAlert,
+            (std::vector<ControlRef>{record_->UserNameFieldControl, record_->PrivateCodeFieldControl}));
+}
+
 TEST_F(PrintCheck, OtherButtonsAreNeverExamined) {
   ASSERT_TRUE(OpenPane());
   ClickChoice(1);
