@@ -178,7 +178,7 @@ TEST_F(TerminalDialogTest, NoPaneSaysWhyAndEndsWithThree) {
   ASSERT_TRUE(tmux.started());
   std::string screen;
   ASSERT_TRUE(tmux.waitFor("Press a key to close the dialog.", &screen)) << screen;
-  EXPECT_NE(screen.find("No dialog-extension pane could be loaded"), std::string::npos) << screen;
+  EXPECT_TRUE(tmux.waitFor("No dialog-extension pane could be loaded", &screen)) << screen;
   tmux.keys({"Space"});
   EXPECT_EQ(tmux.waitForExit(), 3) << tmux.screen();
   EXPECT_NE(temp.read("stderr").find("no *.plugin bundle in " + plugins), std::string::npos)

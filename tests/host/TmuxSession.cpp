@@ -86,14 +86,17 @@ std::string TmuxSession::screen() {
 }
 
 bool TmuxSession::waitFor(const std::string& text, std::string* lastScreen, int timeoutMs) {
-  std::string shown;
+  // The text must stand on a screen that stays the same for a moment: a capture taken
+  // while the program is still drawing can hold half of an update.
+  std::string shown = screen();
   for (int waited = 0; waited <= timeoutMs; waited += 50) {
-    shown = screen();
-    if (shown.find(text) != std::string::npos) {
-      if (lastScreen) *lastScreen = shown;
+    Sleep(50);
+    std::string now = screen();
+    if (now == shown && now.find(text) != std::string::npos) {
+      if (lastScreen) *lastScreen = now;
       return true;
     }
-    Sleep(50);
+    shown = now;
   }
   if (lastScreen) *lastScreen = shown;
   return false;

@@ -26,7 +26,7 @@ class TmuxSession {
   // mouse report.
   void click(int row, int col);
   std::string screen();
-  // Wait until the screen shows text; the last screen on timeout.
+  // Wait until the screen shows text and has stopped changing; the last screen on timeout.
   bool waitFor(const std::string& text, std::string* lastScreen = nullptr, int timeoutMs = 30000);
   // Wait until the screen no longer changes for a moment (keys have been handled).
   std::string settle();
