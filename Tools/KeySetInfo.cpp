@@ -109,7 +109,9 @@ void KeySetInfoClear(void* ptr) {
   if (ptr) release_fields(*record_of(ptr));
 }
 
-CFStringRef KeySetInfoGetStringRef(const void* ptr) { return ptr ? record_of(ptr)->keyStringRef : nullptr; }
+CFStringRef KeySetInfoGetStringRef(const void* ptr) {
+  return ptr ? record_of(ptr)->keyStringRef : nullptr;
+}
 void KeySetInfoSetStringRef(const void* ptr, CFStringRef sRef) {
   if (ptr) set_held(record_of(ptr)->keyStringRef, sRef);
 }
@@ -121,12 +123,16 @@ void KeySetInfoSetInfoArrayRef(const void* ptr, CFMutableArrayRef mRef) {
   if (ptr) set_held(record_of(ptr)->PPDkeyInfoArrayRef, mRef);
 }
 
-CFMutableArrayRef KeySetInfoGetUISetRef(const void* ptr) { return ptr ? record_of(ptr)->PPDUISetRef : nullptr; }
+CFMutableArrayRef KeySetInfoGetUISetRef(const void* ptr) {
+  return ptr ? record_of(ptr)->PPDUISetRef : nullptr;
+}
 void KeySetInfoSetUISetRef(const void* ptr, CFMutableArrayRef mRef) {
   if (ptr) set_held(record_of(ptr)->PPDUISetRef, mRef);
 }
 
-CFNumberRef KeySetInfoGetDefaultRef(const void* ptr) { return ptr ? record_of(ptr)->keyDefault : nullptr; }
+CFNumberRef KeySetInfoGetDefaultRef(const void* ptr) {
+  return ptr ? record_of(ptr)->keyDefault : nullptr;
+}
 void KeySetInfoSetDefaultRef(const void* ptr, CFNumberRef nRef) {
   if (ptr) set_held(record_of(ptr)->keyDefault, nRef);
 }

@@ -11,12 +11,12 @@
 #include <CoreFoundation/CoreFoundation.h>
 
 typedef struct KeySetInfo {
-  CFStringRef keyStringRef;            // the PPD main keyword; key of its localized title
+  CFStringRef keyStringRef;              // the PPD main keyword; key of its localized title
   CFMutableArrayRef PPDkeyInfoArrayRef;  // key info list of the keyword's choices
-  CFMutableArrayRef PPDUISetRef;       // the keyword's UI header set
-  CFDataRef keyControlRef;             // wrapper: the ControlRef's own bytes
-  CFDataRef keyMenuRef;                // wrapper: the MenuRef's own bytes (may wrap null)
-  CFNumberRef keyDefault;              // the control's starting value
+  CFMutableArrayRef PPDUISetRef;         // the keyword's UI header set
+  CFDataRef keyControlRef;               // wrapper: the ControlRef's own bytes
+  CFDataRef keyMenuRef;                  // wrapper: the MenuRef's own bytes (may wrap null)
+  CFNumberRef keyDefault;                // the control's starting value
 } KeySetInfo, *KeySetInfoRef;
 
 // Array callbacks for records kept by value (retain copies, release frees the copy).

@@ -18,7 +18,9 @@ constexpr CFIndex kKeywordBufferLimit = 255;
 constexpr SInt16 kPopupMenuID = -12345;
 constexpr SInt16 kMaxPopupValue = 32767;
 
-SInt16 s16(int value) { return static_cast<SInt16>(value); }
+SInt16 s16(int value) {
+  return static_cast<SInt16>(value);
+}
 
 // 'copy_localized()' - The bundle's translation of key (key itself by default); null
 // when there is no bundle or the lookup gives nothing.
@@ -38,15 +40,18 @@ CFRef<CFStringRef> copy_localized_or_key(CFBundleRef bundle, CFStringRef key) {
 // 'default_value()' - The record's default as a control value (16-bit).
 SInt16 default_value(CFNumberRef number) {
   SInt64 value = 0;
-  if (number && CFGetTypeID(number) == CFNumberGetTypeID()) CFNumberGetValue(number, kCFNumberSInt64Type, &value);
+  if (number && CFGetTypeID(number) == CFNumberGetTypeID())
+    CFNumberGetValue(number, kCFNumberSInt64Type, &value);
   return static_cast<SInt16>(value);
 }
 
 // 'adjust_rect()' - Place the rectangle by the previous control and this one's kind.
 void adjust_rect(Rect& r, SInt16 last, bool checkBox) {
   if (checkBox) {
-    if (last == kPPDLastControlPopup) r.top = s16(r.top + 6);
-    else if (last != kPPDLastControlCheckBox) r.top = s16(r.top - 2);
+    if (last == kPPDLastControlPopup)
+      r.top = s16(r.top + 6);
+    else if (last != kPPDLastControlCheckBox)
+      r.top = s16(r.top - 2);
     r.bottom = s16(r.top + 18);
   } else if (last == kPPDLastControlCheckBox) {
     r.top = s16(r.top + 12);
@@ -63,7 +68,8 @@ CFRef<CFStringRef> menu_item_text(CFBundleRef bundle, const char* choice) {
   if (!key) return {};
   CFRef<CFStringRef> text = copy_localized_or_key(bundle, key.get());
   if (!CFStringHasPrefix(text.get(), CFSTR("-")) && !CFStringHasPrefix(text.get(), CFSTR("+"))) return text;
-  CFRef<CFMutableStringRef> padded = CFRef<CFMutableStringRef>::adopt(CFStringCreateMutable(kCFAllocatorDefault, 0));
+  CFRef<CFMutableStringRef> padded =
+      CFRef<CFMutableStringRef>::adopt(CFStringCreateMutable(kCFAllocatorDefault, 0));
   if (!padded) return text;
   CFStringAppend(padded.get(), CFSTR(" "));
   CFStringAppend(padded.get(), text.get());
@@ -71,8 +77,8 @@ CFRef<CFStringRef> menu_item_text(CFBundleRef bundle, const char* choice) {
 }
 
 // 'make_check_box()' - A Boolean option's check box; the embedding's status.
-OSStatus make_check_box(WindowRef window, const Rect& r, CFBundleRef bundle, ControlRef pane, KeySetInfoRef key,
-                        SInt32 controlID, SInt16 value) {
+OSStatus make_check_box(WindowRef window, const Rect& r, CFBundleRef bundle, ControlRef pane,
+                        KeySetInfoRef key, SInt32 controlID, SInt16 value) {
   static const unsigned char kNoTitle[1] = {0};
   ControlRef box = NewControl(window, &r, kNoTitle, true, 0, 0, 1, kControlCheckBoxProc, controlID);
   if (!box) return memFullErr;
@@ -87,8 +93,8 @@ OSStatus make_check_box(WindowRef window, const Rect& r, CFBundleRef bundle, Con
 
 // 'make_popup()' - A pick-one or pick-many option's popup and its label; the menu's
 // status when it cannot be made, else the label's embedding status.
-OSStatus make_popup(ppd_file_t* ppd, ppd_option_t* option, WindowRef window, const Rect& r, CFBundleRef bundle,
-                    ControlRef pane, KeySetInfoRef key, SInt32 controlID, SInt16 value) {
+OSStatus make_popup(ppd_file_t* ppd, ppd_option_t* option, WindowRef window, const Rect& r,
+                    CFBundleRef bundle, ControlRef pane, KeySetInfoRef key, SInt32 controlID, SInt16 value) {
   ControlRef popup = nullptr;
   OSStatus status = CreatePopupButtonControl(window, &r, nullptr, kPopupMenuID, true, 0, 0, 0, &popup);
   if (status != noErr || !popup) return status != noErr ? status : memFullErr;
@@ -123,7 +129,8 @@ OSStatus make_popup(ppd_file_t* ppd, ppd_option_t* option, WindowRef window, con
 
   // The label: ends 4 left of the popup, 24 wider than it, 2 inside its height.
   CFRef<CFStringRef> name = title ? title : CFRef<CFStringRef>::retain(key->keyStringRef);
-  CFRef<CFMutableStringRef> label = CFRef<CFMutableStringRef>::adopt(CFStringCreateMutable(kCFAllocatorDefault, 0));
+  CFRef<CFMutableStringRef> label =
+      CFRef<CFMutableStringRef>::adopt(CFStringCreateMutable(kCFAllocatorDefault, 0));
   if (label) {
     CFStringAppend(label.get(), name.get());
     CFStringAppend(label.get(), CFSTR(":"));
@@ -135,8 +142,10 @@ OSStatus make_popup(ppd_file_t* ppd, ppd_option_t* option, WindowRef window, con
   style.just = teFlushRight;
   ControlRef labelControl = nullptr;
   status = CreateStaticTextControl(window, &labelRect, label.get(), &style, &labelControl);
-  if (status == noErr && labelControl) status = EmbedAndShowControl(labelControl, pane);
-  else if (status == noErr) status = memFullErr;
+  if (status == noErr && labelControl)
+    status = EmbedAndShowControl(labelControl, pane);
+  else if (status == noErr)
+    status = memFullErr;
 
   KeySetInfoSetControlRef(key, popup);
   KeySetInfoSetMenuRef(key, menu);
@@ -153,7 +162,8 @@ OSStatus CreateControlFromContext(ppd_file_t* ppd, RectPtr masterCtlRect, CFBund
 
   // The option named by the keyword; none (or a keyword too long to be one) makes nothing.
   char keyword[256];
-  if (!CFStringGetCString(KeyRef->keyStringRef, keyword, kKeywordBufferLimit, kCFStringEncodingASCII)) return noErr;
+  if (!CFStringGetCString(KeyRef->keyStringRef, keyword, kKeywordBufferLimit, kCFStringEncodingASCII))
+    return noErr;
   ppd_option_t* option = nullptr;
   {
     tools::OptionCursorGuard cursor(ppd);

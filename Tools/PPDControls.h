@@ -3,7 +3,6 @@
 
 #include <Carbon/Carbon.h>
 #include <CoreFoundation/CoreFoundation.h>
-
 #include <cups/ppd.h>
 
 #include "KeySetInfo.h"

@@ -31,7 +31,8 @@ OSStatus PPDIndexToKeywordInfoArray(PPDContext ppdContext, Mindex mainIndex, Oin
   CFRef<CFStringRef> option = library_string(buffer);
 
   if (main && option) {
-    const void* values[4] = {main.get(), option.get(), CFSTR("No translation"), forbidden ? CFSTR("True") : CFSTR("False")};
+    const void* values[4] = {main.get(), option.get(), CFSTR("No translation"),
+                             forbidden ? CFSTR("True") : CFSTR("False")};
     *keyInfoCFArray = CFArrayCreate(kCFAllocatorDefault, values, 4, &kCFTypeArrayCallBacks);
   }
   return noErr;
@@ -42,11 +43,13 @@ void SaveUIHeaderSet(xUIHeaderP P, CFMutableArrayRef* UISSetRef) {
   *UISSetRef = nullptr;
   if (!P) return;
 
-  CFRef<CFMutableArrayRef> set = CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 4, &kCFTypeArrayCallBacks));
+  CFRef<CFMutableArrayRef> set =
+      CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 4, &kCFTypeArrayCallBacks));
   if (!set) return;
   const short fields[4] = {P->mainKeyIndex, P->groupKeyIndex, P->pickConstraint, P->numOptions};
   for (CFIndex i = 0; i < 4; ++i) {
-    CFRef<CFNumberRef> number = CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberShortType, &fields[i]));
+    CFRef<CFNumberRef> number =
+        CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberShortType, &fields[i]));
     if (!number) return;  // no partial set: the caller gets null
     CFArrayInsertValueAtIndex(set.get(), i, number.get());
   }

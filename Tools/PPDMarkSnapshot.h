@@ -32,10 +32,10 @@ class PPDMarkSnapshot {
  private:
   ppd_file_t* ppd_;
   ppd_option_t* option_;
-  std::vector<ppd_choice_t*> marked_;      // ppd->marked, in its order
-  std::vector<char> optionChoiceFlags_;     // option_->choices[i].marked
-  std::vector<char> sizeFlags_;             // ppd->sizes[i].marked
-  std::vector<char> conflicted_;            // every option's flag, in group order
+  std::vector<ppd_choice_t*> marked_;    // ppd->marked, in its order
+  std::vector<char> optionChoiceFlags_;  // option_->choices[i].marked
+  std::vector<char> sizeFlags_;          // ppd->sizes[i].marked
+  std::vector<char> conflicted_;         // every option's flag, in group order
 };
 
 // 'ForEachOption()' - Calls fn(option) for every option of every group and subgroup,

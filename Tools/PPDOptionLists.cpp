@@ -33,10 +33,12 @@ SInt16 boolean_default(const ppd_option_t* option) {
 
 // 'append_entry()' - Append a four-string entry; a string or entry that cannot be made
 // leaves the list as it was.
-void append_entry(CFMutableArrayRef list, CFStringRef main, CFStringRef choice, CFStringRef text, CFStringRef flag) {
+void append_entry(CFMutableArrayRef list, CFStringRef main, CFStringRef choice, CFStringRef text,
+                  CFStringRef flag) {
   if (!main || !choice || !text || !flag) return;
   const void* values[4] = {main, choice, text, flag};
-  CFRef<CFArrayRef> entry = CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, values, 4, &kCFTypeArrayCallBacks));
+  CFRef<CFArrayRef> entry =
+      CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, values, 4, &kCFTypeArrayCallBacks));
   if (entry) CFArrayAppendValue(list, entry.get());
 }
 
@@ -51,17 +53,19 @@ void list_choices(ppd_file_t* ppd, ppd_option_t* option, CFMutableArrayRef list,
     ppd_choice_t& choice = option->choices[i];
     CFRef<CFStringRef> choiceKey = keyword_string(choice.choice);
     // A text that does not convert in the PPD's encoding is shown as the keyword.
-    CFRef<CFStringRef> text = CFRef<CFStringRef>::adopt(CFStringCreateWithCString(kCFAllocatorDefault, choice.text, encoding));
+    CFRef<CFStringRef> text =
+        CFRef<CFStringRef>::adopt(CFStringCreateWithCString(kCFAllocatorDefault, choice.text, encoding));
     if (!text) text = choiceKey;
     bool conflicted = trier && trier->conflicted(choice.choice);
-    append_entry(list, main.get(), choiceKey.get(), text.get(), conflicted ? CFSTR("ConflictTrue") : CFSTR("ConflictFalse"));
+    append_entry(list, main.get(), choiceKey.get(), text.get(),
+                 conflicted ? CFSTR("ConflictTrue") : CFSTR("ConflictFalse"));
   }
 }
 
 }  // namespace
 
-OSStatus GetUIListFromPPD(ppd_file_t* ppd, const char* /*key*/, CFMutableArrayRef cfMutArray, ppd_option_t* option,
-                          CFNumberRef* interfaceDefault) {
+OSStatus GetUIListFromPPD(ppd_file_t* ppd, const char* /*key*/, CFMutableArrayRef cfMutArray,
+                          ppd_option_t* option, CFNumberRef* interfaceDefault) {
   if (!interfaceDefault) return paramErr;
 
   SInt16 value = 1;
@@ -76,7 +80,8 @@ OSStatus GetUIListFromPPD(ppd_file_t* ppd, const char* /*key*/, CFMutableArrayRe
     } else {
       // The last choice equal to the default decides; positions beyond 16 bits cannot.
       for (int i = 0; i < option->num_choices && i < kMaxListEntries; ++i)
-        if (std::strcmp(option->defchoice, option->choices[i].choice) == 0) value = static_cast<SInt16>(i + 1);
+        if (std::strcmp(option->defchoice, option->choices[i].choice) == 0)
+          value = static_cast<SInt16>(i + 1);
     }
   }
   *interfaceDefault = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt16Type, &value);
@@ -94,7 +99,8 @@ SInt16 FindPPDKeyPairsMatch(CFMutableArrayRef cfMutArray, CFStringRef mainStr, C
     if (CFArrayGetCount(pair) < 2) continue;
     CFTypeRef main = CFArrayGetValueAtIndex(pair, 0);
     CFTypeRef choice = CFArrayGetValueAtIndex(pair, 1);
-    if (!main || !choice || CFGetTypeID(main) != CFStringGetTypeID() || CFGetTypeID(choice) != CFStringGetTypeID())
+    if (!main || !choice || CFGetTypeID(main) != CFStringGetTypeID() ||
+        CFGetTypeID(choice) != CFStringGetTypeID())
       continue;
     if (CFStringCompare(static_cast<CFStringRef>(main), mainStr, 0) == kCFCompareEqualTo &&
         CFStringCompare(static_cast<CFStringRef>(choice), optionStr, 0) == kCFCompareEqualTo)

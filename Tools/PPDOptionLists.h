@@ -7,7 +7,6 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <PPDLib/PPDLib.h>
-
 #include <cups/ppd.h>
 
 // The UI header record, in the system PPD library's index types.
@@ -29,8 +28,8 @@ typedef struct xUIHeader {
 // default choice is "True" or "On", else 0; 1 without a list or choices. key is not
 // consulted. The PPD's marks are as before on return. paramErr only when
 // interfaceDefault is null; 0 otherwise.
-OSStatus GetUIListFromPPD(ppd_file_t* ppd, const char* key, CFMutableArrayRef cfMutArray, ppd_option_t* option,
-                          CFNumberRef* interfaceDefault);
+OSStatus GetUIListFromPPD(ppd_file_t* ppd, const char* key, CFMutableArrayRef cfMutArray,
+                          ppd_option_t* option, CFNumberRef* interfaceDefault);
 
 // 'IsPPDChoiceConflicted()' - True when choiceStr of option optionStr, once marked,
 // leaves the option in conflict. Every mark and conflict flag of the PPD is as before on

@@ -1,15 +1,14 @@
 // bench_tools_controls.cpp - a column of controls for every option of the three largest
 // real PPDs (options times UIConstraints), next to the CUPS calls alone: the same
 // ppdMarkOption sequence made directly. Goal: our own work adds at most 10%.
+#include <Carbon/Carbon.h>
+#include <CoreFoundation/CoreFoundation.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <Carbon/Carbon.h>
-#include <CoreFoundation/CoreFoundation.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +52,8 @@ std::string fetch(const std::string& name) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(kArchiveDriver), const_cast<char*>("cat"), const_cast<char*>(name.c_str()), nullptr};
+  char* argv[] = {const_cast<char*>(kArchiveDriver), const_cast<char*>("cat"),
+                  const_cast<char*>(name.c_str()), nullptr};
   pid_t pid = 0;
   int rc = posix_spawn(&pid, kArchiveDriver, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -62,7 +62,8 @@ std::string fetch(const std::string& name) {
   while (waitpid(pid, &status, 0) < 0) {
   }
   struct stat st;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || stat(out.c_str(), &st) != 0 || st.st_size == 0) return {};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || stat(out.c_str(), &st) != 0 || st.st_size == 0)
+    return {};
   return out;
 }
 
@@ -79,8 +80,8 @@ PPDPtr open_ppd(int which, benchmark::State& state) {
     return ppd;
   }
   ppdMarkDefaults(ppd.get());
-  state.SetLabel(std::string(kLargest[which]).substr(std::string(kLargest[which]).find_last_of('/') + 1) + " " +
-                 std::to_string(ppd->num_consts) + " constraints");
+  state.SetLabel(std::string(kLargest[which]).substr(std::string(kLargest[which]).find_last_of('/') + 1) +
+                 " " + std::to_string(ppd->num_consts) + " constraints");
   return ppd;
 }
 
@@ -102,9 +103,11 @@ void BM_ToolkitColumn(benchmark::State& state) {
   std::vector<ppd_option_t*> options = all_options(ppd.get());
   std::vector<cf::CFRef<CFStringRef>> keys;
   for (ppd_option_t* o : options)
-    keys.push_back(cf::CFRef<CFStringRef>::adopt(CFStringCreateWithCString(nullptr, o->keyword, kCFStringEncodingUTF8)));
+    keys.push_back(
+        cf::CFRef<CFStringRef>::adopt(CFStringCreateWithCString(nullptr, o->keyword, kCFStringEncodingUTF8)));
   SInt16 one = 1;
-  cf::CFRef<CFNumberRef> def = cf::CFRef<CFNumberRef>::adopt(CFNumberCreate(nullptr, kCFNumberSInt16Type, &one));
+  cf::CFRef<CFNumberRef> def =
+      cf::CFRef<CFNumberRef>::adopt(CFNumberCreate(nullptr, kCFNumberSInt16Type, &one));
 
   for (auto _ : state) {
     Rect content = {0, 0, 600, 800};
@@ -122,8 +125,8 @@ void BM_ToolkitColumn(benchmark::State& state) {
       KeySetInfo record = {};
       KeySetInfoSetStringRef(&record, keys[k].get());
       KeySetInfoSetDefaultRef(&record, def.get());
-      benchmark::DoNotOptimize(
-          CreateControlFromContext(ppd.get(), &rect, nullptr, &last, pane, &record, static_cast<SInt32>(1000 + 2 * k)));
+      benchmark::DoNotOptimize(CreateControlFromContext(ppd.get(), &rect, nullptr, &last, pane, &record,
+                                                        static_cast<SInt32>(1000 + 2 * k)));
       KeySetInfoClear(&record);
     }
     DisposeWindow(window);
@@ -137,9 +140,11 @@ void BM_CupsMarkSequence(benchmark::State& state) {
   if (!ppd) return;
   std::vector<std::pair<const char*, const char*>> sequence;
   for (ppd_option_t* o : all_options(ppd.get())) {
-    if (o->num_choices == 0 || (o->ui == PPD_UI_PICKONE && o->num_choices == 1) || o->ui == PPD_UI_BOOLEAN) continue;
+    if (o->num_choices == 0 || (o->ui == PPD_UI_PICKONE && o->num_choices == 1) || o->ui == PPD_UI_BOOLEAN)
+      continue;
     for (int i = 0; i < o->num_choices; ++i)
-      if (!ppdIsMarked(ppd.get(), o->keyword, o->choices[i].choice)) sequence.emplace_back(o->keyword, o->choices[i].choice);
+      if (!ppdIsMarked(ppd.get(), o->keyword, o->choices[i].choice))
+        sequence.emplace_back(o->keyword, o->choices[i].choice);
   }
   for (auto _ : state) {
     for (auto [option, choice] : sequence) {

@@ -3,14 +3,14 @@
 // Both go to the presenter that the host installs. Without one, an alert counts as
 // dismissed with its default button and its message is recorded, and a beep is counted,
 // so that tests can read what the user would have seen and heard.
-#include "Control.h"
-#include "ToolboxObject.h"
-
 #include <Carbon/Dialogs.h>
 #include <HostServices.h>
 #include <PlatformTesting.h>
 
 #include <vector>
+
+#include "Control.h"
+#include "ToolboxObject.h"
 
 using namespace platform::toolbox;
 
@@ -49,13 +49,16 @@ bool copyText(CFStringRef text, cf::CFRef<CFStringRef>* copy) {
   return static_cast<bool>(*copy);
 }
 
-bool isString(CFStringRef text) { return CFGetTypeID(text) == CFStringGetTypeID(); }
+bool isString(CFStringRef text) {
+  return CFGetTypeID(text) == CFStringGetTypeID();
+}
 
 }  // namespace
 
 // 'CreateStandardAlert()' - An alert holding its own copies of the texts. param is
 // accepted for its form only: every alert here has one default button.
-OSStatus CreateStandardAlert(AlertType alertType, CFStringRef error, CFStringRef explanation, const AlertStdCFStringAlertParamRec*, DialogRef* outAlert) {
+OSStatus CreateStandardAlert(AlertType alertType, CFStringRef error, CFStringRef explanation,
+                             const AlertStdCFStringAlertParamRec*, DialogRef* outAlert) {
   if (!outAlert) return paramErr;
   *outAlert = nullptr;
   if (!error || !isString(error) || (explanation && !isString(explanation))) return paramErr;
@@ -85,7 +88,9 @@ OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP, DialogItemIndex* ou
 }
 
 // 'DisposeDialog()' - Give back an alert that was never run.
-void DisposeDialog(DialogRef theDialog) { delete lookup<Alert>(theDialog); }
+void DisposeDialog(DialogRef theDialog) {
+  delete lookup<Alert>(theDialog);
+}
 
 void SysBeep(short duration) {
   Presenters& state = presenters();
@@ -106,7 +111,9 @@ void HostSetBeepPresenter(HostBeepPresenter presenter, void* context) {
   presenters().beepContext = context;
 }
 
-CFIndex PTGetBeepCount(void) { return presenters().beeps; }
+CFIndex PTGetBeepCount(void) {
+  return presenters().beeps;
+}
 
 // 'PTCopyRecordedAlertMessages()' - New array of new strings, oldest first (null when
 // memory fails).
@@ -125,7 +132,9 @@ CFArrayRef PTCopyRecordedAlertMessages(void) {
 }
 
 // 'PTGetLastAlertType()' - The type of the last recorded alert; -1 when none was.
-AlertType PTGetLastAlertType(void) { return presenters().lastAlertType; }
+AlertType PTGetLastAlertType(void) {
+  return presenters().lastAlertType;
+}
 
 void PTResetRecorded(void) {
   presenters().alertMessages.clear();

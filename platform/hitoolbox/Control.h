@@ -1,15 +1,15 @@
 // Control.h - private: a control, its place in the window's hierarchy and its state.
 #pragma once
 
-#include "EditText.h"
-#include "EventTarget.h"
-#include "ToolboxObject.h"
-
 #include <Carbon/Controls.h>
 #include <cfref/CFRef.h>
 
 #include <string>
 #include <vector>
+
+#include "EditText.h"
+#include "EventTarget.h"
+#include "ToolboxObject.h"
 
 namespace platform::toolbox {
 
@@ -28,7 +28,9 @@ class Control final : public ToolboxObject {
   const std::vector<Control*>& children() const { return children_; }
   EventTarget& target() { return target_; }
   bool isEmbedder() const;
-  bool isEditField() const { return kind_ == kControlKindEditUnicodeText || kind_ == kControlKindPasswordText; }
+  bool isEditField() const {
+    return kind_ == kControlKindEditUnicodeText || kind_ == kControlKindPasswordText;
+  }
   bool isPassword() const { return kind_ == kControlKindPasswordText; }
   bool hasText() const { return isEditField() || kind_ == kControlKindStaticText; }
   // True when ancestor is this control or one of its embedders.
@@ -81,7 +83,9 @@ class Control final : public ToolboxObject {
 };
 
 ControlRef controlRef(Control* control);
-inline Control* findControl(ControlRef ref) { return lookup<Control>(ref); }
+inline Control* findControl(ControlRef ref) {
+  return lookup<Control>(ref);
+}
 
 // Dispose of a control, what it embeds and their handlers; the window forgets it.
 void disposeControl(Control* control);

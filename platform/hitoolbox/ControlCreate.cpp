@@ -1,8 +1,8 @@
 // ControlCreate.cpp - making controls of every kind.
+#include <Carbon/Controls.h>
+
 #include "Menu.h"
 #include "Window.h"
-
-#include <Carbon/Controls.h>
 
 using namespace platform::toolbox;
 
@@ -22,7 +22,8 @@ OSStatus titled(Control* control, CFStringRef title) {
   return status;
 }
 
-OSStatus makeTitled(WindowRef window, OSType kind, const Rect* bounds, CFStringRef title, ControlRef* outControl, Control** made) {
+OSStatus makeTitled(WindowRef window, OSType kind, const Rect* bounds, CFStringRef title,
+                    ControlRef* outControl, Control** made) {
   if (!outControl) return paramErr;
   *outControl = nullptr;
   Control* control = makeControl(window, kind, bounds);
@@ -39,14 +40,16 @@ OSStatus CreateUserPaneControl(WindowRef window, const Rect* boundsRect, UInt32,
   return deliver(makeControl(window, kControlKindUserPane, boundsRect), outControl);
 }
 
-OSStatus CreatePushButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title, ControlRef* outControl) {
+OSStatus CreatePushButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
+                                 ControlRef* outControl) {
   Control* made = nullptr;
   return makeTitled(window, kControlKindPushButton, boundsRect, title, outControl, &made);
 }
 
 // 'CreateCheckBoxControl()' - Values 0 to 1 (2 is the mixed state); autoToggle makes a
 // click toggle it.
-OSStatus CreateCheckBoxControl(WindowRef window, const Rect* boundsRect, CFStringRef title, SInt32 initialValue, Boolean autoToggle, ControlRef* outControl) {
+OSStatus CreateCheckBoxControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
+                               SInt32 initialValue, Boolean autoToggle, ControlRef* outControl) {
   Control* made = nullptr;
   OSStatus status = makeTitled(window, kControlKindCheckBox, boundsRect, title, outControl, &made);
   if (status != noErr) return status;
@@ -61,7 +64,8 @@ OSStatus CreateRadioGroupControl(WindowRef window, const Rect* boundsRect, Contr
   return deliver(makeControl(window, kControlKindRadioGroup, boundsRect), outControl);
 }
 
-OSStatus CreateRadioButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title, SInt32 initialValue, Boolean autoToggle, ControlRef* outControl) {
+OSStatus CreateRadioButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
+                                  SInt32 initialValue, Boolean autoToggle, ControlRef* outControl) {
   Control* made = nullptr;
   OSStatus status = makeTitled(window, kControlKindRadioButton, boundsRect, title, outControl, &made);
   if (status != noErr) return status;
@@ -71,7 +75,8 @@ OSStatus CreateRadioButtonControl(WindowRef window, const Rect* boundsRect, CFSt
 }
 
 // 'CreateStaticTextControl()' - A static text; the style (its justification, say) is kept.
-OSStatus CreateStaticTextControl(WindowRef window, const Rect* boundsRect, CFStringRef text, const ControlFontStyleRec* style, ControlRef* outControl) {
+OSStatus CreateStaticTextControl(WindowRef window, const Rect* boundsRect, CFStringRef text,
+                                 const ControlFontStyleRec* style, ControlRef* outControl) {
   if (!outControl) return paramErr;
   *outControl = nullptr;
   Control* control = makeControl(window, kControlKindStaticText, boundsRect);
@@ -82,10 +87,13 @@ OSStatus CreateStaticTextControl(WindowRef window, const Rect* boundsRect, CFStr
 }
 
 // 'CreateEditUnicodeTextControl()' - An edit field, or a password field when isPassword.
-OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* boundsRect, CFStringRef text, Boolean isPassword, const ControlFontStyleRec* style, ControlRef* outControl) {
+OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* boundsRect, CFStringRef text,
+                                      Boolean isPassword, const ControlFontStyleRec* style,
+                                      ControlRef* outControl) {
   if (!outControl) return paramErr;
   *outControl = nullptr;
-  Control* control = makeControl(window, isPassword ? kControlKindPasswordText : kControlKindEditUnicodeText, boundsRect);
+  Control* control =
+      makeControl(window, isPassword ? kControlKindPasswordText : kControlKindEditUnicodeText, boundsRect);
   if (!control) return paramErr;
   control->edit.setText(textOf(text));
   if (style) control->style = *style;
@@ -94,7 +102,8 @@ OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* boundsRect, 
 
 // 'CreatePopupButtonControl()' - A popup button; menuID -12345 means the menu comes later
 // through SetControlPopupMenuHandle.
-OSStatus CreatePopupButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title, SInt16 menuID, Boolean, SInt16, SInt16 titleJustification, Style, ControlRef* outControl) {
+OSStatus CreatePopupButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title, SInt16 menuID,
+                                  Boolean, SInt16, SInt16 titleJustification, Style, ControlRef* outControl) {
   Control* made = nullptr;
   OSStatus status = makeTitled(window, kControlKindPopupButton, boundsRect, title, outControl, &made);
   if (status != noErr) return status;
@@ -106,14 +115,23 @@ OSStatus CreatePopupButtonControl(WindowRef window, const Rect* boundsRect, CFSt
 
 // 'NewControl()' - A push button (procID 0), check box (1 or 3) or radio button (2), with
 // a length-prefixed title and its values; null for another procID.
-ControlRef NewControl(WindowRef owningWindow, const Rect* boundsRect, ConstStr255Param controlTitle, Boolean initiallyVisible, SInt16 initialValue, SInt16 minimumValue, SInt16 maximumValue, SInt16 procID, SInt32 controlReference) {
+ControlRef NewControl(WindowRef owningWindow, const Rect* boundsRect, ConstStr255Param controlTitle,
+                      Boolean initiallyVisible, SInt16 initialValue, SInt16 minimumValue, SInt16 maximumValue,
+                      SInt16 procID, SInt32 controlReference) {
   OSType kind;
   switch (procID) {
-    case pushButProc: kind = kControlKindPushButton; break;
+    case pushButProc:
+      kind = kControlKindPushButton;
+      break;
     case checkBoxProc:
-    case kControlCheckBoxProc: kind = kControlKindCheckBox; break;
-    case radioButProc: kind = kControlKindRadioButton; break;
-    default: return nullptr;
+    case kControlCheckBoxProc:
+      kind = kControlKindCheckBox;
+      break;
+    case radioButProc:
+      kind = kControlKindRadioButton;
+      break;
+    default:
+      return nullptr;
   }
   Control* control = makeControl(owningWindow, kind, boundsRect);
   if (!control) return nullptr;

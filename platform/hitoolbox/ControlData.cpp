@@ -5,9 +5,9 @@
 // sizeof(void*) bytes. Any other size is refused with errDataSizeMismatch, so that a
 // caller passing the 4 bytes of a 32-bit pointer learns of it instead of losing half of
 // the reference.
-#include "Control.h"
-
 #include <cstring>
+
+#include "Control.h"
 
 using namespace platform::toolbox;
 
@@ -36,7 +36,8 @@ Size dataSize(const Control& control, ResType tag) {
 // Check the control, part and tag; the data's size in *size.
 OSErr checkAccess(Control* control, ControlPartCode part, ResType tag, Size* size) {
   if (!control) return controlHandleInvalidErr;
-  if (part != kControlNoPart && !(control->isEditField() && part == kControlEditTextPart)) return errInvalidPartCode;
+  if (part != kControlNoPart && !(control->isEditField() && part == kControlEditTextPart))
+    return errInvalidPartCode;
   *size = dataSize(*control, tag);
   return *size == 0 ? OSErr{errDataNotSupported} : OSErr{noErr};
 }
@@ -68,7 +69,8 @@ OSErr GetControlDataSize(ControlRef inControl, ControlPartCode inPart, ResType i
 
 // 'GetControlData()' - Copy a tag's data out; a text comes as a new CFString that the
 // caller releases. outActualSize may be null.
-OSErr GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inBufferSize, void* inBuffer, Size* outActualSize) {
+OSErr GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inBufferSize,
+                     void* inBuffer, Size* outActualSize) {
   Control* control = findControl(inControl);
   Size size = 0;
   OSErr status = checkAccess(control, inPart, inTagName, &size);
@@ -86,7 +88,8 @@ OSErr GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTag
       return noErr;
     case kControlEditTextSelectionTag: {
       auto clamp = [](size_t position) { return static_cast<SInt16>(position > 32767 ? 32767 : position); };
-      ControlEditTextSelectionRec selection{clamp(control->edit.selectionStart()), clamp(control->edit.selectionEnd())};
+      ControlEditTextSelectionRec selection{clamp(control->edit.selectionStart()),
+                                            clamp(control->edit.selectionEnd())};
       std::memcpy(inBuffer, &selection, sizeof selection);
       return noErr;
     }
@@ -98,7 +101,8 @@ OSErr GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTag
 
 // 'SetControlData()' - Set a tag's data. A text (a CFString, not null) set through 'cfst'
 // or 'pwcf' becomes the field's clear text; a null key filter removes the filter.
-OSErr SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inSize, const void* inData) {
+OSErr SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inSize,
+                     const void* inData) {
   Control* control = findControl(inControl);
   Size size = 0;
   OSErr status = checkAccess(control, inPart, inTagName, &size);

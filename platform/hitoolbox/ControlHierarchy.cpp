@@ -1,8 +1,8 @@
 // ControlHierarchy.cpp - making, embedding and disposing of controls.
+#include <algorithm>
+
 #include "Menu.h"
 #include "Window.h"
-
-#include <algorithm>
 
 namespace platform::toolbox {
 namespace {
@@ -17,8 +17,13 @@ EventTarget* controlNextTarget(const EventTarget& self) {
 }  // namespace
 
 Control::Control(Window* window, OSType kind, const Rect& controlBounds)
-    : ToolboxObject(kKind), bounds(controlBounds), kind_(kind), window_(window), target_(this, controlNextTarget) {
-  if (kind_ == kControlKindCheckBox || kind_ == kControlKindRadioButton || kind_ == kControlKindPushButton) maximum_ = 1;
+    : ToolboxObject(kKind),
+      bounds(controlBounds),
+      kind_(kind),
+      window_(window),
+      target_(this, controlNextTarget) {
+  if (kind_ == kControlKindCheckBox || kind_ == kControlKindRadioButton || kind_ == kControlKindPushButton)
+    maximum_ = 1;
   if (window_->root()) embedIn(window_->root());
 }
 
@@ -28,7 +33,9 @@ Control::~Control() {
   if (Menu* held = findMenu(menu)) held->release();
 }
 
-bool Control::isEmbedder() const { return kind_ == kControlKindUserPane || kind_ == kControlKindRadioGroup; }
+bool Control::isEmbedder() const {
+  return kind_ == kControlKindUserPane || kind_ == kControlKindRadioGroup;
+}
 
 bool Control::isWithin(const Control* ancestor) const {
   for (const Control* current = this; current; current = current->super_) {
@@ -59,7 +66,9 @@ Control* makeControl(WindowRef windowRef, OSType kind, const Rect* bounds) {
   return new Control(window, kind, *bounds);
 }
 
-ControlRef controlRef(Control* control) { return handleOf<ControlRef>(control); }
+ControlRef controlRef(Control* control) {
+  return handleOf<ControlRef>(control);
+}
 
 }  // namespace platform::toolbox
 
@@ -75,7 +84,9 @@ OSErr EmbedControl(ControlRef inControl, ControlRef inContainer) {
   if (!container->isEmbedder()) return errControlIsNotEmbedder;
   if (container->isWithin(control)) return errCantEmbedIntoSelf;
   control->embedIn(container);
-  if (container->kind() == kControlKindRadioGroup && control->kind() == kControlKindRadioButton && control->value() != 0) radioButtonSelect(*control);
+  if (container->kind() == kControlKindRadioGroup && control->kind() == kControlKindRadioButton &&
+      control->value() != 0)
+    radioButtonSelect(*control);
   return noErr;
 }
 

@@ -1,9 +1,9 @@
 // ControlInput.cpp - user input as the host delivers it: clicks, keys and commands.
+#include <HostServices.h>
+
 #include "Event.h"
 #include "HostSettings.h"
 #include "Window.h"
-
-#include <HostServices.h>
 
 using namespace platform::toolbox;
 
@@ -17,12 +17,17 @@ bool takesInput(Control* control) {
 
 ControlPartCode defaultPart(const Control& control) {
   switch (control.kind()) {
-    case kControlKindCheckBox: return kControlCheckBoxPart;
-    case kControlKindRadioButton: return kControlRadioButtonPart;
-    case kControlKindPopupButton: return kControlMenuPart;
+    case kControlKindCheckBox:
+      return kControlCheckBoxPart;
+    case kControlKindRadioButton:
+      return kControlRadioButtonPart;
+    case kControlKindPopupButton:
+      return kControlMenuPart;
     case kControlKindEditUnicodeText:
-    case kControlKindPasswordText: return kControlEditTextPart;
-    default: return kControlButtonPart;
+    case kControlKindPasswordText:
+      return kControlEditTextPart;
+    default:
+      return kControlButtonPart;
   }
 }
 
@@ -35,7 +40,8 @@ void track(Control& control) {
 }
 
 // Send an event with the control as its direct object; the chain's result.
-OSStatus sendControlEvent(Control& control, UInt32 eventClass, UInt32 eventKind, ControlPartCode part, UInt32 modifiers) {
+OSStatus sendControlEvent(Control& control, UInt32 eventClass, UInt32 eventKind, ControlPartCode part,
+                          UInt32 modifiers) {
   EventRef event = makeEvent(eventClass, eventKind);
   ControlRef ref = controlRef(&control);
   SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof ref, &ref);
@@ -78,7 +84,8 @@ OSStatus performEditCommand(Control& field, UInt32 command) {
 
 // 'HIViewSimulateClick()' - Track the control, then send the control-hit event along its
 // chain. A disabled or hidden control is not clicked (part kControlNoPart).
-OSStatus HIViewSimulateClick(ControlRef inControl, ControlPartCode inPartToClick, UInt32 inModifiers, ControlPartCode* outPartClicked) {
+OSStatus HIViewSimulateClick(ControlRef inControl, ControlPartCode inPartToClick, UInt32 inModifiers,
+                             ControlPartCode* outPartClicked) {
   if (outPartClicked) *outPartClicked = kControlNoPart;
   Control* control = findControl(inControl);
   if (!control) return controlHandleInvalidErr;
@@ -93,7 +100,8 @@ OSStatus HIViewSimulateClick(ControlRef inControl, ControlPartCode inPartToClick
 // 'HandleControlKey()' - One key for an edit field: its key filter judges the key first
 // (and may change it), then the field applies it. kControlEditTextPart when the key
 // reached the field, kControlNoPart when it was blocked or the control takes no keys.
-ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 inCharCode, EventModifiers inModifiers) {
+ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 inCharCode,
+                                 EventModifiers inModifiers) {
   Control* control = findControl(inControl);
   if (!control || !control->isEditField() || !takesInput(control)) return kControlNoPart;
   if (ControlKeyFilterUPP filter = control->keyFilter) {

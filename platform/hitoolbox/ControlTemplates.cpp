@@ -5,12 +5,11 @@
 // right). "title" is the control's title, and a static text's text unless "text" gives
 // that; "text" is an edit field's initial text. "value", "minimum" and "maximum" set the
 // values (minimum and maximum first), "visible" (default true) the visibility.
-#include "ControlTemplate.h"
-
-#include "Window.h"
-
 #include <array>
 #include <cstring>
+
+#include "ControlTemplate.h"
+#include "Window.h"
 
 using namespace platform::toolbox;
 
@@ -34,7 +33,8 @@ constexpr std::array<KindName, 9> kKinds{{
 }};
 
 CFTypeRef valueFor(CFDictionaryRef dictionary, const char* key) {
-  auto name = cf::CFRef<CFStringRef>::adopt(CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingASCII));
+  auto name = cf::CFRef<CFStringRef>::adopt(
+      CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingASCII));
   return name ? CFDictionaryGetValue(dictionary, name.get()) : nullptr;
 }
 
@@ -45,7 +45,9 @@ CFStringRef stringFor(CFDictionaryRef dictionary, const char* key) {
 
 bool integerOf(CFTypeRef value, SInt16* result) {
   SInt32 wide = 0;
-  if (!value || CFGetTypeID(value) != CFNumberGetTypeID() || !CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberSInt32Type, &wide)) return false;
+  if (!value || CFGetTypeID(value) != CFNumberGetTypeID() ||
+      !CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberSInt32Type, &wide))
+    return false;
   if (wide < -32768 || wide > 32767) return false;
   *result = static_cast<SInt16>(wide);
   return true;
@@ -84,15 +86,24 @@ bool boundsOf(CFTypeRef value, Rect* bounds) {
 
 OSStatus makeOfKind(OSType kind, WindowRef window, const Rect* bounds, ControlRef* made) {
   switch (kind) {
-    case kControlKindUserPane: return CreateUserPaneControl(window, bounds, 0, made);
-    case kControlKindRadioGroup: return CreateRadioGroupControl(window, bounds, made);
-    case kControlKindRadioButton: return CreateRadioButtonControl(window, bounds, nullptr, 0, true, made);
-    case kControlKindCheckBox: return CreateCheckBoxControl(window, bounds, nullptr, 0, true, made);
-    case kControlKindPushButton: return CreatePushButtonControl(window, bounds, nullptr, made);
-    case kControlKindStaticText: return CreateStaticTextControl(window, bounds, nullptr, nullptr, made);
-    case kControlKindEditUnicodeText: return CreateEditUnicodeTextControl(window, bounds, nullptr, false, nullptr, made);
-    case kControlKindPasswordText: return CreateEditUnicodeTextControl(window, bounds, nullptr, true, nullptr, made);
-    default: return CreatePopupButtonControl(window, bounds, nullptr, -12345, true, 0, teFlushDefault, 0, made);
+    case kControlKindUserPane:
+      return CreateUserPaneControl(window, bounds, 0, made);
+    case kControlKindRadioGroup:
+      return CreateRadioGroupControl(window, bounds, made);
+    case kControlKindRadioButton:
+      return CreateRadioButtonControl(window, bounds, nullptr, 0, true, made);
+    case kControlKindCheckBox:
+      return CreateCheckBoxControl(window, bounds, nullptr, 0, true, made);
+    case kControlKindPushButton:
+      return CreatePushButtonControl(window, bounds, nullptr, made);
+    case kControlKindStaticText:
+      return CreateStaticTextControl(window, bounds, nullptr, nullptr, made);
+    case kControlKindEditUnicodeText:
+      return CreateEditUnicodeTextControl(window, bounds, nullptr, false, nullptr, made);
+    case kControlKindPasswordText:
+      return CreateEditUnicodeTextControl(window, bounds, nullptr, true, nullptr, made);
+    default:
+      return CreatePopupButtonControl(window, bounds, nullptr, -12345, true, 0, teFlushDefault, 0, made);
   }
 }
 
@@ -109,7 +120,8 @@ OSStatus applyTemplate(CFDictionaryRef controlTemplate, Control& control, Contro
 
   SInt16 value = 0, minimum = 0, maximum = 0;
   bool hasValue = false, hasMinimum = false, hasMaximum = false;
-  if (!optionalInteger(controlTemplate, "value", &hasValue, &value) || !optionalInteger(controlTemplate, "minimum", &hasMinimum, &minimum) ||
+  if (!optionalInteger(controlTemplate, "value", &hasValue, &value) ||
+      !optionalInteger(controlTemplate, "minimum", &hasMinimum, &minimum) ||
       !optionalInteger(controlTemplate, "maximum", &hasMaximum, &maximum)) {
     return paramErr;
   }
@@ -127,12 +139,15 @@ OSStatus applyTemplate(CFDictionaryRef controlTemplate, Control& control, Contro
 
 }  // namespace
 
-ControlRef platform::toolbox::controlFromTemplate(CFDictionaryRef controlTemplate, WindowRef window, OSStatus* status) {
+ControlRef platform::toolbox::controlFromTemplate(CFDictionaryRef controlTemplate, WindowRef window,
+                                                  OSStatus* status) {
   *status = paramErr;
   if (!controlTemplate || CFGetTypeID(controlTemplate) != CFDictionaryGetTypeID()) return nullptr;
   OSType kind = 0;
   Rect bounds{};
-  if (!kindOf(stringFor(controlTemplate, "kind"), &kind) || !boundsOf(valueFor(controlTemplate, "bounds"), &bounds)) return nullptr;
+  if (!kindOf(stringFor(controlTemplate, "kind"), &kind) ||
+      !boundsOf(valueFor(controlTemplate, "bounds"), &bounds))
+    return nullptr;
   ControlRef made = nullptr;
   *status = makeOfKind(kind, window, &bounds, &made);
   if (*status != noErr) return nullptr;

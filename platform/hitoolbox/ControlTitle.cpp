@@ -3,11 +3,11 @@
 // Bytes set through SetControlTitle read back byte for byte; a CF title is kept as given
 // and its bytes are made in the application's text encoding (a character it lacks
 // becomes '?'), cut at 255 bytes.
-#include "Control.h"
-
 #include <Carbon/Gestalt.h>
 
 #include <cstring>
+
+#include "Control.h"
 
 using namespace platform::toolbox;
 
@@ -16,12 +16,15 @@ namespace platform::toolbox {
 std::u16string textOf(CFStringRef string) {
   if (!string) return {};
   std::u16string text(static_cast<size_t>(CFStringGetLength(string)), u'\0');
-  if (!text.empty()) CFStringGetCharacters(string, CFRangeMake(0, static_cast<CFIndex>(text.size())), reinterpret_cast<UniChar*>(text.data()));
+  if (!text.empty())
+    CFStringGetCharacters(string, CFRangeMake(0, static_cast<CFIndex>(text.size())),
+                          reinterpret_cast<UniChar*>(text.data()));
   return text;
 }
 
 CFStringRef makeString(const std::u16string& text) {
-  return CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(text.data()), static_cast<CFIndex>(text.size()));
+  return CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(text.data()),
+                                      static_cast<CFIndex>(text.size()));
 }
 
 }  // namespace platform::toolbox
@@ -30,20 +33,25 @@ namespace {
 
 constexpr size_t kMaxTitleBytes = 255;
 
-CFStringEncoding titleEncoding() { return static_cast<CFStringEncoding>(GetApplicationTextEncoding()); }
+CFStringEncoding titleEncoding() {
+  return static_cast<CFStringEncoding>(GetApplicationTextEncoding());
+}
 
 // The bytes of one UTF-16 unit in encoding, or "?" when it has none.
 std::string unitBytes(char16_t unit, CFStringEncoding encoding) {
-  auto string = cf::CFRef<CFStringRef>::adopt(CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(&unit), 1));
+  auto string = cf::CFRef<CFStringRef>::adopt(
+      CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(&unit), 1));
   char buffer[8];
-  if (!string || !CFStringGetCString(string.get(), buffer, sizeof buffer, encoding) || buffer[0] == '\0') return "?";
+  if (!string || !CFStringGetCString(string.get(), buffer, sizeof buffer, encoding) || buffer[0] == '\0')
+    return "?";
   return buffer;
 }
 
 std::string bytesOf(CFStringRef string) {
   CFStringEncoding encoding = titleEncoding();
   char whole[4 * kMaxTitleBytes + 1];
-  if (CFStringGetCString(string, whole, sizeof whole, encoding) && std::strlen(whole) <= kMaxTitleBytes) return whole;
+  if (CFStringGetCString(string, whole, sizeof whole, encoding) && std::strlen(whole) <= kMaxTitleBytes)
+    return whole;
   // Too long, or a character the encoding lacks: unit by unit, up to 255 bytes.
   std::string bytes;
   for (char16_t unit : textOf(string)) {
@@ -56,8 +64,11 @@ std::string bytesOf(CFStringRef string) {
 
 CFStringRef stringOfBytes(const std::string& bytes) {
   const auto* data = reinterpret_cast<const UInt8*>(bytes.data());
-  CFStringRef string = CFStringCreateWithBytes(kCFAllocatorDefault, data, static_cast<CFIndex>(bytes.size()), titleEncoding(), false);
-  if (!string) string = CFStringCreateWithBytes(kCFAllocatorDefault, data, static_cast<CFIndex>(bytes.size()), kCFStringEncodingMacRoman, false);
+  CFStringRef string = CFStringCreateWithBytes(kCFAllocatorDefault, data, static_cast<CFIndex>(bytes.size()),
+                                               titleEncoding(), false);
+  if (!string)
+    string = CFStringCreateWithBytes(kCFAllocatorDefault, data, static_cast<CFIndex>(bytes.size()),
+                                     kCFStringEncodingMacRoman, false);
   return string;
 }
 
@@ -100,7 +111,8 @@ OSStatus CopyControlTitleAsCFString(ControlRef inControl, CFStringRef* outString
   *outString = nullptr;
   Control* control = findControl(inControl);
   if (!control) return controlHandleInvalidErr;
-  CFStringRef title = control->title ? static_cast<CFStringRef>(CFRetain(control->title.get())) : makeString(u"");
+  CFStringRef title =
+      control->title ? static_cast<CFStringRef>(CFRetain(control->title.get())) : makeString(u"");
   if (!title) return memFullErr;
   *outString = title;
   return noErr;

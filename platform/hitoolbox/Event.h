@@ -1,19 +1,20 @@
 // Event.h - private: a reference-counted event with a class, a kind and typed parameters.
 #pragma once
 
-#include "ToolboxObject.h"
-
 #include <Carbon/CarbonEvents.h>
 
 #include <map>
 #include <vector>
+
+#include "ToolboxObject.h"
 
 namespace platform::toolbox {
 
 class Event final : public ToolboxObject {
  public:
   static constexpr ObjectKind kKind = ObjectKind::Event;
-  Event(UInt32 eventClass, UInt32 eventKind, EventTime when) : ToolboxObject(kKind), class_(eventClass), kind_(eventKind), when_(when) {}
+  Event(UInt32 eventClass, UInt32 eventKind, EventTime when)
+      : ToolboxObject(kKind), class_(eventClass), kind_(eventKind), when_(when) {}
 
   UInt32 eventClass() const { return class_; }
   UInt32 eventKind() const { return kind_; }

@@ -4,10 +4,10 @@
 // first), then those of each next target. A handler removed meanwhile (its control
 // disposed of by an earlier handler, say) is skipped. A handler that calls
 // CallNextEventHandler has run the rest of the chain itself, so its result is final.
+#include <vector>
+
 #include "Event.h"
 #include "EventTarget.h"
-
-#include <vector>
 
 namespace platform::toolbox {
 namespace {

@@ -6,12 +6,12 @@
 // the application. eventNotHandledErr lets the event go on; any other result ends it.
 #pragma once
 
-#include "ToolboxObject.h"
-
 #include <Carbon/CarbonEvents.h>
 
 #include <memory>
 #include <vector>
+
+#include "ToolboxObject.h"
 
 namespace platform::toolbox {
 
@@ -44,7 +44,9 @@ class Handler final : public ToolboxObject {
     target_ = nullptr;
     retire();
   }
-  OSStatus call(EventHandlerCallRef callRef, EventRef event) const { return proc_(callRef, event, userData_); }
+  OSStatus call(EventHandlerCallRef callRef, EventRef event) const {
+    return proc_(callRef, event, userData_);
+  }
 
  private:
   EventTarget* target_;

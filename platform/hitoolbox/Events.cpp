@@ -1,7 +1,7 @@
 // Events.cpp - events and their parameters.
-#include "Event.h"
-
 #include <cstring>
+
+#include "Event.h"
 
 using platform::toolbox::Event;
 using platform::toolbox::handleOf;
@@ -22,7 +22,8 @@ EventRef platform::toolbox::makeEvent(UInt32 eventClass, UInt32 eventKind) {
 }
 
 // 'CreateEvent()' - A new event of a class and kind, without parameters.
-OSStatus CreateEvent(CFAllocatorRef, UInt32 inClassID, UInt32 inKind, EventTime inWhen, EventAttributes, EventRef* outEvent) {
+OSStatus CreateEvent(CFAllocatorRef, UInt32 inClassID, UInt32 inKind, EventTime inWhen, EventAttributes,
+                     EventRef* outEvent) {
   if (!outEvent) return paramErr;
   *outEvent = handleOf<EventRef>(new Event(inClassID, inKind, inWhen));
   return noErr;
@@ -51,7 +52,8 @@ UInt32 GetEventKind(EventRef inEvent) {
 }
 
 // 'SetEventParameter()' - Store a copy of inSize bytes under inName, replacing an older value.
-OSStatus SetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inType, ByteCount inSize, const void* inDataPtr) {
+OSStatus SetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inType, ByteCount inSize,
+                           const void* inDataPtr) {
   auto* event = lookup<Event>(inEvent);
   if (!event || (inSize > 0 && !inDataPtr)) return paramErr;
   event->setParameter(inName, inType, inDataPtr, inSize);
@@ -61,11 +63,14 @@ OSStatus SetEventParameter(EventRef inEvent, EventParamName inName, EventParamTy
 // 'GetEventParameter()' - Copy a parameter out. The buffer must hold the whole value: a
 // shorter one would cut a reference in half, so it fails with errAEBufferTooSmall and the
 // needed size in outActualSize. A null outData only asks for the type and size.
-OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inDesiredType, EventParamType* outActualType, ByteCount inBufferSize, ByteCount* outActualSize, void* outData) {
+OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inDesiredType,
+                           EventParamType* outActualType, ByteCount inBufferSize, ByteCount* outActualSize,
+                           void* outData) {
   auto* event = lookup<Event>(inEvent);
   if (!event) return paramErr;
   const Event::Parameter* parameter = event->parameter(inName);
-  if (!parameter || (inDesiredType != typeWildCard && parameter->type != inDesiredType)) return eventParameterNotFoundErr;
+  if (!parameter || (inDesiredType != typeWildCard && parameter->type != inDesiredType))
+    return eventParameterNotFoundErr;
   if (outActualType) *outActualType = parameter->type;
   if (outActualSize) *outActualSize = parameter->bytes.size();
   if (!outData) return noErr;

@@ -1,9 +1,8 @@
 // GetNewControl.cpp - a control from the current resource file's template.
-#include "ControlTemplate.h"
-
-#include "corefoundation/ResourceFiles.h"
-
 #include <Carbon/Resources.h>
+
+#include "ControlTemplate.h"
+#include "corefoundation/ResourceFiles.h"
 
 // 'GetNewControl()' - The control of template 'CNTL' resourceID, found in the current
 // resource file or a file opened before it; null when there is none (ResError tells

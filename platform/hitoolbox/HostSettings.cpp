@@ -1,11 +1,11 @@
 // HostSettings.cpp - Gestalt, the application's text encoding and the host's clipboard.
 #include "HostSettings.h"
 
-#include "Control.h"
-
 #include <HostServices.h>
 
 #include <cctype>
+
+#include "Control.h"
 
 using namespace platform::toolbox;
 
@@ -14,7 +14,9 @@ HostSettings& platform::toolbox::hostSettings() {
   return *settings;
 }
 
-void HostSetSystemVersion(SInt32 packedVersion) { hostSettings().systemVersion = packedVersion; }
+void HostSetSystemVersion(SInt32 packedVersion) {
+  hostSettings().systemVersion = packedVersion;
+}
 
 // 'HostParseSystemVersion()' - "10.3.0" gives 0x1030, "10.2.8" 0x1028; the last part may
 // be left out ("10.3"). Major versions 10 to 99; -1 for anything else.
@@ -36,7 +38,9 @@ SInt32 HostParseSystemVersion(const char* text) {
   return ((major / 10) << 12) | ((major % 10) << 8) | (parts[0] << 4) | parts[1];
 }
 
-void HostSetApplicationTextEncoding(TextEncoding encoding) { hostSettings().textEncoding = encoding; }
+void HostSetApplicationTextEncoding(TextEncoding encoding) {
+  hostSettings().textEncoding = encoding;
+}
 
 // 'Gestalt()' - 'sysv': the host's system version; gestaltUnknownErr while the host has
 // set a negative one.
@@ -48,7 +52,9 @@ OSErr Gestalt(OSType selector, SInt32* response) {
   return noErr;
 }
 
-TextEncoding GetApplicationTextEncoding(void) { return hostSettings().textEncoding; }
+TextEncoding GetApplicationTextEncoding(void) {
+  return hostSettings().textEncoding;
+}
 
 // 'HostSetClipboardText()' - A copy of text becomes the clipboard; null empties it.
 void HostSetClipboardText(CFStringRef text) {

@@ -1,12 +1,12 @@
 // Menu.h - private: a reference-counted menu of text items.
 #pragma once
 
-#include "ToolboxObject.h"
-
 #include <Carbon/Menus.h>
 #include <cfref/CFRef.h>
 
 #include <vector>
+
+#include "ToolboxObject.h"
 
 namespace platform::toolbox {
 
@@ -35,6 +35,8 @@ class Menu final : public ToolboxObject {
   CFIndex refCount_ = 1;
 };
 
-inline Menu* findMenu(MenuRef ref) { return lookup<Menu>(ref); }
+inline Menu* findMenu(MenuRef ref) {
+  return lookup<Menu>(ref);
+}
 
 }  // namespace platform::toolbox

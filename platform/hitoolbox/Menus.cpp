@@ -33,7 +33,9 @@ OSStatus ReleaseMenu(MenuRef inMenu) {
   return noErr;
 }
 
-void DisposeMenu(MenuRef theMenu) { ReleaseMenu(theMenu); }
+void DisposeMenu(MenuRef theMenu) {
+  ReleaseMenu(theMenu);
+}
 
 MenuID GetMenuID(MenuRef menu) {
   Menu* found = findMenu(menu);
@@ -42,12 +44,14 @@ MenuID GetMenuID(MenuRef menu) {
 
 // 'AppendMenuItemTextWithCFString()' - Add an item with a copy of the text; outNewItem
 // (may be null) receives its index.
-OSStatus AppendMenuItemTextWithCFString(MenuRef inMenu, CFStringRef inString, MenuItemAttributes inAttributes, MenuCommand inCommandID, MenuItemIndex* outNewItem) {
+OSStatus AppendMenuItemTextWithCFString(MenuRef inMenu, CFStringRef inString, MenuItemAttributes inAttributes,
+                                        MenuCommand inCommandID, MenuItemIndex* outNewItem) {
   Menu* menu = findMenu(inMenu);
   if (!menu || !inString || CFGetTypeID(inString) != CFStringGetTypeID()) return paramErr;
   auto text = cf::CFRef<CFStringRef>::adopt(CFStringCreateCopy(kCFAllocatorDefault, inString));
   if (!text) return memFullErr;
-  menu->items.push_back(Menu::Item{std::move(text), (inAttributes & kMenuItemAttrDisabled) == 0, inCommandID});
+  menu->items.push_back(
+      Menu::Item{std::move(text), (inAttributes & kMenuItemAttrDisabled) == 0, inCommandID});
   if (outNewItem) *outNewItem = static_cast<MenuItemIndex>(menu->items.size());
   return noErr;
 }

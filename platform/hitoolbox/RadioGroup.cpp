@@ -5,7 +5,9 @@
 namespace platform::toolbox {
 namespace {
 
-bool isRadioButton(const Control* control) { return control->kind() == kControlKindRadioButton; }
+bool isRadioButton(const Control* control) {
+  return control->kind() == kControlKindRadioButton;
+}
 
 }  // namespace
 
@@ -46,11 +48,17 @@ void radioButtonSelect(Control& button) {
 
 // Control values: the group's are derived from its buttons; every other control keeps its
 // value within its minimum and maximum.
-SInt16 Control::value() const { return kind_ == kControlKindRadioGroup ? radioGroupValue(*this) : value_; }
+SInt16 Control::value() const {
+  return kind_ == kControlKindRadioGroup ? radioGroupValue(*this) : value_;
+}
 
-SInt16 Control::minimum() const { return kind_ == kControlKindRadioGroup ? 0 : minimum_; }
+SInt16 Control::minimum() const {
+  return kind_ == kControlKindRadioGroup ? 0 : minimum_;
+}
 
-SInt16 Control::maximum() const { return kind_ == kControlKindRadioGroup ? radioButtonCount(*this) : maximum_; }
+SInt16 Control::maximum() const {
+  return kind_ == kControlKindRadioGroup ? radioButtonCount(*this) : maximum_;
+}
 
 void Control::setValue(SInt16 newValue) {
   if (kind_ == kControlKindRadioGroup) {

@@ -15,9 +15,13 @@ std::unordered_map<const void*, ToolboxObject*>& registry() {
 
 }  // namespace
 
-ToolboxObject::ToolboxObject(ObjectKind kind) : kind_(kind) { registry().emplace(this, this); }
+ToolboxObject::ToolboxObject(ObjectKind kind) : kind_(kind) {
+  registry().emplace(this, this);
+}
 
-ToolboxObject::~ToolboxObject() { retire(); }
+ToolboxObject::~ToolboxObject() {
+  retire();
+}
 
 void ToolboxObject::retire() {
   if (registered_) registry().erase(this);
@@ -31,10 +35,14 @@ ToolboxObject* findObject(const void* handle, ObjectKind kind) {
   return found->second;
 }
 
-CFIndex liveObjectCount() { return static_cast<CFIndex>(registry().size()); }
+CFIndex liveObjectCount() {
+  return static_cast<CFIndex>(registry().size());
+}
 
 }  // namespace platform::toolbox
 
 // 'PTGetLiveToolboxObjectCount()' - Windows, controls, menus, events, handler routines,
 // installed handlers and alerts alive now.
-CFIndex PTGetLiveToolboxObjectCount(void) { return platform::toolbox::liveObjectCount(); }
+CFIndex PTGetLiveToolboxObjectCount(void) {
+  return platform::toolbox::liveObjectCount();
+}

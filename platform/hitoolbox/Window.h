@@ -1,11 +1,11 @@
 // Window.h - private: a window, its root control, default button and keyboard focus.
 #pragma once
 
+#include <Carbon/Controls.h>
+
 #include "Control.h"
 #include "EventTarget.h"
 #include "ToolboxObject.h"
-
-#include <Carbon/Controls.h>
 
 namespace platform::toolbox {
 
@@ -33,7 +33,11 @@ class Window final : public ToolboxObject {
   Control* root_ = nullptr;
 };
 
-inline Window* findWindow(WindowRef ref) { return lookup<Window>(ref); }
-inline WindowRef windowRef(Window* window) { return handleOf<WindowRef>(window); }
+inline Window* findWindow(WindowRef ref) {
+  return lookup<Window>(ref);
+}
+inline WindowRef windowRef(Window* window) {
+  return handleOf<WindowRef>(window);
+}
 
 }  // namespace platform::toolbox

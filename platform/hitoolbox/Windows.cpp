@@ -6,13 +6,16 @@ using namespace platform::toolbox;
 namespace platform::toolbox {
 namespace {
 
-EventTarget* windowNextTarget(const EventTarget&) { return &applicationTarget(); }
+EventTarget* windowNextTarget(const EventTarget&) {
+  return &applicationTarget();
+}
 
 }  // namespace
 
 Window::Window(WindowClass windowClass, const Rect& contentBounds)
     : ToolboxObject(kKind), bounds(contentBounds), class_(windowClass), target_(this, windowNextTarget) {
-  const Rect rootBounds{0, 0, static_cast<SInt16>(bounds.bottom - bounds.top), static_cast<SInt16>(bounds.right - bounds.left)};
+  const Rect rootBounds{0, 0, static_cast<SInt16>(bounds.bottom - bounds.top),
+                        static_cast<SInt16>(bounds.right - bounds.left)};
   root_ = new Control(this, kControlKindUserPane, rootBounds);
 }
 
@@ -32,7 +35,8 @@ void Window::forget(const Control* control) {
 }  // namespace platform::toolbox
 
 // 'CreateNewWindow()' - A window with an empty root control.
-OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes, const Rect* contentBounds, WindowRef* outWindow) {
+OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes, const Rect* contentBounds,
+                         WindowRef* outWindow) {
   if (!outWindow) return paramErr;
   *outWindow = nullptr;
   if (!contentBounds) return paramErr;
@@ -41,7 +45,9 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes, const Rect* 
 }
 
 // 'DisposeWindow()' - The window, its controls and every handler installed on them.
-void DisposeWindow(WindowRef window) { delete findWindow(window); }
+void DisposeWindow(WindowRef window) {
+  delete findWindow(window);
+}
 
 EventTargetRef GetWindowEventTarget(WindowRef inWindow) {
   Window* window = findWindow(inWindow);
@@ -104,4 +110,6 @@ OSErr GetKeyboardFocus(WindowRef inWindow, ControlRef* outControl) {
   return noErr;
 }
 
-OSErr ClearKeyboardFocus(WindowRef inWindow) { return SetKeyboardFocus(inWindow, nullptr, kControlFocusNoPart); }
+OSErr ClearKeyboardFocus(WindowRef inWindow) {
+  return SetKeyboardFocus(inWindow, nullptr, kControlFocusNoPart);
+}

@@ -26,7 +26,8 @@ CF_EXPORT void HostSetClipboardText(CFStringRef text);
 CF_EXPORT CFStringRef HostCopyClipboardText(void);
 
 /* Alert presenter: shows the alert modally and returns the item hit (1 for OK). */
-typedef DialogItemIndex (*HostAlertPresenter)(AlertType type, CFStringRef message, CFStringRef explanation, void* context);
+typedef DialogItemIndex (*HostAlertPresenter)(AlertType type, CFStringRef message, CFStringRef explanation,
+                                              void* context);
 CF_EXPORT void HostSetAlertPresenter(HostAlertPresenter presenter, void* context);
 typedef void (*HostBeepPresenter)(short duration, void* context);
 CF_EXPORT void HostSetBeepPresenter(HostBeepPresenter presenter, void* context);

@@ -40,7 +40,8 @@ CF_EXPORT void PTResetRecorded(void);
 
 /* Make the session's data lookup for key answer status together with object (either may
  * be 0/null), as a printing system in trouble might. */
-CF_EXPORT void PTSessionSetDataResult(PMPrintSession session, CFStringRef key, OSStatus status, CFTypeRef object);
+CF_EXPORT void PTSessionSetDataResult(PMPrintSession session, CFStringRef key, OSStatus status,
+                                      CFTypeRef object);
 /* Remove the PPD dictionary from a ticket, so PMTicketGetPPDDict fails. */
 CF_EXPORT void PTTicketRemovePPDDict(PMTicketRef ticket);
 /* Make a session with neither tickets nor a PPD (new; PMRelease). */

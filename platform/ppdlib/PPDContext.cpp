@@ -62,7 +62,9 @@ PPDContext PPDContextCreateWithCUPSPPD(void* ppdRecord) {
 }
 
 // 'PPDContextDispose()' - Free a context; null is allowed.
-void PPDContextDispose(PPDContext context) { delete context; }
+void PPDContextDispose(PPDContext context) {
+  delete context;
+}
 
 // 'ppdGetMainString()' - The option keyword at mainIndex.
 OSStatus ppdGetMainString(PPDContext context, Mindex mainIndex, StringPtr buffer) {

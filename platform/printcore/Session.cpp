@@ -59,7 +59,9 @@ PMPrintSession sessionCreate() {
   }
 }
 
-bool sessionIsLive(PMPrintSession session) { return session && liveSessions().count(session) != 0; }
+bool sessionIsLive(PMPrintSession session) {
+  return session && liveSessions().count(session) != 0;
+}
 
 PMPrintSession sessionOfPrinter(PMPrinter printer) {
   if (!printer) return nullptr;
@@ -82,7 +84,8 @@ OSStatus sessionSetData(PMPrintSession session, CFStringRef key, CFTypeRef value
       }
     }
     auto& data = session->data;
-    auto found = std::find_if(data.begin(), data.end(), [&](const auto& e) { return CFEqual(e.key.get(), key); });
+    auto found =
+        std::find_if(data.begin(), data.end(), [&](const auto& e) { return CFEqual(e.key.get(), key); });
     if (found != data.end()) {
       found->value = CFRef<CFTypeRef>::retain(value);
     } else {
@@ -195,7 +198,8 @@ void PTSessionSetDataResult(PMPrintSession session, CFStringRef key, OSStatus st
   if (!printcore::sessionIsLive(session) || !key) return;
   try {
     auto& forced = session->forced;
-    auto found = std::find_if(forced.begin(), forced.end(), [&](const auto& f) { return CFEqual(f.key.get(), key); });
+    auto found =
+        std::find_if(forced.begin(), forced.end(), [&](const auto& f) { return CFEqual(f.key.get(), key); });
     if (found != forced.end()) {
       found->status = status;
       found->object = CFRef<CFTypeRef>::retain(object);
@@ -208,7 +212,11 @@ void PTSessionSetDataResult(PMPrintSession session, CFStringRef key, OSStatus st
 }
 
 // 'PTSessionCreateEmpty()' - A session with neither tickets nor a PPD.
-PMPrintSession PTSessionCreateEmpty(void) { return printcore::sessionCreate(); }
+PMPrintSession PTSessionCreateEmpty(void) {
+  return printcore::sessionCreate();
+}
 
 // 'PTGetLiveSessionCount()' - Sessions that exist now.
-CFIndex PTGetLiveSessionCount(void) { return static_cast<CFIndex>(liveSessions().size()); }
+CFIndex PTGetLiveSessionCount(void) {
+  return static_cast<CFIndex>(liveSessions().size());
+}

@@ -21,8 +21,9 @@ namespace {
 CFRef<CFDataRef> addressData(CFStringRef deviceURI) {
   const void* keys[] = {CFSTR(kPMPrinterURIKey)};
   const void* values[] = {deviceURI};
-  auto address = CFRef<CFDictionaryRef>::adopt(CFDictionaryCreate(
-      kCFAllocatorDefault, keys, values, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  auto address = CFRef<CFDictionaryRef>::adopt(CFDictionaryCreate(kCFAllocatorDefault, keys, values, 1,
+                                                                  &kCFTypeDictionaryKeyCallBacks,
+                                                                  &kCFTypeDictionaryValueCallBacks));
   if (!address) return {};
   return CFRef<CFDataRef>::adopt(CFPropertyListCreateXMLData(kCFAllocatorDefault, address.get()));
 }
@@ -31,7 +32,8 @@ OSStatus fill(PMPrintSession session, CFStringRef printerID, CFStringRef deviceU
   session->printer.id = CFRef<CFStringRef>::adopt(CFStringCreateCopy(kCFAllocatorDefault, printerID));
   if (!session->printer.id) return memFullErr;
   if (deviceURI) {
-    session->printer.deviceURI = CFRef<CFStringRef>::adopt(CFStringCreateCopy(kCFAllocatorDefault, deviceURI));
+    session->printer.deviceURI =
+        CFRef<CFStringRef>::adopt(CFStringCreateCopy(kCFAllocatorDefault, deviceURI));
     if (!session->printer.deviceURI) return memFullErr;
   }
   session->hasPrinter = true;
@@ -42,7 +44,8 @@ OSStatus fill(PMPrintSession session, CFStringRef printerID, CFStringRef deviceU
   if (deviceURI) {
     auto data = addressData(deviceURI);
     if (!data) return memFullErr;
-    status = ticketSetItem(*ticketFind(info), CFSTR(kPCPlatformClient), CFSTR(kPMPrinterAddressKey), data.get(), true);
+    status = ticketSetItem(*ticketFind(info), CFSTR(kPCPlatformClient), CFSTR(kPMPrinterAddressKey),
+                           data.get(), true);
     if (status != noErr) return status;
   }
 
@@ -55,7 +58,8 @@ OSStatus fill(PMPrintSession session, CFStringRef printerID, CFStringRef deviceU
   if (session->ppd) {
     // The whole pointer, in the host's byte order.
     void* ppd = session->ppd;
-    auto data = CFRef<CFDataRef>::adopt(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(&ppd), sizeof ppd));
+    auto data = CFRef<CFDataRef>::adopt(
+        CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(&ppd), sizeof ppd));
     if (!data) return memFullErr;
     status = sessionSetData(session, CFSTR(kPMPPDReferenceStr), data.get());
   }

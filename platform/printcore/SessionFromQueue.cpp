@@ -13,8 +13,8 @@
 #include <PlatformTesting.h>
 
 #include "CFText.h"
-#include "corefoundation/StringBridge.h"
 #include "SessionBuilder.h"
+#include "corefoundation/StringBridge.h"
 
 namespace {
 
@@ -32,7 +32,9 @@ struct IppDeleter {
 using Http = std::unique_ptr<http_t, HttpCloser>;
 using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 
-int giveUp(http_t*, void*) { return 0; }
+int giveUp(http_t*, void*) {
+  return 0;
+}
 
 // CUPS queue names: printable characters but space, tab, '/', '#' and '\', at most 127 bytes.
 bool isQueueName(const std::string& name) {
@@ -45,7 +47,8 @@ bool isQueueName(const std::string& name) {
 
 OSStatus statusForIpp(ipp_status_t status) {
   if (status == IPP_STATUS_ERROR_NOT_FOUND) return kPMPrinterNotFound;
-  if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL) return kPMServerNotFound;
+  if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL)
+    return kPMServerNotFound;
   return kPMGeneralError;
 }
 
@@ -58,8 +61,8 @@ struct QueueFacts {
 // Ask the server for the queue's name and device URI.
 OSStatus queryQueue(http_t* http, const std::string& queue, QueueFacts& facts) {
   char uri[HTTP_MAX_URI];
-  if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                       queue.c_str()) != HTTP_URI_STATUS_OK)
+  if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                       "/printers/%s", queue.c_str()) != HTTP_URI_STATUS_OK)
     return kPMPrinterNotFound;
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   if (!request) return memFullErr;

@@ -7,7 +7,8 @@ namespace {
 using cf::CFRef;
 
 CFDictionaryRef asDictionary(CFTypeRef value) {
-  return value && CFGetTypeID(value) == CFDictionaryGetTypeID() ? static_cast<CFDictionaryRef>(value) : nullptr;
+  return value && CFGetTypeID(value) == CFDictionaryGetTypeID() ? static_cast<CFDictionaryRef>(value)
+                                                                : nullptr;
 }
 
 // The first element of the item stored under key: { key -> value, client, locked }.
@@ -16,14 +17,15 @@ CFDictionaryRef firstElement(const Ticket& ticket, CFStringRef key) {
   CFDictionaryRef item = asDictionary(CFDictionaryGetValue(ticket.contents.get(), key));
   if (!item) return nullptr;
   CFTypeRef array = CFDictionaryGetValue(item, CFSTR(kPMTicketItemArrayKey));
-  if (!array || CFGetTypeID(array) != CFArrayGetTypeID() || CFArrayGetCount(static_cast<CFArrayRef>(array)) < 1)
+  if (!array || CFGetTypeID(array) != CFArrayGetTypeID() ||
+      CFArrayGetCount(static_cast<CFArrayRef>(array)) < 1)
     return nullptr;
   return asDictionary(CFArrayGetValueAtIndex(static_cast<CFArrayRef>(array), 0));
 }
 
 CFRef<CFMutableDictionaryRef> newDictionary() {
-  return CFRef<CFMutableDictionaryRef>::adopt(
-      CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  return CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(
+      kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
 }
 
 }  // namespace
@@ -32,14 +34,16 @@ OSStatus ticketSetItem(Ticket& ticket, CFStringRef client, CFStringRef key, CFTy
   if (!client || !key || !value) return paramErr;
   const SInt32 lockedValue = locked ? 1 : 0;
   auto element = newDictionary();
-  auto lockedNumber = CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &lockedValue));
+  auto lockedNumber =
+      CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &lockedValue));
   auto item = newDictionary();
   if (!element || !lockedNumber || !item) return memFullErr;
   CFDictionarySetValue(element.get(), key, value);
   CFDictionarySetValue(element.get(), CFSTR(kPCClientKey), client);
   CFDictionarySetValue(element.get(), CFSTR(kPCLockedKey), lockedNumber.get());
   const void* elements[] = {element.get()};
-  auto array = CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, elements, 1, &kCFTypeArrayCallBacks));
+  auto array =
+      CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, elements, 1, &kCFTypeArrayCallBacks));
   if (!array) return memFullErr;
   CFDictionarySetValue(item.get(), CFSTR(kPMTicketItemArrayKey), array.get());
   CFDictionarySetValue(ticket.contents.get(), key, item.get());
@@ -62,7 +66,8 @@ OSStatus ticketSetPPDDict(Ticket& ticket, void* ppd) {
   if (!dict) return memFullErr;
   if (ppd) {
     // The whole pointer, in the host's byte order.
-    auto data = CFRef<CFDataRef>::adopt(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(&ppd), sizeof ppd));
+    auto data = CFRef<CFDataRef>::adopt(
+        CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(&ppd), sizeof ppd));
     if (!data) return memFullErr;
     CFDictionarySetValue(dict.get(), CFSTR(kPMPPDReferenceStr), data.get());
   }

@@ -10,9 +10,13 @@ using printcore::Ticket;
 
 namespace {
 
-bool isTopLevel(UInt32 nodeIndex1, UInt32 nodeIndex2) { return nodeIndex1 == kPMTopLevel && nodeIndex2 == kPMTopLevel; }
+bool isTopLevel(UInt32 nodeIndex1, UInt32 nodeIndex2) {
+  return nodeIndex1 == kPMTopLevel && nodeIndex2 == kPMTopLevel;
+}
 
-bool isString(CFTypeRef value) { return value && CFGetTypeID(value) == CFStringGetTypeID(); }
+bool isString(CFTypeRef value) {
+  return value && CFGetTypeID(value) == CFStringGetTypeID();
+}
 
 }  // namespace
 
@@ -46,7 +50,8 @@ OSStatus PMTicketSetCFString(PMTicketRef ticket, CFStringRef clientID, CFStringR
 }
 
 // 'PMTicketGetPPDDict()' - The ticket's PPD dictionary (borrowed), if it carries one.
-OSStatus PMTicketGetPPDDict(PMTicketRef ticket, UInt32 nodeIndex1, UInt32 nodeIndex2, CFMutableDictionaryRef* dict) {
+OSStatus PMTicketGetPPDDict(PMTicketRef ticket, UInt32 nodeIndex1, UInt32 nodeIndex2,
+                            CFMutableDictionaryRef* dict) {
   if (!dict) return paramErr;
   *dict = nullptr;
   if (!isTopLevel(nodeIndex1, nodeIndex2)) return paramErr;
@@ -71,8 +76,8 @@ OSStatus PMTicketCopyEntries(PMTicketRef ticket, CFStringRef clientID, CFDiction
   *outEntries = nullptr;
   Ticket* t = printcore::ticketFind(ticket);
   if (!t) return kPMInvalidTicket;
-  auto entries = CFRef<CFMutableDictionaryRef>::adopt(
-      CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  auto entries = CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(
+      kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   if (!entries) return memFullErr;
 
   const CFIndex count = CFDictionaryGetCount(t->contents.get());

@@ -44,16 +44,21 @@ Ticket* ticketFind(PMTicketRef handle) {
   return found == tickets.end() ? nullptr : found->second.get();
 }
 
-void ticketDispose(PMTicketRef handle) { table().tickets.erase(handle); }
+void ticketDispose(PMTicketRef handle) {
+  table().tickets.erase(handle);
+}
 
-CFIndex ticketCount() { return static_cast<CFIndex>(table().tickets.size()); }
+CFIndex ticketCount() {
+  return static_cast<CFIndex>(table().tickets.size());
+}
 
 }  // namespace printcore
 
 // 'PTTicketCreate()' - A free-standing ticket, with an empty PPD dictionary if asked.
 PMTicketRef PTTicketCreate(Boolean withPPDDict) {
   PMTicketRef handle = printcore::ticketCreate();
-  if (handle && withPPDDict && printcore::ticketSetPPDDict(*printcore::ticketFind(handle), nullptr) != noErr) {
+  if (handle && withPPDDict &&
+      printcore::ticketSetPPDDict(*printcore::ticketFind(handle), nullptr) != noErr) {
     printcore::ticketDispose(handle);
     return 0;
   }
@@ -61,12 +66,17 @@ PMTicketRef PTTicketCreate(Boolean withPPDDict) {
 }
 
 // 'PTTicketDispose()' - Dispose of a ticket; unknown handles are ignored.
-void PTTicketDispose(PMTicketRef ticket) { printcore::ticketDispose(ticket); }
+void PTTicketDispose(PMTicketRef ticket) {
+  printcore::ticketDispose(ticket);
+}
 
 // 'PTTicketRemovePPDDict()' - Take the PPD dictionary out of a ticket.
 void PTTicketRemovePPDDict(PMTicketRef ticket) {
-  if (printcore::Ticket* t = printcore::ticketFind(ticket)) CFDictionaryRemoveValue(t->contents.get(), CFSTR(kPCPPDDictKey));
+  if (printcore::Ticket* t = printcore::ticketFind(ticket))
+    CFDictionaryRemoveValue(t->contents.get(), CFSTR(kPCPPDDictKey));
 }
 
 // 'PTGetLiveTicketCount()' - Tickets that exist now.
-CFIndex PTGetLiveTicketCount(void) { return printcore::ticketCount(); }
+CFIndex PTGetLiveTicketCount(void) {
+  return printcore::ticketCount();
+}

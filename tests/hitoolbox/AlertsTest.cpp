@@ -31,7 +31,8 @@ void presentBeep(short duration, void* context) {
 
 TEST_F(ToolboxTest, AlertsAndBeepsAreRecordedWithoutAPresenter) {
   EXPECT_EQ(-1, PTGetLastAlertType());
-  for (const char* text : {"Please enter a user name.", "Please enter a 4-digit PIN, using the numbers 1-6."}) {
+  for (const char* text :
+       {"Please enter a user name.", "Please enter a 4-digit PIN, using the numbers 1-6."}) {
     DialogRef alert = nullptr;
     ASSERT_EQ(noErr, CreateStandardAlert(kAlertStopAlert, StringOf(text).get(), nullptr, nullptr, &alert));
     DialogItemIndex item = 0;
@@ -40,8 +41,10 @@ TEST_F(ToolboxTest, AlertsAndBeepsAreRecordedWithoutAPresenter) {
   }
   CFArrayRef messages = PTCopyRecordedAlertMessages();
   ASSERT_EQ(2, CFArrayGetCount(messages));
-  EXPECT_EQ("Please enter a user name.", TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(messages, 0))));
-  EXPECT_EQ("Please enter a 4-digit PIN, using the numbers 1-6.", TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(messages, 1))));
+  EXPECT_EQ("Please enter a user name.",
+            TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(messages, 0))));
+  EXPECT_EQ("Please enter a 4-digit PIN, using the numbers 1-6.",
+            TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(messages, 1))));
   CFRelease(messages);
   EXPECT_EQ(kAlertStopAlert, PTGetLastAlertType());
   SysBeep(10);
@@ -72,7 +75,8 @@ TEST_F(ToolboxTest, PresentersShowAlertsAndBeeps) {
   HostSetAlertPresenter(presentAlert, &seen);
   HostSetBeepPresenter(presentBeep, &seen);
   DialogRef alert = nullptr;
-  ASSERT_EQ(noErr, CreateStandardAlert(kAlertStopAlert, StringOf("Please enter a user name.").get(), nullptr, nullptr, &alert));
+  ASSERT_EQ(noErr, CreateStandardAlert(kAlertStopAlert, StringOf("Please enter a user name.").get(), nullptr,
+                                       nullptr, &alert));
   DialogItemIndex item = 0;
   ASSERT_EQ(noErr, RunStandardAlert(alert, nullptr, &item));
   EXPECT_EQ(kAlertStdAlertCancelButton, item);
@@ -94,7 +98,8 @@ TEST_F(ToolboxTest, AlertCallsRefuseBadArguments) {
   EXPECT_EQ(paramErr, CreateStandardAlert(7, StringOf("x").get(), nullptr, nullptr, &alert));
   EXPECT_EQ(paramErr, RunStandardAlert(nullptr, nullptr, nullptr));
   // An alert that is never run is given back.
-  ASSERT_EQ(noErr, CreateStandardAlert(kAlertCautionAlert, StringOf("x").get(), StringOf("why").get(), nullptr, &alert));
+  ASSERT_EQ(noErr, CreateStandardAlert(kAlertCautionAlert, StringOf("x").get(), StringOf("why").get(),
+                                       nullptr, &alert));
   DisposeDialog(alert);
   EXPECT_EQ(paramErr, RunStandardAlert(alert, nullptr, nullptr));
 }

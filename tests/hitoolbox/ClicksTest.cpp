@@ -1,7 +1,7 @@
 // ClicksTest.cpp - clicks: the control's own tracking first, then the control-hit event.
-#include "ToolboxFixture.h"
-
 #include <vector>
+
+#include "ToolboxFixture.h"
 
 namespace {
 
@@ -16,9 +16,12 @@ struct Hit {
 
 OSStatus hitHandler(EventHandlerCallRef, EventRef event, void* data) {
   auto* hit = static_cast<Hit*>(data);
-  if (GetEventClass(event) != kEventClassControl || GetEventKind(event) != kEventControlHit) return eventNotHandledErr;
+  if (GetEventClass(event) != kEventClassControl || GetEventKind(event) != kEventControlHit)
+    return eventNotHandledErr;
   ControlRef control = nullptr;
-  if (GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr, &control) != noErr) return eventNotHandledErr;
+  if (GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr,
+                        &control) != noErr)
+    return eventNotHandledErr;
   hit->controls.push_back(control);
   hit->groupValues.push_back(GetControlValue(hit->group));
   if (hit->disposeWindow) DisposeWindow(hit->disposeWindow);
@@ -92,7 +95,7 @@ TEST_F(ClicksTest, HitTravelsToTheApplicationUnlessAHandlerEndsIt) {
   ASSERT_EQ(noErr, HIViewSimulateClick(print, kControlButtonPart, 0, nullptr));
   EXPECT_EQ(1u, onButton.controls.size());
   EXPECT_EQ((std::vector<ControlRef>{print}), onApplication.controls);  // the host's own handling comes last
-  onButton.answer = noErr;  // the check consumes the click
+  onButton.answer = noErr;                                              // the check consumes the click
   ASSERT_EQ(noErr, HIViewSimulateClick(print, kControlButtonPart, 0, nullptr));
   EXPECT_EQ(2u, onButton.controls.size());
   EXPECT_EQ(1u, onApplication.controls.size());

@@ -1,11 +1,13 @@
 // ControlDataTest.cpp - titles, texts, password texts, key filters and their sizes.
-#include "ToolboxFixture.h"
-
 #include <cstring>
+
+#include "ToolboxFixture.h"
 
 namespace {
 
-ControlKeyFilterResult passAll(ControlRef, SInt16*, SInt16*, EventModifiers*) { return kControlKeyFilterPassKey; }
+ControlKeyFilterResult passAll(ControlRef, SInt16*, SInt16*, EventModifiers*) {
+  return kControlKeyFilterPassKey;
+}
 
 }  // namespace
 
@@ -42,7 +44,8 @@ TEST_F(ToolboxTest, CFStringTitlesAreKeptAndGiveTheirBytes) {
   CFRelease(copy);
 
   // "é" is 0x8E in Mac Roman; a character it lacks becomes '?'.
-  ASSERT_EQ(noErr, SetControlTitleWithCFString(button, StringOf("Caf\xC3\xA9 \xE2\x82\xAC\xE4\xB8\x80").get()));
+  ASSERT_EQ(noErr,
+            SetControlTitleWithCFString(button, StringOf("Caf\xC3\xA9 \xE2\x82\xAC\xE4\xB8\x80").get()));
   GetControlTitle(button, got);
   const std::string bytes(reinterpret_cast<char*>(got + 1), got[0]);
   EXPECT_EQ('\x8E', bytes[3]);
@@ -77,7 +80,8 @@ TEST_F(ToolboxTest, TextsAreNewStringsAndSetTextsAreCopied) {
   EXPECT_EQ("Anna", TextOf(got));
   EXPECT_EQ(1, CFGetRetainCount(got));
   CFRelease(got);
-  EXPECT_EQ(noErr, GetControlData(field, kControlEditTextPart, kControlEditTextCFStringTag, sizeof got, &got, nullptr));
+  EXPECT_EQ(noErr, GetControlData(field, kControlEditTextPart, kControlEditTextCFStringTag, sizeof got, &got,
+                                  nullptr));
   CFRelease(got);
 }
 
@@ -130,18 +134,24 @@ TEST_F(ToolboxTest, ControlDataRefusesWrongSizesTagsPartsAndHandles) {
       {"32-bit string size", field, 0, kControlEditTextCFStringTag, 4, &raw, errDataSizeMismatch},
       {"bigger string size", field, 0, kControlEditTextCFStringTag, 16, buffer, errDataSizeMismatch},
       {"32-bit filter size", field, 0, kControlEditTextKeyFilterTag, 4, &filter, errDataSizeMismatch},
-      {"password tag on a plain field", field, 0, kControlEditTextPasswordCFStringTag, sizeof raw, &raw, errDataNotSupported},
-      {"filter on a static text", label, 0, kControlEditTextKeyFilterTag, sizeof filter, &filter, errDataNotSupported},
-      {"text of a push button", button, 0, kControlEditTextCFStringTag, sizeof raw, &raw, errDataNotSupported},
+      {"password tag on a plain field", field, 0, kControlEditTextPasswordCFStringTag, sizeof raw, &raw,
+       errDataNotSupported},
+      {"filter on a static text", label, 0, kControlEditTextKeyFilterTag, sizeof filter, &filter,
+       errDataNotSupported},
+      {"text of a push button", button, 0, kControlEditTextCFStringTag, sizeof raw, &raw,
+       errDataNotSupported},
       {"unknown tag", pin, 0, 'zzzz', sizeof raw, &raw, errDataNotSupported},
-      {"bad part", field, kControlButtonPart, kControlEditTextCFStringTag, sizeof raw, &raw, errInvalidPartCode},
+      {"bad part", field, kControlButtonPart, kControlEditTextCFStringTag, sizeof raw, &raw,
+       errInvalidPartCode},
       {"null control", nullptr, 0, kControlEditTextCFStringTag, sizeof raw, &raw, controlHandleInvalidErr},
       {"null data", field, 0, kControlEditTextCFStringTag, sizeof raw, nullptr, paramErr},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, SetControlData(c.control, c.part, c.tag, c.size, c.data)) << "set: " << c.what;
     if (c.data) {
-      EXPECT_EQ(c.expected, GetControlData(c.control, c.part, c.tag, c.size, const_cast<void*>(c.data), nullptr)) << "get: " << c.what;
+      EXPECT_EQ(c.expected,
+                GetControlData(c.control, c.part, c.tag, c.size, const_cast<void*>(c.data), nullptr))
+          << "get: " << c.what;
     }
   }
   // A null string or a non-string is no text; the field is unchanged.

@@ -1,7 +1,7 @@
 // ControlsTest.cpp - control kinds, hierarchy, disposal, visibility, enabling and values.
-#include "ToolboxFixture.h"
-
 #include <vector>
+
+#include "ToolboxFixture.h"
 
 namespace {
 
@@ -22,15 +22,17 @@ TEST_F(ToolboxTest, EveryKindIsMadeInItsWindowAndRoot) {
   ASSERT_EQ(noErr, CreatePushButtonControl(window, &bounds, StringOf("p").get(), &push));
   ASSERT_EQ(noErr, CreateStaticTextControl(window, &bounds, StringOf("s").get(), nullptr, &text));
   ASSERT_EQ(noErr, CreateEditUnicodeTextControl(window, &bounds, StringOf("e").get(), false, nullptr, &edit));
-  ASSERT_EQ(noErr, CreateEditUnicodeTextControl(window, &bounds, StringOf("w").get(), true, nullptr, &password));
+  ASSERT_EQ(noErr,
+            CreateEditUnicodeTextControl(window, &bounds, StringOf("w").get(), true, nullptr, &password));
   ASSERT_EQ(noErr, CreatePopupButtonControl(window, &bounds, nullptr, -12345, true, 0, 0, 0, &popup));
   ControlRef box = NewControl(window, &bounds, nullptr, true, 0, 0, 1, kControlCheckBoxProc, 77);
 
   const std::vector<std::pair<ControlRef, OSType>> cases{
-      {pane, kControlKindUserPane},         {group, kControlKindRadioGroup},   {radio, kControlKindRadioButton},
-      {check, kControlKindCheckBox},        {push, kControlKindPushButton},    {text, kControlKindStaticText},
-      {edit, kControlKindEditUnicodeText},  {password, kControlKindPasswordText}, {popup, kControlKindPopupButton},
-      {box, kControlKindCheckBox}};
+      {pane, kControlKindUserPane},        {group, kControlKindRadioGroup},
+      {radio, kControlKindRadioButton},    {check, kControlKindCheckBox},
+      {push, kControlKindPushButton},      {text, kControlKindStaticText},
+      {edit, kControlKindEditUnicodeText}, {password, kControlKindPasswordText},
+      {popup, kControlKindPopupButton},    {box, kControlKindCheckBox}};
   for (const auto& [control, kind] : cases) {
     EXPECT_EQ(kind, kindOf(control));
     EXPECT_EQ(window, GetControlOwner(control));
@@ -98,10 +100,12 @@ TEST_F(ToolboxTest, DisposeTakesEmbeddedControlsAndTheirHandlersAlong) {
   ASSERT_EQ(noErr, EmbedControl(field, pane));
   ASSERT_EQ(noErr, setText(field, "kept until disposed"));
   ASSERT_EQ(noErr, SetControlTitleWithCFString(field, StringOf("title").get()));
-  EventHandlerUPP upp = NewEventHandlerUPP([](EventHandlerCallRef, EventRef, void*) -> OSStatus { return noErr; });
+  EventHandlerUPP upp =
+      NewEventHandlerUPP([](EventHandlerCallRef, EventRef, void*) -> OSStatus { return noErr; });
   const EventTypeSpec eventType{kEventClassCommand, kEventCommandProcess};
   EventHandlerRef installed = nullptr;
-  ASSERT_EQ(noErr, InstallEventHandler(GetControlEventTarget(field), upp, 1, &eventType, nullptr, &installed));
+  ASSERT_EQ(noErr,
+            InstallEventHandler(GetControlEventTarget(field), upp, 1, &eventType, nullptr, &installed));
   ASSERT_EQ(noErr, SetKeyboardFocus(window, field, kControlEditTextPart));
 
   DisposeControl(pane);
@@ -137,8 +141,11 @@ TEST_F(ToolboxTest, AControlIsShownOnlyWhileItAndEveryEmbedderAreVisible) {
   struct Case {
     bool outer, inner, field, shown;
   };
-  const Case cases[] = {{true, true, true, true},   {false, true, true, false}, {true, false, true, false},
-                        {true, true, false, false}, {false, false, false, false}};
+  const Case cases[] = {{true, true, true, true},
+                        {false, true, true, false},
+                        {true, false, true, false},
+                        {true, true, false, false},
+                        {false, false, false, false}};
   for (const Case& c : cases) {
     ASSERT_EQ(noErr, SetControlVisibility(outer, c.outer, true));
     ASSERT_EQ(noErr, SetControlVisibility(inner, c.inner, true));
@@ -200,7 +207,8 @@ TEST_F(ToolboxTest, RadioGroupValueIsThePositionOfTheSelectedButton) {
   for (SInt16 position : {3, 1, 5}) {
     SetControlValue(group, position);
     EXPECT_EQ(position, GetControlValue(group));
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(i + 1 == position ? 1 : 0, GetControlValue(buttons[i])) << position << " " << i;
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(i + 1 == position ? 1 : 0, GetControlValue(buttons[i])) << position << " " << i;
   }
   SetControlValue(buttons[1], 1);  // selecting a button deselects the others
   EXPECT_EQ(2, GetControlValue(group));

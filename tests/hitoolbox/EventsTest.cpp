@@ -1,8 +1,8 @@
 // EventsTest.cpp - events, parameters, handler chains and the way an event travels.
-#include "ToolboxFixture.h"
-
 #include <string>
 #include <vector>
+
+#include "ToolboxFixture.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ class EventsTest : public ToolboxTest {
     DisposeEventHandlerUPP(upp);
     ToolboxTest::TearDown();
   }
-  Step& install(EventTargetRef target, const char* name, OSStatus result, UInt32 eventClass = kEventClassControl, UInt32 kind = kEventControlHit) {
+  Step& install(EventTargetRef target, const char* name, OSStatus result,
+                UInt32 eventClass = kEventClassControl, UInt32 kind = kEventControlHit) {
     steps.push_back(std::make_unique<Step>(Step{name, result, false, &trace}));
     const EventTypeSpec eventType{eventClass, kind};
     EventHandlerRef ref = nullptr;
@@ -42,7 +43,8 @@ class EventsTest : public ToolboxTest {
     installed.push_back(ref);
     return *steps.back();
   }
-  OSStatus send(EventTargetRef target, UInt32 eventClass = kEventClassControl, UInt32 kind = kEventControlHit) {
+  OSStatus send(EventTargetRef target, UInt32 eventClass = kEventClassControl,
+                UInt32 kind = kEventControlHit) {
     EventRef event = nullptr;
     EXPECT_EQ(noErr, CreateEvent(nullptr, eventClass, kind, 0, 0, &event));
     OSStatus result = SendEventToEventTarget(event, target);
@@ -68,17 +70,23 @@ TEST_F(EventsTest, ParametersAreCopiedInAndOut) {
   ControlRef got = nullptr;
   EventParamType type = 0;
   ByteCount size = 0;
-  ASSERT_EQ(noErr, GetEventParameter(event, kEventParamDirectObject, typeControlRef, &type, sizeof got, &size, &got));
+  ASSERT_EQ(noErr, GetEventParameter(event, kEventParamDirectObject, typeControlRef, &type, sizeof got, &size,
+                                     &got));
   EXPECT_EQ(button, got);
   EXPECT_EQ(static_cast<EventParamType>(typeControlRef), type);
   EXPECT_EQ(sizeof(ControlRef), size);
   // A 32-bit sized buffer cannot take a 64-bit reference.
   UInt32 half = 0;
-  EXPECT_EQ(errAEBufferTooSmall, GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof half, nullptr, &half));
-  EXPECT_EQ(eventParameterNotFoundErr, GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof got, nullptr, &got));
-  EXPECT_EQ(eventParameterNotFoundErr, GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, 2, nullptr, &half));
-  EXPECT_EQ(noErr, GetEventParameter(event, kEventParamDirectObject, typeWildCard, &type, sizeof got, nullptr, &got));
-  EXPECT_EQ(paramErr, GetEventParameter(nullptr, kEventParamDirectObject, typeControlRef, nullptr, sizeof got, nullptr, &got));
+  EXPECT_EQ(errAEBufferTooSmall, GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr,
+                                                   sizeof half, nullptr, &half));
+  EXPECT_EQ(eventParameterNotFoundErr, GetEventParameter(event, kEventParamDirectObject, typeHICommand,
+                                                         nullptr, sizeof got, nullptr, &got));
+  EXPECT_EQ(eventParameterNotFoundErr, GetEventParameter(event, kEventParamControlPart, typeControlPartCode,
+                                                         nullptr, 2, nullptr, &half));
+  EXPECT_EQ(noErr, GetEventParameter(event, kEventParamDirectObject, typeWildCard, &type, sizeof got, nullptr,
+                                     &got));
+  EXPECT_EQ(paramErr, GetEventParameter(nullptr, kEventParamDirectObject, typeControlRef, nullptr, sizeof got,
+                                        nullptr, &got));
   EXPECT_EQ(paramErr, SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof got, nullptr));
   EXPECT_EQ(event, RetainEvent(event));
   ReleaseEvent(event);
@@ -190,7 +198,8 @@ TEST_F(EventsTest, InstallRefusesBadArguments) {
   EXPECT_EQ(nullptr, ref);
   EXPECT_EQ(paramErr, InstallEventHandler(target, nullptr, 1, &eventType, nullptr, &ref));
   EXPECT_EQ(paramErr, InstallEventHandler(target, upp, 1, nullptr, nullptr, &ref));
-  EXPECT_EQ(paramErr, InstallEventHandler(reinterpret_cast<EventTargetRef>(&bogus), upp, 1, &eventType, nullptr, &ref));
+  EXPECT_EQ(paramErr,
+            InstallEventHandler(reinterpret_cast<EventTargetRef>(&bogus), upp, 1, &eventType, nullptr, &ref));
   EXPECT_EQ(nullptr, NewEventHandlerUPP(nullptr));
   EXPECT_EQ(paramErr, RemoveEventHandler(nullptr));
   EXPECT_EQ(nullptr, GetControlEventTarget(nullptr));

@@ -1,7 +1,7 @@
 // KeysTest.cpp - keys through the focused field's key filter into the field.
-#include "ToolboxFixture.h"
-
 #include <vector>
+
+#include "ToolboxFixture.h"
 
 namespace {
 
@@ -87,23 +87,23 @@ TEST_F(KeysTest, EditingKeys) {
     SInt16 caret;
   };
   const Case cases[] = {
-      {"abc", 3, 3, 'd', "abcd", 4},   // printable at the end
-      {"abc", 1, 1, 'X', "aXbc", 2},   // printable at the caret
-      {"abc", 0, 3, 'X', "X", 1},      // replaces the selection
-      {"abc", 3, 3, 8, "ab", 2},       // backspace
-      {"abc", 0, 0, 8, "abc", 0},      // backspace at the start
-      {"abc", 1, 3, 8, "a", 1},        // backspace deletes the selection
-      {"abc", 1, 1, 127, "ac", 1},     // forward delete
-      {"abc", 3, 3, 127, "abc", 3},    // forward delete at the end
-      {"abc", 0, 2, 127, "c", 0},      // forward delete deletes the selection
-      {"abc", 2, 2, 28, "abc", 1},     // left
-      {"abc", 0, 0, 28, "abc", 0},     // left at the start
-      {"abc", 1, 1, 29, "abc", 2},     // right
-      {"abc", 3, 3, 29, "abc", 3},     // right at the end
-      {"abc", 2, 2, 30, "abc", 0},     // up: to the start
-      {"abc", 1, 1, 31, "abc", 3},     // down: to the end
-      {"abc", 3, 3, 9, "abc", 3},      // tab is not text
-      {"abc", 3, 3, 13, "abc", 3},     // nor return
+      {"abc", 3, 3, 'd', "abcd", 4},        // printable at the end
+      {"abc", 1, 1, 'X', "aXbc", 2},        // printable at the caret
+      {"abc", 0, 3, 'X', "X", 1},           // replaces the selection
+      {"abc", 3, 3, 8, "ab", 2},            // backspace
+      {"abc", 0, 0, 8, "abc", 0},           // backspace at the start
+      {"abc", 1, 3, 8, "a", 1},             // backspace deletes the selection
+      {"abc", 1, 1, 127, "ac", 1},          // forward delete
+      {"abc", 3, 3, 127, "abc", 3},         // forward delete at the end
+      {"abc", 0, 2, 127, "c", 0},           // forward delete deletes the selection
+      {"abc", 2, 2, 28, "abc", 1},          // left
+      {"abc", 0, 0, 28, "abc", 0},          // left at the start
+      {"abc", 1, 1, 29, "abc", 2},          // right
+      {"abc", 3, 3, 29, "abc", 3},          // right at the end
+      {"abc", 2, 2, 30, "abc", 0},          // up: to the start
+      {"abc", 1, 1, 31, "abc", 3},          // down: to the end
+      {"abc", 3, 3, 9, "abc", 3},           // tab is not text
+      {"abc", 3, 3, 13, "abc", 3},          // nor return
       {"ab", 2, 2, 0xE9, "ab\xC3\xA9", 3},  // a non-ASCII character code
   };
   for (const Case& c : cases) {

@@ -13,7 +13,8 @@ TEST_F(ToolboxTest, MenuItemsKeepTextAndEnabledState) {
   EXPECT_EQ(3, CountMenuItems(menu));
   DisableMenuItem(menu, 2);
   const bool enabled[] = {true, false, true};
-  for (MenuItemIndex item = 1; item <= 3; ++item) EXPECT_EQ(enabled[item - 1], IsMenuItemEnabled(menu, item) != 0) << item;
+  for (MenuItemIndex item = 1; item <= 3; ++item)
+    EXPECT_EQ(enabled[item - 1], IsMenuItemEnabled(menu, item) != 0) << item;
   CFStringRef text = nullptr;
   ASSERT_EQ(noErr, CopyMenuItemTextAsCFString(menu, 3, &text));
   EXPECT_EQ(" -Legal", TextOf(text));
@@ -25,7 +26,8 @@ TEST_F(ToolboxTest, MenuItemsKeepTextAndEnabledState) {
   EXPECT_TRUE(IsMenuItemEnabled(menu, 2));
   DisableMenuItem(menu, 0);  // the whole menu
   EXPECT_FALSE(IsMenuItemEnabled(menu, 1));
-  ASSERT_EQ(noErr, AppendMenuItemTextWithCFString(menu, StringOf("off").get(), kMenuItemAttrDisabled, 0, nullptr));
+  ASSERT_EQ(noErr,
+            AppendMenuItemTextWithCFString(menu, StringOf("off").get(), kMenuItemAttrDisabled, 0, nullptr));
   EnableMenuItem(menu, 0);
   EXPECT_FALSE(IsMenuItemEnabled(menu, 4));
   ReleaseMenu(menu);
@@ -42,7 +44,7 @@ TEST_F(ToolboxTest, PopupTakesOverItsMenu) {
   ASSERT_EQ(noErr, AppendMenuItemTextWithCFString(menu, StringOf("One").get(), 0, 0, nullptr));
   ASSERT_EQ(noErr, SetControlPopupMenuHandle(popup, menu));
   EXPECT_EQ(menu, GetControlPopupMenuHandle(popup));
-  ASSERT_EQ(noErr, SetControlPopupMenuHandle(popup, menu));  // again: still held once
+  ASSERT_EQ(noErr, SetControlPopupMenuHandle(popup, menu));         // again: still held once
   ASSERT_EQ(noErr, SetControlPopupMenuHandle(popup, replacement));  // the first menu is released
   EXPECT_EQ(0, CountMenuItems(menu));
   EXPECT_EQ(0, GetMenuID(menu));

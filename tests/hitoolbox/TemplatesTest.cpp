@@ -1,9 +1,9 @@
 // TemplatesTest.cpp - GetNewControl from the control templates of bundles' resource files.
-#include "ToolboxFixture.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "ToolboxFixture.h"
 
 namespace {
 
@@ -34,9 +34,10 @@ std::string writeBundle(const std::string& folder, const std::string& name, cons
   namespace fs = std::filesystem;
   const std::string path = folder + "/" + name + ".bundle";
   fs::create_directories(path + "/Contents/Resources");
-  std::ofstream(path + "/Contents/Info.plist") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                                               << "<key>CFBundleIdentifier</key><string>test.toolbox." << name << "</string>"
-                                               << "<key>CFBundleExecutable</key><string>" << name << "</string></dict></plist>\n";
+  std::ofstream(path + "/Contents/Info.plist")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+      << "<key>CFBundleIdentifier</key><string>test.toolbox." << name << "</string>"
+      << "<key>CFBundleExecutable</key><string>" << name << "</string></dict></plist>\n";
   std::ofstream(path + "/Contents/Resources/" + name + ".rsrc") << templates;
   return path;
 }
@@ -62,7 +63,8 @@ class TemplatesTest : public ToolboxTest {
   SInt16 open(const std::string& name, const char* templates) {
     const std::string path = writeBundle(folder, name, templates);
     auto text = StringOf(path.c_str());
-    auto url = cf::CFRef<CFURLRef>::adopt(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, text.get(), kCFURLPOSIXPathStyle, true));
+    auto url = cf::CFRef<CFURLRef>::adopt(
+        CFURLCreateWithFileSystemPath(kCFAllocatorDefault, text.get(), kCFURLPOSIXPathStyle, true));
     CFBundleRef bundle = CFBundleCreate(kCFAllocatorDefault, url.get());
     EXPECT_NE(nullptr, bundle);
     if (!bundle) return kResFileNotOpened;

@@ -95,7 +95,8 @@ TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {
         RunPrintDialog({"--script", "-", "--printer", queue, "--system-version", "10.2.8"}, "cancel\n", env);
     EXPECT_EQ(network.exitStatus, 1) << queue << '\n' << Dump(network);
     EXPECT_NE(network.out.find(R"({"event":"pane","status":0,"shown":true})"), std::string::npos)
-        << queue << '\n' << Dump(network);
+        << queue << '\n'
+        << Dump(network);
   }
 }
 

@@ -22,9 +22,9 @@ const char* kDeviceURI = "socket://192.0.2.30:9100";
 
 // A CF string of UTF-8 bytes that may hold U+0000.
 CFRef<CFStringRef> bytesString(const std::string& bytes) {
-  return CFRef<CFStringRef>::adopt(CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
-                                                           static_cast<CFIndex>(bytes.size()),
-                                                           kCFStringEncodingUTF8, false));
+  return CFRef<CFStringRef>::adopt(
+      CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
+                              static_cast<CFIndex>(bytes.size()), kCFStringEncodingUTF8, false));
 }
 
 SessionHolder sampleSession(const char* printerID = "Sample") {
@@ -42,14 +42,15 @@ std::string printerURIOf(PMTicketRef infoTicket) {
   auto item = static_cast<CFDictionaryRef>(CFDictionaryGetValue(info, CFSTR(kPMPrinterAddressKey)));
   if (!item || CFGetTypeID(item) != CFDictionaryGetTypeID()) return "<no address item>";
   auto array = static_cast<CFArrayRef>(CFDictionaryGetValue(item, CFSTR(kPMTicketItemArrayKey)));
-  if (!array || CFGetTypeID(array) != CFArrayGetTypeID() || CFArrayGetCount(array) < 1) return "<no item array>";
+  if (!array || CFGetTypeID(array) != CFArrayGetTypeID() || CFArrayGetCount(array) < 1)
+    return "<no item array>";
   auto element = static_cast<CFDictionaryRef>(CFArrayGetValueAtIndex(array, 0));
   if (CFGetTypeID(element) != CFDictionaryGetTypeID()) return "<no element>";
   auto data = static_cast<CFDataRef>(CFDictionaryGetValue(element, CFSTR(kPMPrinterAddressKey)));
   if (!data || CFGetTypeID(data) != CFDataGetTypeID()) return "<no address data>";
   CFStringRef error = nullptr;
-  auto plist = CFRef<CFPropertyListRef>::adopt(
-      CFPropertyListCreateFromXMLData(kCFAllocatorDefault, data, kCFPropertyListMutableContainersAndLeaves, &error));
+  auto plist = CFRef<CFPropertyListRef>::adopt(CFPropertyListCreateFromXMLData(
+      kCFAllocatorDefault, data, kCFPropertyListMutableContainersAndLeaves, &error));
   auto heldError = CFRef<CFStringRef>::adopt(error);
   if (!plist || CFGetTypeID(plist.get()) != CFDictionaryGetTypeID()) return "<not a dictionary>";
   auto uri = CFDictionaryGetValue(static_cast<CFDictionaryRef>(plist.get()), CFSTR(kPMPrinterURIKey));
@@ -139,7 +140,8 @@ TEST_F(OfflineSession, BadFilesAndArgumentsGiveClearStatuses) {
   };
   for (const auto& c : kCases) {
     PMPrintSession session = reinterpret_cast<PMPrintSession>(0x1);
-    EXPECT_EQ(PMSessionCreateWithPPDFile(StringOf(c.path).get(), CFSTR("usb://x"), nullptr, &session), c.expected)
+    EXPECT_EQ(PMSessionCreateWithPPDFile(StringOf(c.path).get(), CFSTR("usb://x"), nullptr, &session),
+              c.expected)
         << c.path;
     EXPECT_EQ(session, nullptr);
   }
@@ -150,7 +152,8 @@ TEST_F(OfflineSession, BadFilesAndArgumentsGiveClearStatuses) {
   EXPECT_EQ(PMSessionCreateWithPPDFile(cutShort.get(), CFSTR("usb://x"), nullptr, &session), paramErr);
   EXPECT_EQ(session, nullptr);
   EXPECT_EQ(PMSessionCreateWithPPDFile(nullptr, CFSTR("usb://x"), nullptr, &session), paramErr);
-  EXPECT_EQ(PMSessionCreateWithPPDFile(StringOf(kSamplePPD).get(), CFSTR("usb://x"), nullptr, nullptr), paramErr);
+  EXPECT_EQ(PMSessionCreateWithPPDFile(StringOf(kSamplePPD).get(), CFSTR("usb://x"), nullptr, nullptr),
+            paramErr);
   unlink(notPPD.c_str());
   rmdir(folder);
 }
@@ -158,8 +161,10 @@ TEST_F(OfflineSession, BadFilesAndArgumentsGiveClearStatuses) {
 TEST_F(OfflineSession, JobOptionsAreTheSettingsOfTheClient) {
   SessionHolder s = sampleSession();
   PMTicketRef settings = ticketOf(s.session, kPMPrintSettingsTicketStr);
-  ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRConf"), false), noErr);
-  ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("JRUSERNAME"), StringOf("Zoë O'Neil").get(), false),
+  ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRConf"), false),
+            noErr);
+  ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("JRUSERNAME"),
+                                StringOf("Zoë O'Neil").get(), false),
             noErr);
   ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("Other"), CFSTR("Copies"), CFSTR("3"), false), noErr);
 
@@ -181,9 +186,11 @@ TEST_F(OfflineSession, JobOptionsAreTheSettingsOfTheClient) {
 TEST_F(OfflineSession, JobOptionsLeaveOutSettingsThatWouldBeCutShort) {
   SessionHolder s = sampleSession();
   PMTicketRef settings = ticketOf(s.session, kPMPrintSettingsTicketStr);
-  ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRConf"), false), noErr);
+  ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRConf"), false),
+            noErr);
   auto value = bytesString(std::string("JRConf") + std::string(1, '\0') + "Other");
-  ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("JRUSERNAME"), value.get(), false), noErr);
+  ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("JRUSERNAME"), value.get(), false),
+            noErr);
 
   int count = 0;
   void* options = nullptr;

@@ -13,7 +13,9 @@
 namespace printcoretest {
 namespace {
 
-std::string pascal(const unsigned char* buffer) { return std::string(reinterpret_cast<const char*>(buffer + 1), buffer[0]); }
+std::string pascal(const unsigned char* buffer) {
+  return std::string(reinterpret_cast<const char*>(buffer + 1), buffer[0]);
+}
 
 class PPDLib : public LiveCountsTest {
  protected:
@@ -46,8 +48,8 @@ TEST_F(PPDLib, OptionStringsAreChoiceKeywordsFlattenedInTheSameOrder) {
   static const struct {
     Oindex index;
     const char* choice;
-  } kCases[] = {{0, "A4"}, {2, "Legal"}, {3, "A4"}, {6, "Tray1"}, {8, "Manual"}, {11, "DuplexTumble"},
-                {12, "True"}, {13, "False"}};
+  } kCases[] = {{0, "A4"},     {2, "Legal"},         {3, "A4"},    {6, "Tray1"},
+                {8, "Manual"}, {11, "DuplexTumble"}, {12, "True"}, {13, "False"}};
   Str255 buffer;
   for (const auto& c : kCases) {
     ASSERT_EQ(ppdGetOptionString(context, c.index, buffer), noErr) << c.index;

@@ -84,7 +84,8 @@ TEST_F(PrivateCupsdTest, ServerOpensNoNetworkPort) {
   ASSERT_TRUE(cupsd.addQueue("Q", "usb://Korvane/A")) << cupsd.error();
   std::set<std::string> own = socketInodes(cupsd.pid());
   EXPECT_FALSE(own.empty()) << "the local socket is open";
-  for (const std::string& inode : networkInodes()) EXPECT_EQ(own.count(inode), 0u) << "network socket " << inode;
+  for (const std::string& inode : networkInodes())
+    EXPECT_EQ(own.count(inode), 0u) << "network socket " << inode;
 }
 
 TEST_F(PrivateCupsdTest, TwoServersAtOnceAreIndependent) {

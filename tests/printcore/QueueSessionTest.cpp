@@ -3,10 +3,10 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -103,10 +103,11 @@ TEST_F(QueueSession, PrinterAddressNamesTheDeviceURI) {
   auto data = static_cast<CFDataRef>(CFDictionaryGetValue(element, CFSTR(kPMPrinterAddressKey)));
   ASSERT_NE(data, nullptr);
   CFStringRef error = nullptr;
-  auto plist = cf::CFRef<CFPropertyListRef>::adopt(
-      CFPropertyListCreateFromXMLData(kCFAllocatorDefault, data, kCFPropertyListMutableContainersAndLeaves, &error));
+  auto plist = cf::CFRef<CFPropertyListRef>::adopt(CFPropertyListCreateFromXMLData(
+      kCFAllocatorDefault, data, kCFPropertyListMutableContainersAndLeaves, &error));
   ASSERT_NE(plist.get(), nullptr) << TextOf(error);
-  auto uri = static_cast<CFStringRef>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(plist.get()), CFSTR(kPMPrinterURIKey)));
+  auto uri = static_cast<CFStringRef>(
+      CFDictionaryGetValue(static_cast<CFDictionaryRef>(plist.get()), CFSTR(kPMPrinterURIKey)));
   EXPECT_EQ(TextOf(uri), "lpd://192.0.2.42/queue1");
 }
 

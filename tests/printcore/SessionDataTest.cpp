@@ -112,10 +112,12 @@ TEST_F(SessionData, TicketGivenToASessionIsDisposedWithIt) {
   ASSERT_NE(ticket, 0);
   {
     SessionHolder s{PTSessionCreateEmpty()};
-    auto number = CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &ticket));
+    auto number =
+        CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &ticket));
     ASSERT_EQ(PMSessionSetDataInSession(s.session, CFSTR(kPMPrintSettingsTicketStr), number.get()), noErr);
     EXPECT_EQ(ticketOf(s.session, kPMPrintSettingsTicketStr), ticket);
-    EXPECT_EQ(PMTicketSetCFString(ticket, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRConf"), false), noErr);
+    EXPECT_EQ(PMTicketSetCFString(ticket, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRConf"), false),
+              noErr);
   }
   CFStringRef value = nullptr;
   EXPECT_EQ(PMTicketGetCFString(ticket, 0, 0, CFSTR("PrintTo"), &value), kPMInvalidTicket);

@@ -21,11 +21,14 @@ class Tickets : public LiveCountsTest {
 };
 
 TEST_F(Tickets, StringIsReadBackUnderItsKeyAndReplaced) {
-  ASSERT_EQ(PMTicketSetCFString(ticket, CFSTR("JobRouting"), CFSTR("JRUSERNAME"), CFSTR("alice"), false), noErr);
+  ASSERT_EQ(PMTicketSetCFString(ticket, CFSTR("JobRouting"), CFSTR("JRUSERNAME"), CFSTR("alice"), false),
+            noErr);
   CFStringRef value = nullptr;
   ASSERT_EQ(PMTicketGetCFString(ticket, kPMTopLevel, kPMTopLevel, CFSTR("JRUSERNAME"), &value), noErr);
   EXPECT_EQ(TextOf(value), "alice");
-  ASSERT_EQ(PMTicketSetCFString(ticket, CFSTR("JobRouting"), StringOf("JRUSERNAME").get(), CFSTR("bob"), false), noErr);
+  ASSERT_EQ(
+      PMTicketSetCFString(ticket, CFSTR("JobRouting"), StringOf("JRUSERNAME").get(), CFSTR("bob"), false),
+      noErr);
   ASSERT_EQ(PMTicketGetCFString(ticket, 0, 0, CFSTR("JRUSERNAME"), &value), noErr);
   EXPECT_EQ(TextOf(value), "bob");
 }
@@ -33,7 +36,8 @@ TEST_F(Tickets, StringIsReadBackUnderItsKeyAndReplaced) {
 TEST_F(Tickets, StoredStringIsACopyOfAMutableValue) {
   auto mutableValue = CFRef<CFMutableStringRef>::adopt(CFStringCreateMutable(kCFAllocatorDefault, 0));
   CFStringAppendCString(mutableValue.get(), "1234", kCFStringEncodingUTF8);
-  ASSERT_EQ(PMTicketSetCFString(ticket, CFSTR("JobRouting"), CFSTR("JRHOLDKEY"), mutableValue.get(), false), noErr);
+  ASSERT_EQ(PMTicketSetCFString(ticket, CFSTR("JobRouting"), CFSTR("JRHOLDKEY"), mutableValue.get(), false),
+            noErr);
   CFStringAppendCString(mutableValue.get(), "56", kCFStringEncodingUTF8);
   CFStringRef value = nullptr;
   ASSERT_EQ(PMTicketGetCFString(ticket, 0, 0, CFSTR("JRHOLDKEY"), &value), noErr);
@@ -88,15 +92,16 @@ TEST_F(Tickets, PPDDictionaryPresenceDecidesTheStatus) {
 }
 
 TEST_F(Tickets, PPDDictionarySlotIsNotAStringEntry) {
-  EXPECT_EQ(PMTicketSetCFString(ticket, CFSTR("c"), CFSTR("PrintCore.PPDDict"), CFSTR("v"), false),
-            paramErr);
+  EXPECT_EQ(PMTicketSetCFString(ticket, CFSTR("c"), CFSTR("PrintCore.PPDDict"), CFSTR("v"), false), paramErr);
   CFMutableDictionaryRef dict = nullptr;
   EXPECT_EQ(PMTicketGetPPDDict(ticket, 0, 0, &dict), noErr);
 }
 
 TEST_F(Tickets, CopyEntriesFiltersByClient) {
-  ASSERT_EQ(PMTicketSetCFString(ticket, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRConf"), false), noErr);
-  ASSERT_EQ(PMTicketSetCFString(ticket, CFSTR("JobRouting"), CFSTR("JRUSERNAME"), CFSTR("alice"), false), noErr);
+  ASSERT_EQ(PMTicketSetCFString(ticket, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRConf"), false),
+            noErr);
+  ASSERT_EQ(PMTicketSetCFString(ticket, CFSTR("JobRouting"), CFSTR("JRUSERNAME"), CFSTR("alice"), false),
+            noErr);
   ASSERT_EQ(PMTicketSetCFString(ticket, CFSTR("Other"), CFSTR("Copies"), CFSTR("2"), false), noErr);
 
   CFDictionaryRef entries = nullptr;

@@ -37,7 +37,9 @@ constexpr auto kToolTimeout = std::chrono::seconds(60);
 constexpr auto kStartTimeout = std::chrono::seconds(30);
 constexpr auto kStopTimeout = std::chrono::seconds(15);
 
-bool isExecutable(const char* path) { return access(path, X_OK) == 0; }
+bool isExecutable(const char* path) {
+  return access(path, X_OK) == 0;
+}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path);
@@ -88,7 +90,9 @@ int waitWithTimeout(pid_t pid, std::chrono::milliseconds timeout) {
 
 }  // namespace
 
-bool PrivateCupsd::installed() { return isExecutable(kCupsd) && isExecutable(kLpadmin); }
+bool PrivateCupsd::installed() {
+  return isExecutable(kCupsd) && isExecutable(kLpadmin);
+}
 
 PrivateCupsd::PrivateCupsd() : PrivateCupsd(Options{}) {}
 
@@ -136,8 +140,8 @@ bool PrivateCupsd::start(const Options& options) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<std::string> args = {kCupsd, "-f", "-c", folder_ + "/etc/cupsd.conf", "-s",
-                                   folder_ + "/etc/cups-files.conf"};
+  std::vector<std::string> args = {
+      kCupsd, "-f", "-c", folder_ + "/etc/cupsd.conf", "-s", folder_ + "/etc/cups-files.conf"};
   auto argv = cStrings(args);
   auto envStrings = environmentWithServer(socket_);
   auto envp = cStrings(envStrings);
@@ -313,7 +317,8 @@ ToolResult PrivateCupsd::run(const std::vector<std::string>& args) const {
   int open = 2;
   bool timedOut = false;
   while (open > 0) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       timedOut = true;
       break;
@@ -337,7 +342,8 @@ ToolResult PrivateCupsd::run(const std::vector<std::string>& args) const {
   for (auto& fd : fds)
     if (fd.fd >= 0) close(fd.fd);
   if (timedOut) kill(pid, SIGKILL);
-  int status = waitWithTimeout(pid, timedOut ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(kToolTimeout));
+  int status = waitWithTimeout(
+      pid, timedOut ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(kToolTimeout));
   if (timedOut) {
     result.err += "\n" + args[0] + " did not finish in time and was stopped";
     return result;

@@ -91,8 +91,8 @@ class PrivateCupsd {
 }  // namespace testsupport
 
 // Skip the current test with a clear message when no CUPS scheduler is installed.
-#define SKIP_UNLESS_CUPSD_INSTALLED()                                                    \
-  do {                                                                                   \
-    if (!::testsupport::PrivateCupsd::installed())                                      \
+#define SKIP_UNLESS_CUPSD_INSTALLED()                                                     \
+  do {                                                                                    \
+    if (!::testsupport::PrivateCupsd::installed())                                        \
       GTEST_SKIP() << "cupsd and lpadmin are not installed (packages cups, cups-client)"; \
   } while (0)

@@ -1,9 +1,8 @@
 // DiagnosticsTest.cpp - debug messages on stdout or through CFShow; dictionary dumps.
-#include "Diagnostics.h"
-
 #include <algorithm>
 #include <cstdlib>
 
+#include "Diagnostics.h"
 #include "ToolsTestSupport.h"
 #include "cfref/CFRef.h"
 
@@ -20,8 +19,10 @@ class DiagnosticsTest : public toolstest::ToolsTest {
     if (v) savedDebug_ = v;
   }
   void TearDown() override {
-    if (hadDebug_) setenv("PDEDebug", savedDebug_.c_str(), 1);
-    else unsetenv("PDEDebug");
+    if (hadDebug_)
+      setenv("PDEDebug", savedDebug_.c_str(), 1);
+    else
+      unsetenv("PDEDebug");
     ToolsTest::TearDown();
   }
   bool hadDebug_ = false;
@@ -40,7 +41,8 @@ std::pair<std::string, std::string> CaptureMessage(const char* msg, SInt32 value
 TEST_F(DiagnosticsTest, WithPDEDebugWritesALineToStdout) {
   for (const char* value : {"", "1"}) {
     setenv("PDEDebug", value, 1);
-    EXPECT_EQ(CaptureMessage("ticket loaded", 3), std::make_pair(std::string("ticket loaded (3)\n"), std::string()));
+    EXPECT_EQ(CaptureMessage("ticket loaded", 3),
+              std::make_pair(std::string("ticket loaded (3)\n"), std::string()));
     EXPECT_EQ(CaptureMessage("status", -30879).first, "status (-30879)\n");
     EXPECT_EQ(CaptureMessage(nullptr, 0).first, " (0)\n");
   }

@@ -1,6 +1,5 @@
 // KeySetInfoTest.cpp - key set records: ownership of fields, wrappers, array copies.
 #include "KeySetInfo.h"
-
 #include "ToolsTestSupport.h"
 #include "cfref/CFRef.h"
 
@@ -21,7 +20,8 @@ CFRef<CFNumberRef> MakeNumber(SInt16 value) {
 }
 
 CFRef<CFMutableArrayRef> MakeList() {
-  return CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+  return CFRef<CFMutableArrayRef>::adopt(
+      CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
 }
 
 TEST_F(KeySetInfoTest, SettingTheSameReferenceChangesNoCount) {
@@ -130,8 +130,8 @@ TEST_F(KeySetInfoTest, ArrayCopyIsIndependentOfTheOriginal) {
   KeySetInfoSetStringRef(&r.record, key.get());
   KeySetInfoSetDefaultRef(&r.record, one.get());
 
-  CFRef<CFMutableArrayRef> records = CFRef<CFMutableArrayRef>::adopt(
-      CFArrayCreateMutable(kCFAllocatorDefault, 0, &keyStructValueCallBacks));
+  CFRef<CFMutableArrayRef> records =
+      CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &keyStructValueCallBacks));
   CFArrayAppendValue(records.get(), &r.record);
   const void* copy = CFArrayGetValueAtIndex(records.get(), 0);
   ASSERT_NE(copy, nullptr);
@@ -157,8 +157,8 @@ TEST_F(KeySetInfoTest, SharedObjectsOutliveReplacementInTheOriginal) {
   KeySetInfoSetControlRef(&r.record, reinterpret_cast<ControlRef>(uintptr_t{0xC0}));
   KeySetInfoSetMenuRef(&r.record, reinterpret_cast<MenuRef>(uintptr_t{0x3E}));
 
-  CFRef<CFMutableArrayRef> records = CFRef<CFMutableArrayRef>::adopt(
-      CFArrayCreateMutable(kCFAllocatorDefault, 0, &keyStructValueCallBacks));
+  CFRef<CFMutableArrayRef> records =
+      CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &keyStructValueCallBacks));
   CFArrayAppendValue(records.get(), &r.record);
   const void* copy = CFArrayGetValueAtIndex(records.get(), 0);
 

@@ -1,9 +1,8 @@
 // PPDControlsTest.cpp - controls from PPD options: kinds, geometry of a column, menus
 // with disabled conflicting choices, titles and labels, defaults, bad input.
-#include "PPDControls.h"
-
 #include <cstring>
 
+#include "PPDControls.h"
 #include "PPDOptionLists.h"
 #include "ToolsTestSupport.h"
 #include "cfref/CFRef.h"
@@ -19,7 +18,8 @@ struct Record {
   KeySetInfo info = {};
   Record(const char* keyword, SInt16 value) {
     CFRef<CFStringRef> key = StringOf(keyword);
-    CFRef<CFNumberRef> def = CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt16Type, &value));
+    CFRef<CFNumberRef> def =
+        CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt16Type, &value));
     KeySetInfoSetStringRef(&info, key.get());
     KeySetInfoSetDefaultRef(&info, def.get());
   }
@@ -99,8 +99,8 @@ TEST_F(PPDControlsTest, PositionControlFromPaneBounds) {
   };
   const Case cases[] = {
       {{10, 40, 200, 340}, {30, 159, 50, 314}},
-      {{10, 300, 50, 100}, {30, 9, 50, 14}},  // negative width: half width 0
-      {{0, 0, 300, 401}, {20, 209, 40, 414}}, // odd width rounds toward zero
+      {{10, 300, 50, 100}, {30, 9, 50, 14}},   // negative width: half width 0
+      {{0, 0, 300, 401}, {20, 209, 40, 414}},  // odd width rounds toward zero
   };
   for (const Case& c : cases) {
     toolstest::PaneWindow w(c.pane);
@@ -122,7 +122,7 @@ TEST_F(PPDControlsTest, ColumnGeometry) {
     bool checkBox;
     int gap;  // from the previous control's bottom; first: from the start rectangle
   };
-  const Step steps[] = {{"KVStaple", true, -2}, {"ManualFeed", true, 4}, {"Duplex", false, 16},
+  const Step steps[] = {{"KVStaple", true, -2}, {"ManualFeed", true, 4},  {"Duplex", false, 16},
                         {"KVPunch", true, 18},  {"InputSlot", false, 16}, {"KVDarkness", false, 12}};
   Rect start = rect_;
   int previousBottom = start.top;
@@ -195,7 +195,7 @@ TEST_F(PPDControlsTest, MenuItemsAndDisabledConflicts) {
       {"InputSlot", {"Tray1", "Tray2", "Manual"}, {true, true, false}},
       {"PageSize", {"A4", "Letter", "Legal"}, {true, true, false}},
       {"KVFinish", {"Fold", "Bind", "Trim"}, {true, true, false}},  // pick-many
-      {"KVLone", {"Alone"}, {true}},                               // pick-many, one choice
+      {"KVLone", {"Alone"}, {true}},                                // pick-many, one choice
       {"Duplex", {"None", "DuplexNoTumble", "Short-Edge Binding"}, {true, true, true}},
   };
   for (const Case& c : cases) {

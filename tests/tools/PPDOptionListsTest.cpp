@@ -1,9 +1,8 @@
 // PPDOptionListsTest.cpp - key info lists, interface defaults, conflict marks and the
 // PPD's marks around them, keyword-pair search, UI header sets, library entries.
-#include "PPDOptionLists.h"
-
 #include <cstring>
 
+#include "PPDOptionLists.h"
 #include "ToolsTestSupport.h"
 #include "cfref/CFRef.h"
 
@@ -27,7 +26,8 @@ class PPDOptionListsTest : public toolstest::ToolsTest {
     CFRef<CFMutableArrayRef> entries =
         CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
     CFRef<CFNumberRef> def;
-    EXPECT_EQ(GetUIListFromPPD(ppd_.get(), "ignored", entries.get(), option(keyword), def.initializeInto()), noErr);
+    EXPECT_EQ(GetUIListFromPPD(ppd_.get(), "ignored", entries.get(), option(keyword), def.initializeInto()),
+              noErr);
     if (defaultValue) *defaultValue = NumberValue(def.get());
     std::vector<std::string> out;
     for (CFIndex i = 0; i < CFArrayGetCount(entries.get()); ++i) {
@@ -67,12 +67,22 @@ TEST_F(PPDOptionListsTest, ListsChoicesInOrderWithDefaults) {
     SInt16 defaultValue;
   };
   const Case cases[] = {
-      {"Duplex", {"None/Off/ConflictFalse", "DuplexNoTumble/Long Edge/ConflictFalse", "DuplexTumble/Short Edge/ConflictFalse"}, 2},
+      {"Duplex",
+       {"None/Off/ConflictFalse", "DuplexNoTumble/Long Edge/ConflictFalse",
+        "DuplexTumble/Short Edge/ConflictFalse"},
+       2},
       // Manual feed conflicts with the marked two-sided default.
-      {"InputSlot", {"Tray1/Tray 1/ConflictFalse", "Tray2/Tray 2/ConflictFalse", "Manual/Manual Feed/ConflictTrue"}, 1},
+      {"InputSlot",
+       {"Tray1/Tray 1/ConflictFalse", "Tray2/Tray 2/ConflictFalse", "Manual/Manual Feed/ConflictTrue"},
+       1},
       // Legal conflicts with the marked staple default.
-      {"PageSize", {"A4/A4/ConflictFalse", "Letter/US Letter/ConflictFalse", "Legal/US Legal/ConflictTrue"}, 1},
-      {"KVDarkness", {"-1/Lighter/ConflictFalse", "0/Normal/ConflictFalse", "+1/Darker/ConflictFalse", "Normal2/Also Normal/ConflictFalse"}, 1},
+      {"PageSize",
+       {"A4/A4/ConflictFalse", "Letter/US Letter/ConflictFalse", "Legal/US Legal/ConflictTrue"},
+       1},
+      {"KVDarkness",
+       {"-1/Lighter/ConflictFalse", "0/Normal/ConflictFalse", "+1/Darker/ConflictFalse",
+        "Normal2/Also Normal/ConflictFalse"},
+       1},
       {"KVFinish", {"Fold/Fold/ConflictFalse", "Bind/Bind/ConflictFalse", "Trim/Trim/ConflictTrue"}, 1},
       {"KVSingle", {"Only/The Only One/ConflictFalse"}, 1},
       // Boolean: 1 for a default of "True" or "On", else 0, whatever the choices' order
@@ -130,7 +140,8 @@ TEST_F(PPDOptionListsTest, NullPPDListsWithoutConflicts) {
   CFRef<CFMutableArrayRef> entries =
       CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
   CFRef<CFNumberRef> def;
-  EXPECT_EQ(GetUIListFromPPD(nullptr, nullptr, entries.get(), option("InputSlot"), def.initializeInto()), noErr);
+  EXPECT_EQ(GetUIListFromPPD(nullptr, nullptr, entries.get(), option("InputSlot"), def.initializeInto()),
+            noErr);
   ASSERT_EQ(CFArrayGetCount(entries.get()), 3);
   CFArrayRef manual = static_cast<CFArrayRef>(CFArrayGetValueAtIndex(entries.get(), 2));
   EXPECT_EQ(TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(manual, 3))), "ConflictFalse");
@@ -215,7 +226,8 @@ TEST_F(PPDOptionListsTest, ConflictAnswers) {
 TEST_F(PPDOptionListsTest, OptionIterationSurvivesConflictTests) {
   ppd_option_t* duplex = option("Duplex");
   std::vector<std::string> walked;
-  for (ppd_option_t* o = ppdFirstOption(ppd_.get()); o && walked.size() < 100; o = ppdNextOption(ppd_.get())) {
+  for (ppd_option_t* o = ppdFirstOption(ppd_.get()); o && walked.size() < 100;
+       o = ppdNextOption(ppd_.get())) {
     walked.push_back(o->keyword);
     IsPPDChoiceConflicted(ppd_.get(), "InputSlot", "Manual");
     CFRef<CFMutableArrayRef> entries =
@@ -239,7 +251,9 @@ TEST_F(PPDOptionListsTest, FindsKeywordPairs) {
   EXPECT_EQ(FindPPDKeyPairsMatch(entries.get(), CFSTR("Duplex"), CFSTR("None")), -1);
 
   CFArrayAppendValue(entries.get(), CFSTR("not an entry"));
-  for (auto [main, choice] : {std::pair{"Duplex", "None"}, {"InputSlot", "Tray1"}, {"Duplex", "DuplexTumble"},
+  for (auto [main, choice] : {std::pair{"Duplex", "None"},
+                              {"InputSlot", "Tray1"},
+                              {"Duplex", "DuplexTumble"},
                               {"InputSlot", "Tray1"}}) {
     CFRef<CFArrayRef> e = CFRef<CFArrayRef>::adopt(MakeEntry(main, choice));
     CFArrayAppendValue(entries.get(), e.get());
@@ -253,9 +267,9 @@ TEST_F(PPDOptionListsTest, FindsKeywordPairs) {
       {CFSTR("Duplex"), CFSTR("None"), 1},
       {CFSTR("InputSlot"), CFSTR("Tray1"), 2},  // the lower of two equal pairs
       {CFSTR("Duplex"), CFSTR("DuplexTumble"), 3},
-      {CFSTR("duplex"), CFSTR("None"), -1},     // letter case counts
+      {CFSTR("duplex"), CFSTR("None"), -1},  // letter case counts
       {CFSTR("Duplex"), CFSTR("none"), -1},
-      {CFSTR("Duplex"), CFSTR("Tray1"), -1},    // each half must match the same entry
+      {CFSTR("Duplex"), CFSTR("Tray1"), -1},  // each half must match the same entry
       {nullptr, CFSTR("None"), -1},
       {CFSTR("Duplex"), nullptr, -1},
   };
@@ -302,7 +316,9 @@ TEST_F(PPDOptionListsTest, EntriesFromLibraryIndices) {
   };
   for (const Case& c : cases) {
     CFRef<CFArrayRef> entry;
-    EXPECT_EQ(PPDIndexToKeywordInfoArray(context, c.main, c.option, nullptr, c.forbidden, entry.initializeInto()), noErr);
+    EXPECT_EQ(
+        PPDIndexToKeywordInfoArray(context, c.main, c.option, nullptr, c.forbidden, entry.initializeInto()),
+        noErr);
     ASSERT_TRUE(entry);
     Strings got;
     for (CFIndex i = 0; i < CFArrayGetCount(entry.get()); ++i)
@@ -327,7 +343,8 @@ TEST_F(PPDOptionListsTest, EachAllocationFailingInTurn) {
     CFRef<CFNumberRef> def;
     PTResetAllocationCount();
     PTFailAllocationAfter(n);
-    EXPECT_EQ(GetUIListFromPPD(ppd_.get(), nullptr, entries.get(), option("InputSlot"), def.initializeInto()), noErr);
+    EXPECT_EQ(GetUIListFromPPD(ppd_.get(), nullptr, entries.get(), option("InputSlot"), def.initializeInto()),
+              noErr);
     CFIndex made = PTGetAllocationCount();
     PTFailAllocationAfter(0);
     EXPECT_EQ(toolstest::MarkState(ppd_.get()), before);

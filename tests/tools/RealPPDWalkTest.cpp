@@ -57,7 +57,8 @@ bool OracleConflicted(ppd_file_t* oracle, ppd_option_t* option, const char* choi
 
 SInt16 ExpectedDefault(const ppd_option_t* o) {
   if (o->num_choices == 0) return 1;
-  if (o->ui == PPD_UI_BOOLEAN) return (!std::strcmp(o->defchoice, "True") || !std::strcmp(o->defchoice, "On")) ? 1 : 0;
+  if (o->ui == PPD_UI_BOOLEAN)
+    return (!std::strcmp(o->defchoice, "True") || !std::strcmp(o->defchoice, "On")) ? 1 : 0;
   SInt16 value = 1;
   for (int i = 0; i < o->num_choices; ++i)
     if (!std::strcmp(o->defchoice, o->choices[i].choice)) value = static_cast<SInt16>(i + 1);
@@ -112,7 +113,8 @@ TEST_P(RealPPDWalk, EveryOption) {
     SCOPED_TRACE(o->keyword);
     std::vector<bool> expected;
     for (int i = 0; i < o->num_choices; ++i)
-      expected.push_back(OracleConflicted(oracle.get(), oracleOptions[k], oracleOptions[k]->choices[i].choice));
+      expected.push_back(
+          OracleConflicted(oracle.get(), oracleOptions[k], oracleOptions[k]->choices[i].choice));
     conflicting += static_cast<size_t>(std::count(expected.begin(), expected.end(), true));
 
     // The list: every choice in PPD order, texts, conflict marks, the default.
@@ -125,7 +127,8 @@ TEST_P(RealPPDWalk, EveryOption) {
       EXPECT_EQ(EntryText(entries.get(), i, 0), o->keyword);
       EXPECT_EQ(EntryText(entries.get(), i, 1), o->choices[i].choice);
       EXPECT_EQ(EntryText(entries.get(), i, 2), o->choices[i].text);
-      EXPECT_EQ(EntryText(entries.get(), i, 3), expected[i] ? "ConflictTrue" : "ConflictFalse") << o->choices[i].choice;
+      EXPECT_EQ(EntryText(entries.get(), i, 3), expected[i] ? "ConflictTrue" : "ConflictFalse")
+          << o->choices[i].choice;
     }
     SInt16 value = -99;
     CFNumberGetValue(def.get(), kCFNumberSInt16Type, &value);
@@ -139,8 +142,8 @@ TEST_P(RealPPDWalk, EveryOption) {
     KeySetInfoSetDefaultRef(&record, def.get());
     Rect before = rect;
     SInt16 lastBefore = last;
-    EXPECT_EQ(CreateControlFromContext(ppd.get(), &rect, toolstest::TestBundle(), &last, window.pane(), &record,
-                                       static_cast<SInt32>(1000 + 2 * k)),
+    EXPECT_EQ(CreateControlFromContext(ppd.get(), &rect, toolstest::TestBundle(), &last, window.pane(),
+                                       &record, static_cast<SInt32>(1000 + 2 * k)),
               noErr);
     ControlRef control = KeySetInfoGetControlRef(&record);
     bool none = o->num_choices == 0 || (o->ui == PPD_UI_PICKONE && o->num_choices == 1);
@@ -170,7 +173,8 @@ TEST_P(RealPPDWalk, EveryOption) {
         ASSERT_NE(menu, nullptr);
         ASSERT_EQ(CountMenuItems(menu), o->num_choices);
         for (int i = 0; i < o->num_choices; ++i)
-          EXPECT_EQ(!IsMenuItemEnabled(menu, static_cast<MenuItemIndex>(i + 1)), expected[i]) << o->choices[i].choice;
+          EXPECT_EQ(!IsMenuItemEnabled(menu, static_cast<MenuItemIndex>(i + 1)), expected[i])
+              << o->choices[i].choice;
         // The label is the pane's newest subcontrol.
         UInt16 count = 0;
         CountSubControls(window.pane(), &count);
@@ -188,8 +192,8 @@ TEST_P(RealPPDWalk, EveryOption) {
     ASSERT_EQ(toolstest::MarkState(ppd.get()), marks) << "marks changed by making the control";
   }
   EXPECT_GT(made, 0u);
-  std::printf("%s: %zu options, %d constraints, %zu controls, %zu conflicting choices\n", name.c_str(), options.size(),
-              ppd->num_consts, made, conflicting);
+  std::printf("%s: %zu options, %d constraints, %zu controls, %zu conflicting choices\n", name.c_str(),
+              options.size(), ppd->num_consts, made, conflicting);
 }
 
 std::string TestName(const ::testing::TestParamInfo<const char*>& info) {
@@ -210,7 +214,8 @@ namespace {
 // A name that a future package drops gives a reason to skip, not a file.
 TEST(RealPPDSource, MissingNamesGiveAReason) {
   toolstest::TempDir dir;
-  for (const char* name : {"openprinting-ppds:0/ppd/openprinting/NoSuchVendor/none.ppd", "/usr/share/ppd/none/none.ppd"}) {
+  for (const char* name :
+       {"openprinting-ppds:0/ppd/openprinting/NoSuchVendor/none.ppd", "/usr/share/ppd/none/none.ppd"}) {
     toolstest::RealPPD real = toolstest::FetchRealPPD(name, dir);
     EXPECT_TRUE(real.path.empty()) << name;
     EXPECT_FALSE(real.missing.empty()) << name;

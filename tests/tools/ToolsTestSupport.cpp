@@ -57,7 +57,9 @@ PPDPtr OpenPPD(const std::string& path) {
   return ppd;
 }
 
-std::string ToolkitPPDPath() { return std::string(TEST_FIXTURES_DIR) + "/tools/Toolkit.ppd"; }
+std::string ToolkitPPDPath() {
+  return std::string(TEST_FIXTURES_DIR) + "/tools/Toolkit.ppd";
+}
 
 std::vector<ppd_option_t*> AllOptions(ppd_file_t* ppd) {
   std::vector<ppd_option_t*> options;
@@ -65,7 +67,8 @@ std::vector<ppd_option_t*> AllOptions(ppd_file_t* ppd) {
     ppd_group_t& group = ppd->groups[g];
     for (int o = 0; o < group.num_options; ++o) options.push_back(&group.options[o]);
     for (int s = 0; s < group.num_subgroups; ++s)
-      for (int o = 0; o < group.subgroups[s].num_options; ++o) options.push_back(&group.subgroups[s].options[o]);
+      for (int o = 0; o < group.subgroups[s].num_options; ++o)
+        options.push_back(&group.subgroups[s].options[o]);
   }
   return options;
 }
@@ -150,7 +153,9 @@ OutputCapture::OutputCapture(int fd) : fd_(fd) {
   close(out);
 }
 
-OutputCapture::~OutputCapture() { finish(); }
+OutputCapture::~OutputCapture() {
+  finish();
+}
 
 std::string OutputCapture::finish() {
   if (done_) return {};

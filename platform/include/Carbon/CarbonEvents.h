@@ -18,7 +18,8 @@ typedef struct OpaqueEventHandlerRef* EventHandlerRef;
 typedef struct OpaqueEventHandlerCallRef* EventHandlerCallRef;
 typedef struct OpaqueEventTargetRef* EventTargetRef;
 
-typedef OSStatus (*EventHandlerProcPtr)(EventHandlerCallRef inHandlerCallRef, EventRef inEvent, void* inUserData);
+typedef OSStatus (*EventHandlerProcPtr)(EventHandlerCallRef inHandlerCallRef, EventRef inEvent,
+                                        void* inUserData);
 /* A handler routine, made by NewEventHandlerUPP and given back with DisposeEventHandlerUPP. */
 typedef struct OpaqueEventHandlerUPP* EventHandlerUPP;
 
@@ -32,8 +33,18 @@ typedef struct EventTypeSpec {
   UInt32 eventKind;
 } EventTypeSpec;
 
-enum { eventNotHandledErr = -9874, eventParameterNotFoundErr = -9870, eventInternalErr = -9868, errAEBufferTooSmall = -1741 };
-enum { kEventClassControl = 'cntl', kEventClassCommand = 'cmds', kEventClassKeyboard = 'keyb', kEventClassWindow = 'wind' };
+enum {
+  eventNotHandledErr = -9874,
+  eventParameterNotFoundErr = -9870,
+  eventInternalErr = -9868,
+  errAEBufferTooSmall = -1741
+};
+enum {
+  kEventClassControl = 'cntl',
+  kEventClassCommand = 'cmds',
+  kEventClassKeyboard = 'keyb',
+  kEventClassWindow = 'wind'
+};
 enum { kEventControlHit = 1, kEventCommandProcess = 1 };
 enum {
   kEventParamDirectObject = '----',
@@ -47,7 +58,14 @@ enum {
 };
 
 /* Commands carried by 'cmds' events as the direct object (type 'hcmd'). */
-enum { kHICommandCut = 'cut ', kHICommandCopy = 'copy', kHICommandPaste = 'past', kHICommandSelectAll = 'sall', kHICommandOK = 'ok  ', kHICommandCancel = 'not!' };
+enum {
+  kHICommandCut = 'cut ',
+  kHICommandCopy = 'copy',
+  kHICommandPaste = 'past',
+  kHICommandSelectAll = 'sall',
+  kHICommandOK = 'ok  ',
+  kHICommandCancel = 'not!'
+};
 typedef struct HICommand {
   UInt32 attributes;
   UInt32 commandID;
@@ -65,21 +83,27 @@ CF_EXPORT EventTargetRef GetWindowEventTarget(WindowRef inWindow);
 CF_EXPORT EventTargetRef GetApplicationEventTarget(void);
 
 /* outRef may be null. The installation ends with RemoveEventHandler or with its target. */
-CF_EXPORT OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, ItemCount inNumTypes, const EventTypeSpec* inList, void* inUserData, EventHandlerRef* outRef);
+CF_EXPORT OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler,
+                                       ItemCount inNumTypes, const EventTypeSpec* inList, void* inUserData,
+                                       EventHandlerRef* outRef);
 CF_EXPORT OSStatus RemoveEventHandler(EventHandlerRef inHandlerRef);
 /* Runs the rest of the chain for the event that inCallRef's handler is handling. */
 CF_EXPORT OSStatus CallNextEventHandler(EventHandlerCallRef inCallRef, EventRef inEvent);
 
-CF_EXPORT OSStatus CreateEvent(CFAllocatorRef inAllocator, UInt32 inClassID, UInt32 inKind, EventTime inWhen, EventAttributes inAttributes, EventRef* outEvent);
+CF_EXPORT OSStatus CreateEvent(CFAllocatorRef inAllocator, UInt32 inClassID, UInt32 inKind, EventTime inWhen,
+                               EventAttributes inAttributes, EventRef* outEvent);
 CF_EXPORT EventRef RetainEvent(EventRef inEvent);
 CF_EXPORT void ReleaseEvent(EventRef inEvent);
 CF_EXPORT UInt32 GetEventClass(EventRef inEvent);
 CF_EXPORT UInt32 GetEventKind(EventRef inEvent);
-CF_EXPORT OSStatus SetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inType, ByteCount inSize, const void* inDataPtr);
+CF_EXPORT OSStatus SetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inType,
+                                     ByteCount inSize, const void* inDataPtr);
 /* eventParameterNotFoundErr when absent or of another type (typeWildCard takes any); the
  * bytes are copied when they fit inBufferSize, else errAEBufferTooSmall. outActualType,
  * outActualSize and outData may be null. */
-CF_EXPORT OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inDesiredType, EventParamType* outActualType, ByteCount inBufferSize, ByteCount* outActualSize, void* outData);
+CF_EXPORT OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inDesiredType,
+                                     EventParamType* outActualType, ByteCount inBufferSize,
+                                     ByteCount* outActualSize, void* outData);
 /* Sends to inTarget and up the chain described above. */
 CF_EXPORT OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget);
 /* Sends a 'cmds' kind 1 event to the window's focused control (or the window when none);

@@ -15,22 +15,32 @@ typedef SInt16 ControlPartCode;
 typedef ControlPartCode ControlFocusPart;
 typedef SInt16 ControlKeyFilterResult;
 enum { kControlKeyFilterBlockKey = 0, kControlKeyFilterPassKey = 1 };
-enum { kControlNoPart = 0, kControlFocusNoPart = 0, kControlMenuPart = 2, kControlEditTextPart = 5, kControlButtonPart = 10, kControlCheckBoxPart = 11, kControlRadioButtonPart = 12 };
+enum {
+  kControlNoPart = 0,
+  kControlFocusNoPart = 0,
+  kControlMenuPart = 2,
+  kControlEditTextPart = 5,
+  kControlButtonPart = 10,
+  kControlCheckBoxPart = 11,
+  kControlRadioButtonPart = 12
+};
 enum { kControlCheckBoxUncheckedValue = 0, kControlCheckBoxCheckedValue = 1, kControlCheckBoxMixedValue = 2 };
 
 /* Key filter: judges one key before the focused edit field applies it. */
-typedef ControlKeyFilterResult (*ControlKeyFilterProcPtr)(ControlRef theControl, SInt16* keyCode, SInt16* charCode, EventModifiers* modifiers);
+typedef ControlKeyFilterResult (*ControlKeyFilterProcPtr)(ControlRef theControl, SInt16* keyCode,
+                                                          SInt16* charCode, EventModifiers* modifiers);
 typedef ControlKeyFilterProcPtr ControlKeyFilterUPP;
 
 /* Control data tags. Sizes are those of the data: a CFStringRef or a procedure pointer
  * takes sizeof(void*) bytes. */
 enum {
-  kControlEditTextCFStringTag = 'cfst',      /* CFStringRef: the text (masked for password fields); Get gives a new string */
+  kControlEditTextCFStringTag =
+      'cfst', /* CFStringRef: the text (masked for password fields); Get gives a new string */
   kControlStaticTextCFStringTag = 'cfst',
   kControlEditTextPasswordCFStringTag = 'pwcf', /* CFStringRef: a password field's clear text */
-  kControlEditTextKeyFilterTag = 'fltr',     /* ControlKeyFilterUPP */
-  kControlEditTextSelectionTag = 'sele',     /* ControlEditTextSelectionRec */
-  kControlFontStyleTag = 'font'              /* ControlFontStyleRec */
+  kControlEditTextKeyFilterTag = 'fltr',        /* ControlKeyFilterUPP */
+  kControlEditTextSelectionTag = 'sele',        /* ControlEditTextSelectionRec */
+  kControlFontStyleTag = 'font'                 /* ControlFontStyleRec */
 };
 
 typedef struct {
@@ -38,7 +48,12 @@ typedef struct {
   SInt16 selEnd;
 } ControlEditTextSelectionRec;
 
-enum { kControlUseFontMask = 0x0001, kControlUseFaceMask = 0x0002, kControlUseSizeMask = 0x0004, kControlUseJustMask = 0x0040 };
+enum {
+  kControlUseFontMask = 0x0001,
+  kControlUseFaceMask = 0x0002,
+  kControlUseSizeMask = 0x0004,
+  kControlUseJustMask = 0x0040
+};
 enum { teFlushDefault = 0, teCenter = 1, teFlushRight = -1, teFlushLeft = -2 };
 
 typedef struct ControlFontStyleRec {
@@ -73,7 +88,13 @@ enum {
 /* NewControl procIDs. */
 enum { pushButProc = 0, checkBoxProc = 1, radioButProc = 2, kControlCheckBoxProc = 3 };
 
-enum { errControlDoesntSupportFocus = -30729, errInvalidPartCode = -30739, errDataNotSupported = -30741, errControlIsNotEmbedder = -30590, errNeedsCompositedWindow = -30596 };
+enum {
+  errControlDoesntSupportFocus = -30729,
+  errInvalidPartCode = -30739,
+  errDataNotSupported = -30741,
+  errControlIsNotEmbedder = -30590,
+  errNeedsCompositedWindow = -30596
+};
 enum { errUnknownControl = -30584, controlHandleInvalidErr = -30599 };
 /* errDataSizeMismatch: control data of another size than the tag's; errCantEmbedIntoSelf:
  * a container inside the control; errCantEmbedRoot: the root control moved. */
@@ -83,7 +104,8 @@ enum { errDataSizeMismatch = -30591, errCantEmbedIntoSelf = -30594, errCantEmbed
 typedef UInt32 WindowClass;
 typedef UInt32 WindowAttributes;
 enum { kDocumentWindowClass = 6, kMovableModalWindowClass = 4 };
-CF_EXPORT OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, const Rect* contentBounds, WindowRef* outWindow);
+CF_EXPORT OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes,
+                                   const Rect* contentBounds, WindowRef* outWindow);
 /* Disposes of the window's controls and handlers too. */
 CF_EXPORT void DisposeWindow(WindowRef window);
 CF_EXPORT OSErr GetRootControl(WindowRef inWindow, ControlRef* outControl);
@@ -95,15 +117,27 @@ CF_EXPORT OSErr ClearKeyboardFocus(WindowRef inWindow);
 
 /* Creation. */
 CF_EXPORT ControlRef GetNewControl(SInt16 resourceID, WindowRef owningWindow);
-CF_EXPORT ControlRef NewControl(WindowRef owningWindow, const Rect* boundsRect, ConstStr255Param controlTitle, Boolean initiallyVisible, SInt16 initialValue, SInt16 minimumValue, SInt16 maximumValue, SInt16 procID, SInt32 controlReference);
-CF_EXPORT OSStatus CreateUserPaneControl(WindowRef window, const Rect* boundsRect, UInt32 features, ControlRef* outControl);
-CF_EXPORT OSStatus CreatePushButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title, ControlRef* outControl);
-CF_EXPORT OSStatus CreateCheckBoxControl(WindowRef window, const Rect* boundsRect, CFStringRef title, SInt32 initialValue, Boolean autoToggle, ControlRef* outControl);
+CF_EXPORT ControlRef NewControl(WindowRef owningWindow, const Rect* boundsRect, ConstStr255Param controlTitle,
+                                Boolean initiallyVisible, SInt16 initialValue, SInt16 minimumValue,
+                                SInt16 maximumValue, SInt16 procID, SInt32 controlReference);
+CF_EXPORT OSStatus CreateUserPaneControl(WindowRef window, const Rect* boundsRect, UInt32 features,
+                                         ControlRef* outControl);
+CF_EXPORT OSStatus CreatePushButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
+                                           ControlRef* outControl);
+CF_EXPORT OSStatus CreateCheckBoxControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
+                                         SInt32 initialValue, Boolean autoToggle, ControlRef* outControl);
 CF_EXPORT OSStatus CreateRadioGroupControl(WindowRef window, const Rect* boundsRect, ControlRef* outControl);
-CF_EXPORT OSStatus CreateRadioButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title, SInt32 initialValue, Boolean autoToggle, ControlRef* outControl);
-CF_EXPORT OSStatus CreateStaticTextControl(WindowRef window, const Rect* boundsRect, CFStringRef text, const ControlFontStyleRec* style, ControlRef* outControl);
-CF_EXPORT OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* boundsRect, CFStringRef text, Boolean isPassword, const ControlFontStyleRec* style, ControlRef* outControl);
-CF_EXPORT OSStatus CreatePopupButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title, SInt16 menuID, Boolean variableWidth, SInt16 titleWidth, SInt16 titleJustification, Style titleStyle, ControlRef* outControl);
+CF_EXPORT OSStatus CreateRadioButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
+                                            SInt32 initialValue, Boolean autoToggle, ControlRef* outControl);
+CF_EXPORT OSStatus CreateStaticTextControl(WindowRef window, const Rect* boundsRect, CFStringRef text,
+                                           const ControlFontStyleRec* style, ControlRef* outControl);
+CF_EXPORT OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* boundsRect, CFStringRef text,
+                                                Boolean isPassword, const ControlFontStyleRec* style,
+                                                ControlRef* outControl);
+CF_EXPORT OSStatus CreatePopupButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
+                                            SInt16 menuID, Boolean variableWidth, SInt16 titleWidth,
+                                            SInt16 titleJustification, Style titleStyle,
+                                            ControlRef* outControl);
 
 /* Hierarchy. A control belongs to its window until disposed of; DisposeControl also
  * disposes of what it embeds and removes their installed handlers. */
@@ -147,9 +181,12 @@ CF_EXPORT OSStatus CopyControlTitleAsCFString(ControlRef inControl, CFStringRef*
  * controlHandleInvalidErr, a tag the control lacks errDataNotSupported, a size other than
  * the tag's errDataSizeMismatch. Get: outActualSize may be null. Set: a null key filter
  * removes the filter; a text must be a CFString. */
-CF_EXPORT OSErr GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inBufferSize, void* inBuffer, Size* outActualSize);
-CF_EXPORT OSErr SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inSize, const void* inData);
-CF_EXPORT OSErr GetControlDataSize(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size* outMaxSize);
+CF_EXPORT OSErr GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName,
+                               Size inBufferSize, void* inBuffer, Size* outActualSize);
+CF_EXPORT OSErr SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inSize,
+                               const void* inData);
+CF_EXPORT OSErr GetControlDataSize(ControlRef inControl, ControlPartCode inPart, ResType inTagName,
+                                   Size* outMaxSize);
 
 /* Popup menus: the popup takes over the caller's menu reference and disposes of the
  * menu with itself. */
@@ -166,8 +203,10 @@ CF_EXPORT MenuRef GetControlPopupMenuHandle(ControlRef inControl);
  * kControlNoPart; its result is noErr or controlHandleInvalidErr. HandleControlKey answers
  * kControlEditTextPart when the field applied the key, kControlNoPart when the filter
  * blocked it or the control is not an enabled, visible edit field. */
-CF_EXPORT OSStatus HIViewSimulateClick(ControlRef inControl, ControlPartCode inPartToClick, UInt32 inModifiers, ControlPartCode* outPartClicked);
-CF_EXPORT ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 inCharCode, EventModifiers inModifiers);
+CF_EXPORT OSStatus HIViewSimulateClick(ControlRef inControl, ControlPartCode inPartToClick,
+                                       UInt32 inModifiers, ControlPartCode* outPartClicked);
+CF_EXPORT ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 inCharCode,
+                                           EventModifiers inModifiers);
 
 CF_EXTERN_C_END
 

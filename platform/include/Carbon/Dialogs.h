@@ -32,9 +32,11 @@ typedef struct AlertStdCFStringAlertParamRec {
 
 /* 'CreateStandardAlert()' - An alert holding its own references to the texts; param null
  * means one default button. */
-CF_EXPORT OSStatus CreateStandardAlert(AlertType alertType, CFStringRef error, CFStringRef explanation, const AlertStdCFStringAlertParamRec* param, DialogRef* outAlert);
+CF_EXPORT OSStatus CreateStandardAlert(AlertType alertType, CFStringRef error, CFStringRef explanation,
+                                       const AlertStdCFStringAlertParamRec* param, DialogRef* outAlert);
 /* 'RunStandardAlert()' - Shows the alert modally until dismissed, then disposes of it. */
-CF_EXPORT OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP filterProc, DialogItemIndex* outItemHit);
+CF_EXPORT OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP filterProc,
+                                    DialogItemIndex* outItemHit);
 /* 'DisposeDialog()' - Give back an alert that was not run. */
 CF_EXPORT void DisposeDialog(DialogRef theDialog);
 CF_EXPORT void SysBeep(short duration);

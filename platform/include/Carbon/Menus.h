@@ -22,7 +22,9 @@ CF_EXPORT OSStatus RetainMenu(MenuRef inMenu);
 CF_EXPORT OSStatus ReleaseMenu(MenuRef inMenu);
 CF_EXPORT void DisposeMenu(MenuRef theMenu);
 CF_EXPORT MenuID GetMenuID(MenuRef menu);
-CF_EXPORT OSStatus AppendMenuItemTextWithCFString(MenuRef inMenu, CFStringRef inString, MenuItemAttributes inAttributes, MenuCommand inCommandID, MenuItemIndex* outNewItem);
+CF_EXPORT OSStatus AppendMenuItemTextWithCFString(MenuRef inMenu, CFStringRef inString,
+                                                  MenuItemAttributes inAttributes, MenuCommand inCommandID,
+                                                  MenuItemIndex* outNewItem);
 CF_EXPORT UInt16 CountMenuItems(MenuRef theMenu);
 CF_EXPORT void DisableMenuItem(MenuRef theMenu, MenuItemIndex item);
 CF_EXPORT void EnableMenuItem(MenuRef theMenu, MenuItemIndex item);

@@ -10,11 +10,18 @@
 
 CF_EXTERN_C_BEGIN
 
-enum { resFNotFound = -193, resNotFound = -192, mapReadErr = -199, kResFileNotOpened = -1, kSystemResFile = 0 };
+enum {
+  resFNotFound = -193,
+  resNotFound = -192,
+  mapReadErr = -199,
+  kResFileNotOpened = -1,
+  kSystemResFile = 0
+};
 
 /* 'CurResFile()' - Reference number of the current resource file (0, the system file, at start). */
 CF_EXPORT SInt16 CurResFile(void);
-/* 'UseResFile()' - Make refNum current; an unknown number sets ResError to resFNotFound and changes nothing. */
+/* 'UseResFile()' - Make refNum current; an unknown number sets ResError to resFNotFound and changes nothing.
+ */
 CF_EXPORT void UseResFile(SInt16 refNum);
 /* 'ResError()' - Status of the last resource call. */
 CF_EXPORT OSErr ResError(void);

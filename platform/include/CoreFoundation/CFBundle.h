@@ -45,7 +45,8 @@ CF_EXPORT void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRe
  * default table "Localizable") in the first of the host's preferred languages that the
  * bundle has, the development language last; value (or key when value is null) when no
  * table has it. New string. */
-CF_EXPORT CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFStringRef value, CFStringRef tableName);
+CF_EXPORT CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFStringRef value,
+                                                  CFStringRef tableName);
 #define CFCopyLocalizedStringFromTableInBundle(key, tbl, bundle, comment) \
   CFBundleCopyLocalizedString((bundle), (key), (key), (tbl))
 

@@ -15,10 +15,10 @@ typedef CFUUIDBytes REFIID;
 #define S_OK ((HRESULT)0)
 #define E_NOINTERFACE ((HRESULT)0x80000004)
 
-#define IUNKNOWN_C_GUTS                                                   \
-  void* _reserved;                                                        \
-  HRESULT (*QueryInterface)(void* thisPointer, REFIID iid, LPVOID* ppv);  \
-  ULONG (*AddRef)(void* thisPointer);                                     \
+#define IUNKNOWN_C_GUTS                                                  \
+  void* _reserved;                                                       \
+  HRESULT (*QueryInterface)(void* thisPointer, REFIID iid, LPVOID* ppv); \
+  ULONG (*AddRef)(void* thisPointer);                                    \
   ULONG (*Release)(void* thisPointer)
 
 typedef struct IUnknownVTbl {
@@ -26,7 +26,7 @@ typedef struct IUnknownVTbl {
 } IUnknownVTbl;
 
 /* 00000000-0000-0000-C000-000000000046 */
-#define IUnknownUUID                                                                                       \
+#define IUnknownUUID                                                                                        \
   CFUUIDGetConstantUUIDWithBytes(kCFAllocatorSystemDefault, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, \
                                  0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46)
 

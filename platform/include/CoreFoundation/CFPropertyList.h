@@ -27,7 +27,9 @@ CF_EXPORT CFAbsoluteTime CFDateGetAbsoluteTime(CFDateRef theDate);
 
 /* 'CFPropertyListCreateFromXMLData()' - Parse XML; null on failure, with a new error string
  * through errorString (when not null). */
-CF_EXPORT CFPropertyListRef CFPropertyListCreateFromXMLData(CFAllocatorRef allocator, CFDataRef xmlData, CFOptionFlags mutabilityOption, CFStringRef* errorString);
+CF_EXPORT CFPropertyListRef CFPropertyListCreateFromXMLData(CFAllocatorRef allocator, CFDataRef xmlData,
+                                                            CFOptionFlags mutabilityOption,
+                                                            CFStringRef* errorString);
 /* 'CFPropertyListCreateXMLData()' - Serialise to XML; null when propertyList holds a non-plist type. */
 CF_EXPORT CFDataRef CFPropertyListCreateXMLData(CFAllocatorRef allocator, CFPropertyListRef propertyList);
 

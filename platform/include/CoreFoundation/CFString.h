@@ -4,9 +4,8 @@
 #ifndef PLATFORM_CFSTRING_H
 #define PLATFORM_CFSTRING_H
 
-#include <stdarg.h>
-
 #include <CoreFoundation/CFBase.h>
+#include <stdarg.h>
 
 CF_EXTERN_C_BEGIN
 
@@ -42,20 +41,27 @@ CF_EXPORT CFTypeID CFStringGetTypeID(void);
 
 /* Creation: each returns a new string that the caller releases, or null when an argument
  * is null or bad, the bytes do not convert, or memory runs out. */
-CF_EXPORT CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr, CFStringEncoding encoding);
-CF_EXPORT CFStringRef CFStringCreateWithPascalString(CFAllocatorRef alloc, ConstStr255Param pStr, CFStringEncoding encoding);
-CF_EXPORT CFStringRef CFStringCreateWithCharacters(CFAllocatorRef alloc, const UniChar* chars, CFIndex numChars);
+CF_EXPORT CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr,
+                                                CFStringEncoding encoding);
+CF_EXPORT CFStringRef CFStringCreateWithPascalString(CFAllocatorRef alloc, ConstStr255Param pStr,
+                                                     CFStringEncoding encoding);
+CF_EXPORT CFStringRef CFStringCreateWithCharacters(CFAllocatorRef alloc, const UniChar* chars,
+                                                   CFIndex numChars);
 /* isExternalRepresentation: a leading byte-order mark is read as such, not kept. */
-CF_EXPORT CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes, CFStringEncoding encoding, Boolean isExternalRepresentation);
+CF_EXPORT CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,
+                                              CFStringEncoding encoding, Boolean isExternalRepresentation);
 CF_EXPORT CFStringRef CFStringCreateCopy(CFAllocatorRef alloc, CFStringRef theString);
 /* %@ (an object's description), %d %i %u %x %X %o %c %C %s %S %p %f %e %g, %%, flags, width,
  * precision, length modifiers and positions (%2$@). Null for a malformed format (an unknown
  * conversion such as %n, a '*' width, a bad position): then no argument is read. */
-CF_EXPORT CFStringRef CFStringCreateWithFormat(CFAllocatorRef alloc, CFTypeRef formatOptions, CFStringRef format, ...);
-CF_EXPORT CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef alloc, CFTypeRef formatOptions, CFStringRef format, va_list arguments);
+CF_EXPORT CFStringRef CFStringCreateWithFormat(CFAllocatorRef alloc, CFTypeRef formatOptions,
+                                               CFStringRef format, ...);
+CF_EXPORT CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef alloc, CFTypeRef formatOptions,
+                                                           CFStringRef format, va_list arguments);
 /* maxLength 0 means unlimited; appends past maxLength are refused (the string stays unchanged). */
 CF_EXPORT CFMutableStringRef CFStringCreateMutable(CFAllocatorRef alloc, CFIndex maxLength);
-CF_EXPORT CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef alloc, CFIndex maxLength, CFStringRef theString);
+CF_EXPORT CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef alloc, CFIndex maxLength,
+                                                       CFStringRef theString);
 
 /* Access. Lengths and indexes count UTF-16 units; a null string has length 0. */
 CF_EXPORT CFIndex CFStringGetLength(CFStringRef theString);
@@ -64,30 +70,38 @@ CF_EXPORT UniChar CFStringGetCharacterAtIndex(CFStringRef theString, CFIndex idx
 CF_EXPORT void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer);
 /* Converts into buffer with a terminating zero; false (buffer unchanged or emptied) when
  * the text does not convert or does not fit: never truncates. */
-CF_EXPORT Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize, CFStringEncoding encoding);
+CF_EXPORT Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize,
+                                     CFStringEncoding encoding);
 /* The system encoding: kCFStringEncodingMacRoman. */
 CF_EXPORT CFStringEncoding CFStringGetSystemEncoding(void);
 CF_EXPORT CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
 
 /* Comparison and search. Options: kCFCompareCaseInsensitive, kCFCompareBackwards,
  * kCFCompareAnchored. An empty prefix, suffix or search string is never found. */
-CF_EXPORT CFComparisonResult CFStringCompare(CFStringRef theString1, CFStringRef theString2, CFStringCompareFlags compareOptions);
+CF_EXPORT CFComparisonResult CFStringCompare(CFStringRef theString1, CFStringRef theString2,
+                                             CFStringCompareFlags compareOptions);
 CF_EXPORT Boolean CFStringHasPrefix(CFStringRef theString, CFStringRef prefix);
 CF_EXPORT Boolean CFStringHasSuffix(CFStringRef theString, CFStringRef suffix);
-CF_EXPORT CFRange CFStringFind(CFStringRef theString, CFStringRef stringToFind, CFStringCompareFlags compareOptions);
+CF_EXPORT CFRange CFStringFind(CFStringRef theString, CFStringRef stringToFind,
+                               CFStringCompareFlags compareOptions);
 
 /* Mutation (mutable strings only): calls on null or immutable strings do nothing. */
 CF_EXPORT void CFStringAppend(CFMutableStringRef theString, CFStringRef appendedString);
-CF_EXPORT void CFStringAppendCString(CFMutableStringRef theString, const char* cStr, CFStringEncoding encoding);
+CF_EXPORT void CFStringAppendCString(CFMutableStringRef theString, const char* cStr,
+                                     CFStringEncoding encoding);
 CF_EXPORT void CFStringAppendCharacters(CFMutableStringRef theString, const UniChar* chars, CFIndex numChars);
-CF_EXPORT void CFStringAppendFormat(CFMutableStringRef theString, CFTypeRef formatOptions, CFStringRef format, ...);
+CF_EXPORT void CFStringAppendFormat(CFMutableStringRef theString, CFTypeRef formatOptions, CFStringRef format,
+                                    ...);
 /* Pads with padString (starting at its indexIntoPad) or truncates to length. */
-CF_EXPORT void CFStringPad(CFMutableStringRef theString, CFStringRef padString, CFIndex length, CFIndex indexIntoPad);
+CF_EXPORT void CFStringPad(CFMutableStringRef theString, CFStringRef padString, CFIndex length,
+                           CFIndex indexIntoPad);
 /* Removes every leading and trailing occurrence of trimString. */
 CF_EXPORT void CFStringTrim(CFMutableStringRef theString, CFStringRef trimString);
 CF_EXPORT void CFStringTrimWhitespace(CFMutableStringRef theString);
 /* Replaces the occurrences in rangeToSearch present before the pass; returns their number. */
-CF_EXPORT CFIndex CFStringFindAndReplace(CFMutableStringRef theString, CFStringRef stringToFind, CFStringRef replacementString, CFRange rangeToSearch, CFStringCompareFlags compareOptions);
+CF_EXPORT CFIndex CFStringFindAndReplace(CFMutableStringRef theString, CFStringRef stringToFind,
+                                         CFStringRef replacementString, CFRange rangeToSearch,
+                                         CFStringCompareFlags compareOptions);
 CF_EXPORT void CFStringReplaceAll(CFMutableStringRef theString, CFStringRef replacement);
 
 CF_EXTERN_C_END

@@ -47,7 +47,8 @@ enum {
 /* 'PMSessionCreateWithPPDFile()' - An offline session for the PPD at ppdPath, a printer
  * with ID printerID (null: the PPD's file name without extension) and device URI
  * deviceURI; no print server is asked. */
-CF_EXPORT OSStatus PMSessionCreateWithPPDFile(CFStringRef ppdPath, CFStringRef deviceURI, CFStringRef printerID, PMPrintSession* outSession);
+CF_EXPORT OSStatus PMSessionCreateWithPPDFile(CFStringRef ppdPath, CFStringRef deviceURI,
+                                              CFStringRef printerID, PMPrintSession* outSession);
 /* 'PMSessionCreateWithQueue()' - A session for the CUPS queue queueName: PPD, device URI
  * and printer ID come from the server (CUPS_SERVER respected). kPMPrinterNotFound for an
  * unknown queue, kPMServerNotFound when no server answers. */
@@ -68,10 +69,13 @@ CF_EXPORT CFStringRef PMPrinterGetDeviceURIString(PMPrinter printer);
 CF_EXPORT void* PMSessionGetPPD(PMPrintSession printSession);
 
 /* Tickets: string entries by key, each written under a client identifier. */
-CF_EXPORT OSStatus PMTicketGetCFString(PMTicketRef ticket, UInt32 nodeIndex1, UInt32 nodeIndex2, CFStringRef key, CFStringRef* value);
-CF_EXPORT OSStatus PMTicketSetCFString(PMTicketRef ticket, CFStringRef clientID, CFStringRef key, CFStringRef value, Boolean locked);
+CF_EXPORT OSStatus PMTicketGetCFString(PMTicketRef ticket, UInt32 nodeIndex1, UInt32 nodeIndex2,
+                                       CFStringRef key, CFStringRef* value);
+CF_EXPORT OSStatus PMTicketSetCFString(PMTicketRef ticket, CFStringRef clientID, CFStringRef key,
+                                       CFStringRef value, Boolean locked);
 /* Status 0 and a borrowed dictionary when the ticket carries a PPD dictionary. */
-CF_EXPORT OSStatus PMTicketGetPPDDict(PMTicketRef ticket, UInt32 nodeIndex1, UInt32 nodeIndex2, CFMutableDictionaryRef* dict);
+CF_EXPORT OSStatus PMTicketGetPPDDict(PMTicketRef ticket, UInt32 nodeIndex1, UInt32 nodeIndex2,
+                                      CFMutableDictionaryRef* dict);
 /* The ticket's whole contents as a dictionary (borrowed); for the printer-information
  * ticket it holds the printer address path. Null for an unknown ticket. */
 CF_EXPORT CFDictionaryRef PMTicketGetDictionary(PMTicketRef ticket);
@@ -79,7 +83,8 @@ CF_EXPORT CFDictionaryRef PMTicketGetDictionary(PMTicketRef ticket);
 CF_EXPORT OSStatus PMTicketCopyEntries(PMTicketRef ticket, CFStringRef clientID, CFDictionaryRef* outEntries);
 /* The session's print-settings entries of clientID as CUPS job options (cups_option_t
  * array from cupsAddOption; free with cupsFreeOptions). */
-CF_EXPORT OSStatus PMSessionCopyJobOptions(PMPrintSession printSession, CFStringRef clientID, int* outNumOptions, void** outOptions);
+CF_EXPORT OSStatus PMSessionCopyJobOptions(PMPrintSession printSession, CFStringRef clientID,
+                                           int* outNumOptions, void** outOptions);
 
 CF_EXTERN_C_END
 

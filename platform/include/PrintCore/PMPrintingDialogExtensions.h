@@ -18,7 +18,6 @@ typedef uintptr_t PMPDEContext;
 typedef UInt32 PMPDEFlags;
 typedef SInt32 PMPDERef;
 
-
 typedef struct PMPlugInAPIVersion {
   UInt32 buildVersionMajor;
   UInt32 buildVersionMinor;
@@ -41,8 +40,10 @@ struct PMPlugInHeaderInterface {
 /* The dialog-extension interface table: the plug-in header, then the seven pane entries. */
 typedef struct PlugInIntfVTable {
   PMPlugInHeader plugInHeader;
-  OSStatus (*Prologue)(PMPDEContext* context, OSType* creator, CFStringRef* userOptionKind, CFStringRef* title, UInt32* maxH, UInt32* maxV);
-  OSStatus (*Initialize)(PMPDEContext context, PMPDEFlags* flags, PMPDERef ref, ControlRef parentUserPane, PMPrintSession printSession);
+  OSStatus (*Prologue)(PMPDEContext* context, OSType* creator, CFStringRef* userOptionKind,
+                       CFStringRef* title, UInt32* maxH, UInt32* maxV);
+  OSStatus (*Initialize)(PMPDEContext context, PMPDEFlags* flags, PMPDERef ref, ControlRef parentUserPane,
+                         PMPrintSession printSession);
   OSStatus (*Sync)(PMPDEContext context, PMPrintSession printSession, Boolean syncDirection);
   OSStatus (*GetSummaryText)(PMPDEContext context, CFArrayRef* titleArray, CFArrayRef* summaryArray);
   OSStatus (*Open)(PMPDEContext context);
