@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -98,22 +99,37 @@ std::string ReadFirstLine(int fd, long long deadline) {
   return line;
 }
 
-// 'WaitForTool()' - Wait for the tool until the deadline; end it (and its group) when it
-// is still running then. True when it ended by itself.
+// 'WaitForTool()' - Wait for the tool until the deadline, sleeping on a process file
+// descriptor until it ends or the time is up; end it (and its group) when it is still
+// running then. True when it ended by itself.
 bool WaitForTool(pid_t pid, long long deadline) {
+  // The system call itself: glibc 2.36 declares pidfd_open without C linkage for C++.
+  int pidFD = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   for (;;) {
     int status = 0;
     pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return true;
-    if (done < 0 && errno != EINTR) return true;  // nothing left to wait for
-    if (NowMs() >= deadline) break;
-    timespec pause{0, 5 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) break;  // nothing left to wait for
+    long long remaining = deadline - NowMs();
+    if (remaining <= 0) {
+      if (pidFD >= 0) close(pidFD);
+      kill(-pid, SIGKILL);
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      return false;
+    }
+    if (pidFD >= 0) {
+      // Readable once the child has ended.
+      pollfd entry{pidFD, POLLIN, 0};
+      poll(&entry, 1, static_cast<int>(remaining));
+    } else {
+      // A kernel without process file descriptors: look again after a short pause.
+      timespec pause{0, 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
   }
-  kill(-pid, SIGKILL);
-  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
-  return false;
+  if (pidFD >= 0) close(pidFD);
+  return true;
 }
 
 }  // namespace

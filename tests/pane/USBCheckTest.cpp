@@ -1,5 +1,6 @@
 // USBCheckTest.cpp - the USB check against the real status tool and a private cupsd, its
 // failure cases through small stand-in tools, and the USB gate of Initialize.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +141,17 @@ TEST_F(USBCheck, OptionLikeOrUnusableIDsNeverRunTheTool) {
   EXPECT_TRUE(
       IsUSBPrinterWithTool(MakeSession("KorvaneSample.ppd", std::string(149, 'p').c_str()), tool.c_str()));
   EXPECT_FALSE(IsUSBPrinter(nullptr));
+}
+
+// The tool lingers after its line: the check sleeps until it ends instead of waking
+// again and again to look. Counted in voluntary context switches, not in time.
+TEST_F(USBCheck, WaitsForALingeringToolWithoutPolling) {
+  std::string tool = Tool("lpstat", "echo \"device for $2: usb://Korvane/KV\"; exec sleep 0.3");
+  rusage before{}, after{};
+  getrusage(RUSAGE_THREAD, &before);
+  EXPECT_TRUE(IsUSBPrinterWithTool(MakeSession("KorvaneSample.ppd", "KVDesk"), tool.c_str()));
+  getrusage(RUSAGE_THREAD, &after);
+  EXPECT_LT(after.ru_nvcsw - before.ru_nvcsw, 15) << "wakeups while the tool ran";
 }
 
 TEST_F(USBCheck, HangingToolIsEndedAfterFiveSeconds) {
