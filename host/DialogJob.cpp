@@ -4,12 +4,14 @@
 
 #include "CFText.h"
 #include "JobOptions.h"
+#include "JobPasswordSupport.h"
 #include "JobSettings.h"
 #include "JobSubmitter.h"
 #include "Presets.h"
 #include "PrintDialog.h"
 #include "PrivateFile.h"
 #include "SamplePrinter.h"
+#include "SecretEntries.h"
 
 namespace host {
 namespace {
@@ -22,6 +24,20 @@ const std::string* Find(const OptionList& list, const std::string& name) {
   for (const auto& [key, value] : list)
     if (key == name) found = &value;
   return found;
+}
+
+// 'QueueRefusesPassword()' - True (with the alert shown and error set) when the queue cannot
+// take a job password as long as the PIN: it would have no private way to carry it.
+bool QueueRefusesPassword(const std::string& queue, const std::string& password, DialogPresenter& presenter,
+                          std::string& error) {
+  int supported = QueueJobPasswordLength(queue, error);
+  if (supported < 0) return true;
+  if (static_cast<size_t>(supported) >= password.size()) return false;
+  error = "the queue \"" + queue + "\" takes no job password of " + std::to_string(password.size()) +
+          " characters, so the Confidential Print job was not sent";
+  presenter.alert("This printer cannot take a Confidential Print job.",
+                  "Its queue has no private way to carry the PIN. Choose another Print To option.");
+  return true;
 }
 
 std::string BaseName(const std::string& path) {
@@ -63,20 +79,21 @@ bool PrintDialog::loadJobSettings(std::string& error) {
   return true;
 }
 
-void PrintDialog::collectJobOptions(CupsOptions& options) {
+OSStatus PrintDialog::collectJobOptions(CupsOptions& options) {
   if (!session_.offline()) options.setAll(session_.destination().savedOptions);
   options.setAll(options_.jobOptions);
   // Every pane's print-settings entries, whichever client wrote them.
   int count = 0;
   void* raw = nullptr;
-  if (PMSessionCopyJobOptions(session_.get(), nullptr, &count, &raw) == noErr) {
-    auto* entries = static_cast<cups_option_t*>(raw);
-    for (int i = 0; i < count; ++i) options.set(entries[i].name, entries[i].value ? entries[i].value : "");
-    cupsFreeOptions(count, entries);
-  }
+  OSStatus status = PMSessionCopyJobOptions(session_.get(), nullptr, &count, &raw);
+  if (status != noErr) return status;
+  auto* entries = static_cast<cups_option_t*>(raw);
+  for (int i = 0; i < count; ++i) options.set(entries[i].name, entries[i].value ? entries[i].value : "");
+  cupsFreeOptions(count, entries);
   options.set("copies", std::to_string(copies_));
   options.remove("page-ranges");
   if (!pageRanges_.empty()) options.set("page-ranges", pageRanges_);
+  return noErr;
 }
 
 PrintResult PrintDialog::print() {
@@ -90,7 +107,14 @@ PrintResult PrintDialog::print() {
     return result;
   }
   CupsOptions options;
-  collectJobOptions(options);
+  if (OSStatus status = collectJobOptions(options); status != noErr) {
+    result.exitStatus = kExitNotSent;
+    result.error = "the ticket's job options could not be read (status " + std::to_string(status) + ")";
+    return result;
+  }
+  // Secrets leave the job options; the PIN of a Confidential job goes as its job password.
+  const std::string password = JobPasswordOf(options.count(), options.get());
+  *options.countRef() = RemoveSecretOptions(options.count(), options.optionsRef());
   result.options = options.list();
   if (!options_.ticketOutPath.empty() && !WriteTicketFile(options_.ticketOutPath, ticket, result.error)) {
     result.exitStatus = kExitNotSent;
@@ -103,6 +127,7 @@ PrintResult PrintDialog::print() {
   job.queue = session_.destination().name;
   job.numOptions = options.count();
   job.options = options.get();
+  job.jobPassword = password;
   for (size_t i = 0; i < options_.documentPaths.size(); ++i) {
     const std::string& path = options_.documentPaths[i];
     if (!ReadSmallFile(path, kMaxDocumentBytes, contents[i], result.error)) {
@@ -119,6 +144,10 @@ PrintResult PrintDialog::print() {
     result.error = "nothing was sent: " + session_.printerID() + " is an offline printer" +
                    (session_.sample() ? " (the built-in sample)" : "") +
                    "; choose a CUPS destination with -d";
+    return result;
+  }
+  if (!password.empty() && QueueRefusesPassword(job.queue, password, presenter_, result.error)) {
+    result.exitStatus = kExitNotSent;
     return result;
   }
   result.jobID = SubmitJob(job, result.error);

@@ -20,12 +20,14 @@ struct PrintJob {
   std::string title;
   std::vector<JobDocument> documents;  // one job, these documents in order
   int numOptions = 0;
-  cups_option_t* options = nullptr;  // borrowed
+  cups_option_t* options = nullptr;  // borrowed; never a secret entry
+  std::string jobPassword;           // the IPP job-password, "" for none
 };
 
 // 'SubmitJob()' - Create the job with its options, send every document (the last one
 // closes the job) and return the job ID (> 0), or 0 with a one-line reason; a half-made
-// job is cancelled.
+// job is cancelled. A job password goes with Create-Job as job-password (octetString)
+// with job-password-encryption "none".
 int SubmitJob(const PrintJob& job, std::string& error);
 
 }  // namespace host

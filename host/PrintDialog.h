@@ -167,7 +167,8 @@ class PrintDialog {
   // Copies and pages from -n and -o, else the destination's saved options.
   bool loadJobSettings(std::string& error);
   // The job's options: saved, then -o, then every pane's entries, then copies and pages.
-  void collectJobOptions(class CupsOptions& options);
+  // Not noErr when an entry cannot become an option (nothing may be sent then).
+  OSStatus collectJobOptions(class CupsOptions& options);
 
   const HostOptions& options_;
   DialogSession& session_;
