@@ -14,6 +14,7 @@ const char kSession[] =
     "click Confidential Print\ntype Ann\nkey tab\ntype 123456\nsummary\nsync ticket\nprint\n";
 
 void Run(std::string_view ppd) {
+  if (fuzz::LibcupsLeaksOn(ppd)) return;
   host::HostOptions options;
   options.ppdPath = fuzz::WriteFile("printer.ppd", ppd);
   options.pluginsDir = fuzz::BuiltPlugInsDir();

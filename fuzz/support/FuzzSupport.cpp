@@ -57,6 +57,20 @@ std::string WriteFile(const std::string& name, std::string_view bytes) {
   return path.string();
 }
 
+bool LibcupsLeaksOn(std::string_view ppd) {
+  for (std::string_view keyword : {"*LanguageEncoding", "*NickName"}) {
+    int lines = 0;
+    for (size_t at = ppd.find(keyword); at != std::string_view::npos; at = ppd.find(keyword, at + 1)) {
+      size_t end = at + keyword.size();
+      bool starts =
+          at == 0 || ppd[at - 1] == '\n' || ppd[at - 1] == '\r' || ppd[at - 1] == ' ' || ppd[at - 1] == '\t';
+      bool whole = end == ppd.size() || std::string_view(" \t:/").find(ppd[end]) != std::string_view::npos;
+      if (starts && whole && ++lines > 1) return true;
+    }
+  }
+  return false;
+}
+
 const std::string& BuiltPlugInsDir() {
   static const std::string dir = FUZZ_PLUGIN_DIR;
   return dir;

@@ -21,6 +21,11 @@ const std::string& WorkDir();
 // 'WriteFile()' - Write bytes to name in the work folder (replaced whole); the path.
 std::string WriteFile(const std::string& name, std::string_view bytes);
 
+// 'LibcupsLeaksOn()' - Whether libcups (2.4) leaks when it opens this PPD text: it keeps a
+// second *LanguageEncoding or *NickName line without freeing the first one's copy. Such
+// inputs are skipped, so that the leak checker stays on for everything else.
+bool LibcupsLeaksOn(std::string_view ppd);
+
 // 'BuiltPlugInsDir()' - The plug-in folder of the build. The bundle's executable stays
 // loaded for the whole process, so that loading and releasing the bundle for each input
 // never unloads it (libFuzzer counts the coverage of a loaded library once).
