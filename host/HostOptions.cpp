@@ -35,13 +35,17 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
       {"--system-version", &systemVersion},       {"--lang", &languages},
       {"--file", &options.documentPath},          {"--script", &options.scriptPath},
       {"--ticket-out", &options.ticketOutPath},   {"--preset", &options.presetPath},
-      {"--save-preset", &options.savePresetPath},
+      {"--save-preset", &options.savePresetPath}, {"--event-log", &options.eventLogPath},
   };
 
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+      continue;
+    }
+    if (arg == "--gui") {
+      options.gui = true;
       continue;
     }
     // Accept both "--name value" and "--name=value".
@@ -92,13 +96,21 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     error = "--device-uri is for offline sessions; a queue has its own";
     return false;
   }
+  if (options.gui && !options.scriptPath.empty()) {
+    error = "--gui and --script exclude each other: a script drives the dialog without a window";
+    return false;
+  }
+  if (!options.eventLogPath.empty() && !options.gui) {
+    error = "--event-log records the window's events: it needs --gui";
+    return false;
+  }
   return true;
 }
 
 std::string HostHelpText(const std::string& programName) {
   return "Usage: " + programName + R"( [OPTION]...
-Show the Print dialog with its dialog-extension panes (Job Routing) in the terminal, or
-run a dialog script, and print the document to a CUPS queue.
+Show the Print dialog with its dialog-extension panes (Job Routing) in the terminal or
+in a window, or run a dialog script, and print the document to a CUPS queue.
 
 Session:
   --ppd FILE              offline session for the printer that FILE describes; no print
@@ -113,6 +125,12 @@ Session:
                           Japanese); Japanese also makes the application's text encoding
                           Mac Japanese
   --file DOCUMENT         the document to print (default: a one-page text of our own)
+
+Window:
+  --gui                   show the dialog in a window (GTK 4) instead of the terminal
+  --event-log FILE        with --gui: write the window's events (painted, layout, focus,
+                          beep, alert, tab, exit) to FILE, one JSON object a line; the
+                          PIN is never written
 
 Automation:
   --script FILE           run the dialog script FILE ("-": standard input) instead of the

@@ -19,6 +19,8 @@ struct HostOptions {
   std::string ticketOutPath;                 // --ticket-out FILE
   std::string presetPath;                    // --preset FILE
   std::string savePresetPath;                // --save-preset FILE
+  bool gui = false;                          // --gui: the dialog in a window
+  std::string eventLogPath;                  // --event-log FILE: the window's events, one JSON a line
   bool help = false;                         // --help
 };
 

@@ -107,6 +107,8 @@ class PrintDialog {
   std::string key(int code);
   std::string paste(const std::string& utf8);
   std::string focus(ControlRef control);
+  // Choose item (1-based) of a popup: a disabled item is refused.
+  std::string choosePopupItem(ControlRef popup, int item);
 
   // Sync every shown pane: false = controls into the ticket, true = ticket into controls.
   OSStatus sync(bool ticketIntoPane);

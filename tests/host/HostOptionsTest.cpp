@@ -33,6 +33,17 @@ TEST_F(HostOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options.presetPath, "in.plist");
   EXPECT_EQ(options.savePresetPath, "out.plist");
   EXPECT_FALSE(options.help);
+  EXPECT_FALSE(options.gui);
+}
+
+TEST_F(HostOptionsTest, ReadsTheWindowOptions) {
+  host::HostOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--gui", "--event-log", "events.jsonl", "--printer", "Office"}, options, error))
+      << error;
+  EXPECT_TRUE(options.gui);
+  EXPECT_EQ(options.eventLogPath, "events.jsonl");
+  EXPECT_EQ(options.printerQueue, "Office");
 }
 
 TEST_F(HostOptionsTest, RefusesBadCommandLines) {
@@ -44,6 +55,8 @@ TEST_F(HostOptionsTest, RefusesBadCommandLines) {
       {"--ppd", "a.ppd", "--printer", "Q"},
       {"--printer", "Q", "--device-uri", "usb://x"},
       {"stray"},
+      {"--gui", "--script", "-"},
+      {"--event-log", "events.jsonl"},
   };
   for (const auto& args : kCases) {
     host::HostOptions options;
@@ -57,7 +70,7 @@ TEST_F(HostOptionsTest, HelpNamesEveryOptionAndTwoExamples) {
   std::string help = host::HostHelpText("printdialog");
   for (const char* option :
        {"--ppd", "--printer", "--plugins", "--system-version", "--lang", "--file", "--script", "--ticket-out",
-        "--preset", "--save-preset", "--device-uri", "--help"})
+        "--preset", "--save-preset", "--device-uri", "--gui", "--event-log", "--help"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   size_t examples = help.find("Examples:");
   ASSERT_NE(examples, std::string::npos);
