@@ -20,24 +20,27 @@ std::string MenuItemText(MenuRef menu, int item) {
   return utf8;
 }
 
-// The widget's rectangle in the window's surface, where a pointer would click it.
-bool SurfaceRect(GtkWidget* window, GtkWidget* widget, double& x, double& y) {
-  double wx = 0, wy = 0;
-  if (!gtk_widget_get_mapped(widget) || !gtk_widget_translate_coordinates(widget, window, 0, 0, &wx, &wy))
-    return false;
+// The widget's border box in the window's surface, where a pointer would click it.
+std::string RectJson(GtkWidget* window, GtkWidget* widget) {
+  graphene_rect_t box;
+  if (!gtk_widget_get_mapped(widget) || !gtk_widget_compute_bounds(widget, window, &box)) return "null";
   double sx = 0, sy = 0;
   gtk_native_get_surface_transform(GTK_NATIVE(window), &sx, &sy);
-  x = wx + sx;
-  y = wy + sy;
-  return true;
+  return "[" + std::to_string(static_cast<int>(box.origin.x + sx)) + "," +
+         std::to_string(static_cast<int>(box.origin.y + sy)) + "," +
+         std::to_string(static_cast<int>(box.size.width)) + "," +
+         std::to_string(static_cast<int>(box.size.height)) + "]";
 }
 
-std::string RectJson(GtkWidget* window, GtkWidget* widget) {
-  double x = 0, y = 0;
-  if (!SurfaceRect(window, widget, x, y)) return "null";
-  return "[" + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)) + "," +
-         std::to_string(gtk_widget_get_width(widget)) + "," + std::to_string(gtk_widget_get_height(widget)) +
-         "]";
+// Glyphs that no font had, over every label in widget: 0 when the texts render.
+int MissingGlyphs(GtkWidget* widget) {
+  int missing = 0;
+  if (GTK_IS_LABEL(widget))
+    missing += pango_layout_get_unknown_glyphs_count(gtk_label_get_layout(GTK_LABEL(widget)));
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child;
+       child = gtk_widget_get_next_sibling(child))
+    missing += MissingGlyphs(child);
+  return missing;
 }
 
 }  // namespace
@@ -197,8 +200,9 @@ void WindowDialog::Impl::logLayout() {
   for (const BoundControl& each : bound) {
     if (!gtk_widget_get_mapped(each.widget)) continue;
     Rect b = ControlBounds(each.control);
-    double px = 0, py = 0;
-    gtk_widget_translate_coordinates(each.widget, paneArea, 0, 0, &px, &py);
+    // The widget's border box in the pane (its own coordinates start inside its padding).
+    graphene_rect_t box;
+    if (!gtk_widget_compute_bounds(each.widget, paneArea, &box)) graphene_rect_init(&box, 0, 0, 0, 0);
     char kind[5] = {static_cast<char>(each.kind >> 24), static_cast<char>(each.kind >> 16),
                     static_cast<char>(each.kind >> 8), static_cast<char>(each.kind), 0};
     // A field is named by its label, never by its text.
@@ -212,11 +216,12 @@ void WindowDialog::Impl::logLayout() {
                     .add("title", name)
                     .addRaw("bounds", "[" + std::to_string(b.top) + "," + std::to_string(b.left) + "," +
                                           std::to_string(b.bottom) + "," + std::to_string(b.right) + "]")
-                    .addRaw("pane", "[" + std::to_string(static_cast<int>(px)) + "," +
-                                        std::to_string(static_cast<int>(py)) + "," +
-                                        std::to_string(gtk_widget_get_width(each.widget)) + "," +
-                                        std::to_string(gtk_widget_get_height(each.widget)) + "]")
+                    .addRaw("pane", "[" + std::to_string(static_cast<int>(box.origin.x)) + "," +
+                                        std::to_string(static_cast<int>(box.origin.y)) + "," +
+                                        std::to_string(static_cast<int>(box.size.width)) + "," +
+                                        std::to_string(static_cast<int>(box.size.height)) + "]")
                     .addRaw("window", RectJson(window, each.widget))
+                    .add("missingGlyphs", MissingGlyphs(each.widget))
                     .str();
   }
   std::string tabs = "[";
@@ -227,6 +232,7 @@ void WindowDialog::Impl::logLayout() {
     tabs += (i ? "," : "") + JsonObject()
                                  .add("title", gtk_label_get_text(GTK_LABEL(label)))
                                  .addRaw("window", RectJson(window, label))
+                                 .add("missingGlyphs", MissingGlyphs(label))
                                  .str();
   }
   std::string layout = JsonObject()
