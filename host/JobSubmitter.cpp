@@ -5,10 +5,30 @@
 
 namespace host {
 
+namespace {
+
+// 'CreateJob()' - Create-Job with the job's options and, when it has one, its password
+// (libcups encodes job-password as an octetString).
+int CreateJob(const PrintJob& job) {
+  if (job.jobPassword.empty())
+    return cupsCreateJob(CUPS_HTTP_DEFAULT, job.queue.c_str(), job.title.c_str(), job.numOptions,
+                         job.options);
+  cups_option_t* options = nullptr;
+  int count = 0;
+  for (int i = 0; i < job.numOptions; ++i)
+    count = cupsAddOption(job.options[i].name, job.options[i].value, count, &options);
+  count = cupsAddOption("job-password", job.jobPassword.c_str(), count, &options);
+  count = cupsAddOption("job-password-encryption", "none", count, &options);
+  int jobID = cupsCreateJob(CUPS_HTTP_DEFAULT, job.queue.c_str(), job.title.c_str(), count, options);
+  cupsFreeOptions(count, options);
+  return jobID;
+}
+
+}  // namespace
+
 int SubmitJob(const PrintJob& job, std::string& error) {
   // The server is whatever libcups is pointed at (CUPS_SERVER, client.conf, the default).
-  int jobID =
-      cupsCreateJob(CUPS_HTTP_DEFAULT, job.queue.c_str(), job.title.c_str(), job.numOptions, job.options);
+  int jobID = CreateJob(job);
   if (jobID <= 0) {
     error = "the queue \"" + job.queue + "\" refused the job: " + cupsLastErrorString();
     return 0;
