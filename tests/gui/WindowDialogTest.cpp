@@ -52,7 +52,8 @@ class ClipboardOwner {
  public:
   ClipboardOwner(const XvfbServer& server, const std::string& text, const std::string& readyFile) {
     std::vector<std::string> args{CLIPBOARD_OWNER_PATH, text};
-    std::vector<std::string> env = MergedEnvironment({{"DISPLAY", server.display()}, {"GTK_A11Y", "none"}});
+    std::vector<std::string> env =
+        MergedEnvironment({{"DISPLAY", server.display()}, {"GDK_DEBUG", "gl-disable"}, {"GTK_A11Y", "none"}});
     std::vector<char*> argv, envp;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -235,7 +236,7 @@ TEST_F(WindowDialogTest, ControlsSitAtThePaneGeometry) {
   std::string error;
   EXPECT_TRUE(SaveScreenshot(server.screenFile(), *screen, ArtifactPath("print-window.png"), error)) << error;
   ASSERT_TRUE(window.key("Escape"));
-  EXPECT_EQ(window.waitForExit(), 1);
+  EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
 }
 
 TEST_F(WindowDialogTest, JapaneseTextsRenderWithTheirFonts) {
@@ -254,7 +255,7 @@ TEST_F(WindowDialogTest, JapaneseTextsRenderWithTheirFonts) {
   EXPECT_TRUE(SaveScreenshot(server.screenFile(), *screen, ArtifactPath("print-window-japanese.png"), error))
       << error;
   ASSERT_TRUE(window.key("Escape"));
-  EXPECT_EQ(window.waitForExit(), 1);
+  EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
 }
 
 TEST_F(WindowDialogTest, WithoutADisplayTheWindowSaysSo) {

@@ -17,11 +17,14 @@ WindowSession::WindowSession(const XvfbServer& server, const std::vector<std::st
     : server_(server) {
   std::vector<std::string> argStrings{PRINTDIALOG_PATH, "--gui", "--event-log", folder_.file("events.jsonl")};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
-  // The cairo renderer draws the same on every machine; accessibility is asked for by
-  // the tests that look at it.
+  // The cairo renderer draws the same on every machine. GL stays off: on a server
+  // without a GPU, GDK would load Mesa's software driver, which keeps an allocation
+  // past its unloading that the leak checker cannot place. Accessibility is asked for
+  // by the tests that look at it.
   std::vector<std::pair<std::string, std::string>> env{{"DISPLAY", server.display()},
                                                        {"WAYLAND_DISPLAY", ""},
                                                        {"GSK_RENDERER", "cairo"},
+                                                       {"GDK_DEBUG", "gl-disable"},
                                                        {"GTK_A11Y", "none"}};
   env.insert(env.end(), environment.begin(), environment.end());
   std::vector<std::string> envStrings = MergedEnvironment(env);
