@@ -12,6 +12,7 @@
 #include <HostServices.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +73,11 @@ struct PrintResult {
   std::vector<std::pair<std::string, std::string>> options;  // the job's options (no secrets)
   std::string error;
 };
+
+// 'ReportPrintResult()' - The line that ends an interactive dialog: how the job went
+// ("Printed ...") or "Cancelled." on out; why nothing was shown or sent on err.
+void ReportPrintResult(int exitStatus, const PrintResult& result, const std::string& noPaneReasons,
+                       std::ostream& out, std::ostream& err);
 
 // The status that Terminate gets when the dialog was cancelled.
 inline constexpr OSStatus kDialogCancelledStatus = -128;

@@ -227,18 +227,7 @@ int TerminalUI::run() {
   std::fflush(stdout);
   endwin();
   dialog_.close(exitStatus == kExitPrinted ? noErr : kDialogCancelledStatus);
-  if (exitStatus == kExitPrinted) {
-    if (result.jobID > 0)
-      std::cout << "Printed to " << result.destination << " as job " << result.jobID << ".\n";
-    else
-      std::cout << "Printed (offline printer " << result.destination << ").\n";
-  } else if (exitStatus == kExitCancelled) {
-    std::cout << "Cancelled.\n";
-  } else if (exitStatus == kExitNoPane) {
-    std::cerr << "printdialog: " << reasons << '\n';
-  } else {
-    std::cerr << "printdialog: " << result.error << '\n';
-  }
+  ReportPrintResult(exitStatus, result, reasons, std::cout, std::cerr);
   return exitStatus;
 }
 

@@ -88,21 +88,13 @@ int WindowDialog::run() {
   ui.window = nullptr;
   ui.dialog.close(exitStatus == kExitPrinted ? noErr : kDialogCancelledStatus);
   ui.log.write(JsonObject().add("event", "exit").add("status", exitStatus));
-  if (exitStatus == kExitPrinted) {
-    if (result.jobID > 0)
-      std::cout << "Printed to " << result.destination << " as job " << result.jobID << ".\n";
-    else
-      std::cout << "Printed (offline printer " << result.destination << ").\n";
-  } else if (exitStatus == kExitCancelled) {
-    std::cout << "Cancelled.\n";
-  } else if (exitStatus == kExitNotSent) {
-    std::cerr << "printdialog: " << result.error << '\n';
-  } else if (exitStatus == kExitNoPane) {
-    for (const DialogPane& pane : ui.dialog.panes())
-      std::cerr << "printdialog: " << pane.title << ": " << pane.refusal << '\n';
-    for (const std::string& problem : ui.dialog.loadProblems())
-      std::cerr << "printdialog: " << problem << '\n';
-  }
+  std::string reasons;
+  for (const DialogPane& pane : ui.dialog.panes())
+    reasons += (reasons.empty() ? "" : "; ") + pane.title + ": " + pane.refusal;
+  for (const std::string& problem : ui.dialog.loadProblems())
+    reasons += (reasons.empty() ? "" : "; ") + problem;
+  if (reasons.empty()) reasons = "no dialog-extension pane could be loaded";
+  ReportPrintResult(exitStatus, result, reasons, std::cout, std::cerr);
   return exitStatus;
 }
 

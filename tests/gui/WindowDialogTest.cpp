@@ -1,11 +1,9 @@
 // WindowDialogTest.cpp - the Print dialog in its window, on a private X server, used
 // with the pointer and the keyboard through xdotool: the confidential request end to
 // end, pastes, tabs and the Summary, the window's geometry and a screenshot.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -17,7 +15,16 @@
 
 namespace {
 
-using WindowDialogTest = LiveObjectsTest;
+// Each test has an X server of its own; without one (or without the bundle) it is skipped.
+class WindowDialogTest : public LiveObjectsTest {
+ protected:
+  void SetUp() override {
+    LiveObjectsTest::SetUp();
+    SKIP_UNLESS_BUNDLE_BUILT();
+    SKIP_UNLESS_X_SERVER(server);
+  }
+  XvfbServer server;
+};
 
 const std::string kPINLabel = "\"control\":\"PIN(####, 1-6):\"";
 const std::string kUserLabel = "\"control\":\"User Name:\"";
@@ -50,21 +57,10 @@ void ChooseConfidential(WindowSession& window, const std::string& layout) {
 // Another application that holds a text on the clipboard while it lives.
 class ClipboardOwner {
  public:
-  ClipboardOwner(const XvfbServer& server, const std::string& text, const std::string& readyFile) {
-    std::vector<std::string> args{CLIPBOARD_OWNER_PATH, text};
-    std::vector<std::string> env =
-        MergedEnvironment({{"DISPLAY", server.display()}, {"GDK_DEBUG", "gl-disable"}, {"GTK_A11Y", "none"}});
-    std::vector<char*> argv, envp;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, readyFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
+  ClipboardOwner(const XvfbServer& server, const std::string& text, const std::string& readyFile)
+      : pid_(SpawnProgram({CLIPBOARD_OWNER_PATH, text},
+                          {{"DISPLAY", server.display()}, {"GDK_DEBUG", "gl-disable"}, {"GTK_A11Y", "none"}},
+                          readyFile, "/dev/null")) {}
   ~ClipboardOwner() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
@@ -75,6 +71,12 @@ class ClipboardOwner {
   pid_t pid_ = -1;
 };
 
+void ExpectCancelledByEscape(WindowSession& window) {
+  ASSERT_TRUE(window.key("Escape"));
+  EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
+  EXPECT_NE(window.last("\"event\":\"exit\""), "");
+}
+
 std::string ArtifactPath(const std::string& name) {
   std::string folder = std::string(TEST_BINARY_DIR) + "/artifacts";
   std::filesystem::create_directories(folder);
@@ -82,9 +84,6 @@ std::string ArtifactPath(const std::string& name) {
 }
 
 TEST_F(WindowDialogTest, ConfidentialRequestEndToEnd) {
-  SKIP_UNLESS_BUNDLE_BUILT();
-  XvfbServer server;
-  SKIP_UNLESS_X_SERVER(server);
   TempFolder temp;
   WindowSession window(server, {"--ticket-out", temp.file("ticket.plist")});
   std::string layout = Painted(window);
@@ -129,9 +128,6 @@ TEST_F(WindowDialogTest, ConfidentialRequestEndToEnd) {
 }
 
 TEST_F(WindowDialogTest, PasteIntoThePINFieldIsRefused) {
-  SKIP_UNLESS_BUNDLE_BUILT();
-  XvfbServer server;
-  SKIP_UNLESS_X_SERVER(server);
   WindowSession window(server, {});
   std::string layout = Painted(window);
   ASSERT_NE(layout, "") << window.standardError();
@@ -159,9 +155,6 @@ TEST_F(WindowDialogTest, PasteIntoThePINFieldIsRefused) {
 }
 
 TEST_F(WindowDialogTest, TabsAndTheSummary) {
-  SKIP_UNLESS_BUNDLE_BUILT();
-  XvfbServer server;
-  SKIP_UNLESS_X_SERVER(server);
   WindowSession window(server, {});
   std::string layout = Painted(window);
   ASSERT_NE(layout, "") << window.standardError();
@@ -185,16 +178,12 @@ TEST_F(WindowDialogTest, TabsAndTheSummary) {
   ASSERT_NE(window.waitFor({"\"event\":\"tab\"", "\"title\":\"Job Routing\""}), "");
   ASSERT_NE(window.waitFor({"\"event\":\"state\"", "\"summaryView\":false", FieldJson("User Name:", "Ann")}),
             "");
-  ASSERT_TRUE(window.key("Escape"));
-  EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
+  ExpectCancelledByEscape(window);
 }
 
 // The controls' places against the pane's geometry, written out for a person to read,
 // and a screenshot of the window, both as test artifacts.
 TEST_F(WindowDialogTest, ControlsSitAtThePaneGeometry) {
-  SKIP_UNLESS_BUNDLE_BUILT();
-  XvfbServer server;
-  SKIP_UNLESS_X_SERVER(server);
   WindowSession window(server, {});
   std::string layout = Painted(window);
   ASSERT_NE(layout, "") << window.standardError();
@@ -235,14 +224,10 @@ TEST_F(WindowDialogTest, ControlsSitAtThePaneGeometry) {
   ASSERT_TRUE(screen);
   std::string error;
   EXPECT_TRUE(SaveScreenshot(server.screenFile(), *screen, ArtifactPath("print-window.png"), error)) << error;
-  ASSERT_TRUE(window.key("Escape"));
-  EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
+  ExpectCancelledByEscape(window);
 }
 
 TEST_F(WindowDialogTest, JapaneseTextsRenderWithTheirFonts) {
-  SKIP_UNLESS_BUNDLE_BUILT();
-  XvfbServer server;
-  SKIP_UNLESS_X_SERVER(server);
   WindowSession window(server, {"--lang", "Japanese"});
   std::string layout = Painted(window);
   ASSERT_NE(layout, "") << window.standardError();
@@ -254,11 +239,22 @@ TEST_F(WindowDialogTest, JapaneseTextsRenderWithTheirFonts) {
   std::string error;
   EXPECT_TRUE(SaveScreenshot(server.screenFile(), *screen, ArtifactPath("print-window-japanese.png"), error))
       << error;
-  ASSERT_TRUE(window.key("Escape"));
-  EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
+  ExpectCancelledByEscape(window);
 }
 
-TEST_F(WindowDialogTest, WithoutADisplayTheWindowSaysSo) {
+TEST_F(WindowDialogTest, NoPaneSaysWhyAndEndsWithThree) {
+  TempFolder empty;
+  WindowSession window(server, {"--plugins", empty.path()});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  EXPECT_NE(layout.find("\"tabs\":[{\"title\":\"No pane\""), std::string::npos) << layout;
+  ASSERT_TRUE(window.key("Escape"));
+  EXPECT_EQ(window.waitForExit(), 3) << window.standardError();
+  EXPECT_NE(window.standardError().find("no *.plugin bundle in " + empty.path()), std::string::npos)
+      << window.standardError();
+}
+
+TEST(WindowDialogWithoutDisplay, SaysSo) {
   ProgramResult result = RunPrintDialog({"--gui"}, "", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_NE(result.err.find("cannot open the display"), std::string::npos) << result.err;

@@ -27,22 +27,27 @@ WindowSession::WindowSession(const XvfbServer& server, const std::vector<std::st
                                                        {"GDK_DEBUG", "gl-disable"},
                                                        {"GTK_A11Y", "none"}};
   env.insert(env.end(), environment.begin(), environment.end());
-  std::vector<std::string> envStrings = MergedEnvironment(env);
+  pid_ = SpawnProgram(argStrings, env, folder_.file("stdout"), folder_.file("stderr"));
+}
+
+pid_t SpawnProgram(const std::vector<std::string>& program,
+                   const std::vector<std::pair<std::string, std::string>>& environment,
+                   const std::string& outPath, const std::string& errPath) {
+  std::vector<std::string> argStrings = program, envStrings = MergedEnvironment(environment);
   std::vector<char*> argv, envp;
   for (std::string& arg : argStrings) argv.push_back(arg.data());
   argv.push_back(nullptr);
   for (std::string& entry : envStrings) envp.push_back(entry.data());
   envp.push_back(nullptr);
-
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, folder_.file("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, folder_.file("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
+  return pid;
 }
 
 WindowSession::~WindowSession() {

@@ -59,6 +59,12 @@ class WindowSession {
   long window_ = 0;
 };
 
+// 'SpawnProgram()' - Start program (path first) with the environment entries on top of
+// this process's, standard output and error to the files; its process ID, -1 on failure.
+pid_t SpawnProgram(const std::vector<std::string>& program,
+                   const std::vector<std::pair<std::string, std::string>>& environment,
+                   const std::string& outPath, const std::string& errPath);
+
 // 'RectOf()' - In an event, the "window" rectangle of the first object that has member
 // (e.g. "\"title\":\"Printer\"" or "\"kind\":\"pwtx\""), or of the top-level key
 // (e.g. "\"print\":").
