@@ -36,15 +36,17 @@ bool IsUSBAllowed() {
 }
 
 // 'InstallHandler()' - Install proc on control's target for one event type; the routine
-// is kept in *routine, or disposed of and null when the installation fails.
+// is kept in *routine (and the installation in *installation, when given), or disposed of
+// and null when the installation fails.
 OSStatus InstallHandler(ControlRef control, EventHandlerProcPtr proc, UInt32 eventClass, UInt32 eventKind,
-                        JobRoutingContextPtr context, EventHandlerUPP* routine) {
+                        JobRoutingContextPtr context, EventHandlerUPP* routine,
+                        EventHandlerRef* installation = nullptr) {
   *routine = NewEventHandlerUPP(proc);
   if (!*routine) return memFullErr;
   const EventTypeSpec eventType = {eventClass, eventKind};
-  OSStatus status =
-      control ? InstallEventHandler(GetControlEventTarget(control), *routine, 1, &eventType, context, nullptr)
-              : paramErr;
+  OSStatus status = control ? InstallEventHandler(GetControlEventTarget(control), *routine, 1, &eventType,
+                                                  context, installation)
+                            : paramErr;
   if (status != noErr) {
     DisposeEventHandlerUPP(*routine);
     *routine = nullptr;
@@ -133,9 +135,9 @@ void BuildPIN(JobRoutingContextPtr context, WindowRef window) {
   context->PrivateCodeFieldControl = GetNewControl(kPINFieldResID, window);
   if (!context->PrivateCodeFieldControl) return;
   EmbedControl(context->PrivateCodeFieldControl, context->parentUserPane);
-  OSStatus status =
-      InstallHandler(context->PrivateCodeFieldControl, MyControlPastePreventHandler, kEventClassCommand,
-                     kEventCommandProcess, context, &context->PastePreventHandler);
+  OSStatus status = InstallHandler(context->PrivateCodeFieldControl, MyControlPastePreventHandler,
+                                   kEventClassCommand, kEventCommandProcess, context,
+                                   &context->PastePreventHandler, &context->PastePreventHandlerRef);
 
   cf::CFRef<CFStringRef> text = CreatePINLabelText(context);
   if (text)

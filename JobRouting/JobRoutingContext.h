@@ -35,6 +35,9 @@ struct JobRoutingContext {
   // The installation of the Print-button check, kept so Terminate can remove it before
   // the record it works on is freed.
   EventHandlerRef PrintButtonHandlerRef;
+  // The paste guard's installation on the PIN field, removed by Terminate: the field
+  // stays with the user pane, which may outlive the bundle's code.
+  EventHandlerRef PastePreventHandlerRef;
 };
 typedef JobRoutingContext* JobRoutingContextPtr;
 
