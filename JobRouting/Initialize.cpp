@@ -16,6 +16,7 @@
 #include "SessionAccess.h"
 #include "SyncPane.h"
 #include "USBCheck.h"
+#include "UserNamePaste.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ void BuildPrintTo(JobRoutingContextPtr context, WindowRef window) {
   // No choice yet: the ticket decides when the pane is loaded.
   if (context->printToGroupControl) {
     SetControlValue(context->printToGroupControl, 0);
-    SetRoutingIndex(context, static_cast<SInt16>(GetControlValue(context->printToGroupControl) - 1));
+    SetRoutingIndex(context, GetControlRoutingIndex(context));
     static const unsigned char kGroupTitle[] =
         "\x07"
         "PrintTo";
@@ -118,7 +119,7 @@ void BuildPrintTo(JobRoutingContextPtr context, WindowRef window) {
                    kEventControlHit, context, &context->myControlHandler);
 }
 
-// 'BuildUserName()' - The user-name field, its label and its key filter.
+// 'BuildUserName()' - The user-name field, its label, its key filter and its paste rule.
 void BuildUserName(JobRoutingContextPtr context, WindowRef window) {
   context->UserNameFieldControl = GetNewControl(kUserNameFieldResID, window);
   if (!context->UserNameFieldControl) return;
@@ -127,6 +128,9 @@ void BuildUserName(JobRoutingContextPtr context, WindowRef window) {
   if (text)
     CreateLabel(context, window, context->UserNameFieldControl, text.get(), &context->UserNameFieldStatic);
   SetEditTextKeyFilter(context->UserNameFieldControl, UserNameInterruptHandler);
+  InstallHandler(context->UserNameFieldControl, UserNamePasteHandler, kEventClassCommand,
+                 kEventCommandProcess, context, &context->UserNamePasteHandler,
+                 &context->UserNamePasteHandlerRef);
 }
 
 // 'BuildPIN()' - The PIN field with its paste guard, its label, its rule title and its

@@ -38,6 +38,9 @@ struct JobRoutingContext {
   // The paste guard's installation on the PIN field, removed by Terminate: the field
   // stays with the user pane, which may outlive the bundle's code.
   EventHandlerRef PastePreventHandlerRef;
+  // Paste into the user-name field, held to the field's rules, and its installation.
+  EventHandlerUPP UserNamePasteHandler;
+  EventHandlerRef UserNamePasteHandlerRef;
 };
 typedef JobRoutingContext* JobRoutingContextPtr;
 

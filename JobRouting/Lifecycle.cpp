@@ -82,6 +82,12 @@ void DisposeRoutine(EventHandlerUPP& routine) {
   routine = nullptr;
 }
 
+// 'RemoveInstallation()' - Remove a handler's installation held in a record field, if any.
+void RemoveInstallation(EventHandlerRef& installation) {
+  if (installation) RemoveEventHandler(installation);
+  installation = nullptr;
+}
+
 // 'DetachKeyFilter()' - Take the key filter off a field of the pane, if it still exists.
 void DetachKeyFilter(ControlRef field) {
   ControlKeyFilterUPP none = nullptr;
@@ -107,9 +113,10 @@ OSStatus Terminate(PMPDEContext context, OSStatus /*status*/) {
   DisposeRoutine(record->myControlHandler);
   RemovePrintButtonCheck(record);
   DisposeRoutine(record->PrintButtonHandler);
-  if (record->PastePreventHandlerRef) RemoveEventHandler(record->PastePreventHandlerRef);
-  record->PastePreventHandlerRef = nullptr;
+  RemoveInstallation(record->PastePreventHandlerRef);
   DisposeRoutine(record->PastePreventHandler);
+  RemoveInstallation(record->UserNamePasteHandlerRef);
+  DisposeRoutine(record->UserNamePasteHandler);
 
   // The fields stay with the user pane, which the printing system may keep after it has
   // unloaded our code: nothing of ours may be called from them any more.
