@@ -7,10 +7,13 @@ void ReportPrintResult(int exitStatus, const PrintResult& result, const std::str
                        std::ostream& out, std::ostream& err) {
   switch (exitStatus) {
     case kExitPrinted:
-      if (result.jobID > 0)
-        out << "Printed to " << result.destination << " as job " << result.jobID << ".\n";
+      if (!result.written.empty())
+        out << "Written to " << result.written << " (nothing was sent).\n";
       else
-        out << "Printed (offline printer " << result.destination << ").\n";
+        out << "Printed to " << result.destination << " as job " << result.jobID << ".\n";
+      return;
+    case kExitOffline:
+      out << "Print went through, but " << result.error << ".\n";
       return;
     case kExitCancelled:
       out << "Cancelled.\n";

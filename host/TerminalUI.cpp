@@ -226,7 +226,7 @@ int TerminalUI::run() {
   std::printf("\033[?2004l");
   std::fflush(stdout);
   endwin();
-  dialog_.close(exitStatus == kExitPrinted ? noErr : kDialogCancelledStatus);
+  dialog_.close(exitStatus == kExitPrinted || exitStatus == kExitOffline ? noErr : kDialogCancelledStatus);
   ReportPrintResult(exitStatus, result, reasons, std::cout, std::cerr);
   return exitStatus;
 }

@@ -86,7 +86,7 @@ int WindowDialog::run() {
   // The widgets go before the controls they show.
   gtk_window_destroy(GTK_WINDOW(ui.window));
   ui.window = nullptr;
-  ui.dialog.close(exitStatus == kExitPrinted ? noErr : kDialogCancelledStatus);
+  ui.dialog.close(exitStatus == kExitPrinted || exitStatus == kExitOffline ? noErr : kDialogCancelledStatus);
   ui.log.write(JsonObject().add("event", "exit").add("status", exitStatus));
   std::string reasons;
   for (const DialogPane& pane : ui.dialog.panes())

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CupsJobs.h"
 #include "LiveObjects.h"
 #include "Screenshot.h"
 #include "WindowSession.h"
@@ -84,8 +85,15 @@ std::string ArtifactPath(const std::string& name) {
 }
 
 TEST_F(WindowDialogTest, ConfidentialRequestEndToEnd) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  testsupport::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100",
+                             std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd"))
+      << cupsd.error();
   TempFolder temp;
-  WindowSession window(server, {"--ticket-out", temp.file("ticket.plist")});
+  WindowSession window(server, {"--printer", "Office", "--ticket-out", temp.file("ticket.plist")},
+                       {{"CUPS_SERVER", cupsd.socketPath()}});
   std::string layout = Painted(window);
   ASSERT_NE(layout, "") << window.standardError();
   ASSERT_NO_FATAL_FAILURE(ChooseConfidential(window, layout));
@@ -115,8 +123,12 @@ TEST_F(WindowDialogTest, ConfidentialRequestEndToEnd) {
   ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("PIN(####, 1-6):", Bullets(4))}), "");
   ASSERT_TRUE(window.key("Return"));
   EXPECT_EQ(window.waitForExit(), 0) << window.standardError();
-  EXPECT_NE(window.standardOutput().find("Printed"), std::string::npos) << window.standardOutput();
 
+  EXPECT_NE(window.standardOutput().find("Printed to Office as job"), std::string::npos)
+      << window.standardOutput();
+  std::map<std::string, std::string> job = JobAttributes(cupsd, NewestJob(cupsd, "Office"));
+  EXPECT_EQ(job["PrintTo"], "JRConf");
+  EXPECT_EQ(job["JRUSERNAME"], "Ann");
   std::string ticket = temp.read("ticket.plist");
   EXPECT_NE(ticket.find("<string>JRConf</string>"), std::string::npos) << ticket;
   EXPECT_NE(ticket.find("<string>Ann</string>"), std::string::npos) << ticket;

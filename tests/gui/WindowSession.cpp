@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -16,6 +17,11 @@ WindowSession::WindowSession(const XvfbServer& server, const std::vector<std::st
                              const std::vector<std::pair<std::string, std::string>>& environment)
     : server_(server) {
   std::vector<std::string> argStrings{PRINTDIALOG_PATH, "--gui", "--event-log", folder_.file("events.jsonl")};
+  // The built-in sample printer unless a test names one: the machine's own CUPS default
+  // is no part of a test.
+  bool namesPrinter = std::find(args.begin(), args.end(), "--printer") != args.end() ||
+                      std::find(args.begin(), args.end(), "--ppd") != args.end();
+  if (!namesPrinter) argStrings.push_back("--sample");
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   // The cairo renderer draws the same on every machine. GL stays off: on a server
   // without a GPU, GDK would load Mesa's software driver, which keeps an allocation
