@@ -2,11 +2,11 @@
 // declare (the frameworks' calls and the host services) and nothing of its C++ inside.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,14 +16,23 @@ namespace {
 // Every identifier that a header under platform/include spells.
 std::set<std::string> HeaderIdentifiers() {
   std::set<std::string> names;
-  const std::regex identifier("[A-Za-z_][A-Za-z0-9_]*");
+  auto starts = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+  auto continues = [&](char c) { return starts(c) || std::isdigit(static_cast<unsigned char>(c)); };
   for (const auto& entry :
        std::filesystem::recursive_directory_iterator(std::string(TEST_SOURCE_DIR) + "/platform/include")) {
     if (entry.path().extension() != ".h") continue;
     std::ifstream in(entry.path());
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (std::sregex_iterator it(text.begin(), text.end(), identifier), end; it != end; ++it)
-      names.insert(it->str());
+    for (size_t i = 0; i < text.size();) {
+      if (!starts(text[i])) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < text.size() && continues(text[end])) ++end;
+      names.insert(text.substr(i, end - i));
+      i = end;
+    }
   }
   return names;
 }
