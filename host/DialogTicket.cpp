@@ -8,6 +8,7 @@
 #include "PrintDialog.h"
 #include "PrivateFile.h"
 #include "SamplePrinter.h"
+#include "UserMessages.h"
 
 namespace host {
 
@@ -20,11 +21,14 @@ constexpr size_t kMaxDocumentBytes = 512u * 1024 * 1024;
 }  // namespace
 
 OSStatus PrintDialog::sync(bool ticketIntoPane) {
-  OSStatus last = noErr;
-  for (DialogPane& pane : panes_)
-    if (pane.shown) last = pane.plugIn.table()->Sync(pane.context, session_.get(), ticketIntoPane);
+  OSStatus first = noErr;
+  for (DialogPane& pane : panes_) {
+    if (!pane.shown) continue;
+    OSStatus status = pane.plugIn.table()->Sync(pane.context, session_.get(), ticketIntoPane);
+    if (first == noErr) first = status;
+  }
   dropHiddenFocus();
-  return last;
+  return first;
 }
 
 std::string PrintDialog::setTicketEntry(const std::string& keyText, const std::string& valueText) {
@@ -101,10 +105,15 @@ DialogState PrintDialog::state() {
   return state;
 }
 
-PrintResult PrintDialog::print() {
+PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
   PrintResult result;
   result.destination = session_.offline() ? session_.printerID() : options_.printerQueue;
-  sync(false);
+  // What the panes could not write into the ticket would be missing from the job.
+  if (OSStatus synced = sync(false); synced != noErr) {
+    result.exitStatus = kExitNotSent;
+    result.error = Describe(Failure::SettingsNotSaved, {DescribeStatus(synced)});
+    return result;
+  }
   PMTicketRef ticket = session_.settingsTicket();
 
   if (!options_.savePresetPath.empty() && !SavePreset(options_.savePresetPath, ticket, result.error)) {
@@ -118,7 +127,7 @@ PrintResult PrintDialog::print() {
   auto* options = static_cast<cups_option_t*>(rawOptions);
   if (status != noErr) {
     result.exitStatus = kExitNotSent;
-    result.error = "the ticket's job options could not be read (status " + std::to_string(status) + ")";
+    result.error = Describe(Failure::JobOptionsUnreadable, {DescribeStatus(status)});
     return result;
   }
   for (int i = 0; i < numOptions; ++i)
@@ -146,7 +155,9 @@ PrintResult PrintDialog::print() {
       result.exitStatus = kExitNotSent;
     }
     if (result.exitStatus == kExitPrinted) {
-      result.jobID = SubmitJob(job, result.error);
+      SubmitWaits waits;
+      waits.cancelRequested = cancelRequested;
+      result.jobID = SubmitJob(job, waits, result.error);
       if (result.jobID <= 0) result.exitStatus = kExitNotSent;
     }
   }

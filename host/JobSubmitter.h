@@ -3,6 +3,7 @@
 
 #include <cups/cups.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,12 +14,32 @@ struct PrintJob {
   std::string title;
   std::string_view document;  // the bytes to print
   std::string format;         // MIME type, or CUPS_FORMAT_AUTO
+  // The panes' entries, borrowed. Each value goes as one name attribute exactly as it
+  // stands: braces, quotes, backslashes and commas are text, never option syntax.
   int numOptions = 0;
-  cups_option_t* options = nullptr;  // borrowed
+  cups_option_t* options = nullptr;
+  // Options that the host itself makes (copies, page ranges), borrowed; libcups gives
+  // them their IPP types.
+  int numTypedOptions = 0;
+  cups_option_t* typedOptions = nullptr;
+  std::string jobPassword;  // the IPP job-password (octetString), "" for none
 };
 
-// 'SubmitJob()' - Create the job with its options, send the document and close it.
-// The job ID (> 0), or 0 with a one-line reason; a half-made job is cancelled.
-int SubmitJob(const PrintJob& job, std::string& error);
+// How long the server is waited for, and how the user ends the wait.
+struct SubmitWaits {
+  // Give up once the server has neither answered nor taken data for this long.
+  double silenceSeconds = 10.0;
+  // Asked a few times a second while the server is waited for; true ends the wait.
+  std::function<bool()> cancelRequested;
+};
+
+// 'SubmitJob()' - Create the job, send the document and close it, over a connection of
+// its own whose every wait is bounded by waits. The job ID (> 0), or 0 with a one-line
+// reason from the message table; a job that was created and not completed is cancelled
+// (the reason says whether that worked).
+int SubmitJob(const PrintJob& job, const SubmitWaits& waits, std::string& error);
+
+// Longest value that a name attribute can carry, in bytes.
+inline constexpr size_t kMaxNameValueBytes = 255;
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include <Carbon/Carbon.h>
 #include <HostServices.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -109,6 +110,7 @@ class PrintDialog {
   std::string focus(ControlRef control);
 
   // Sync every shown pane: false = controls into the ticket, true = ticket into controls.
+  // The first pane's failure, or noErr.
   OSStatus sync(bool ticketIntoPane);
   // A ticket entry under another client, as another pane would write it.
   std::string setTicketEntry(const std::string& key, const std::string& value);
@@ -122,7 +124,9 @@ class PrintDialog {
 
   DialogOutcome outcome() const { return outcome_; }
   // After PrintRequested: sync, save the preset, write the ticket file, send the job.
-  PrintResult print();
+  // Any failure on the way stops the print (exit status 4, nothing sent). While the
+  // server is waited for, cancelRequested (when given) is asked whether the user gave up.
+  PrintResult print(const std::function<bool()>& cancelRequested = {});
   // Terminate and Release every pane, dispose of the window (idempotent).
   void close(OSStatus status);
 

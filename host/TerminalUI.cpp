@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "CFText.h"
+#include "InterruptCatcher.h"
 #include "ScriptCommand.h"
 #include "TerminalText.h"
 
@@ -33,6 +34,17 @@ void RestoreTerminalAndExit(int signalNumber) {
   (void)ignored;
   if (haveSavedTerminal) tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
   _exit(128 + signalNumber);
+}
+
+// 'CancelKeyPressed()' - Whether Esc or Ctrl-C was typed (or SIGINT came) while the print
+// server is waited for; other keys are dropped.
+bool CancelKeyPressed() {
+  if (InterruptCatcher::caught()) return true;
+  nodelay(stdscr, TRUE);
+  bool cancel = false;
+  for (int code; (code = getch()) != ERR;) cancel |= code == 27 || code == kControlC;
+  nodelay(stdscr, FALSE);
+  return cancel;
 }
 
 }  // namespace
@@ -216,9 +228,11 @@ int TerminalUI::run() {
       handleKey(static_cast<int>(ch), kind == KEY_CODE_YES);
     }
     if (dialog_.outcome() == DialogOutcome::PrintRequested) {
-      message_ = "Printing...";
+      message_ = session_.offline() ? "Printing\u2026"
+                                    : "Sending to " + session_.printerID() + "\u2026  (Esc cancels)";
       draw();
-      result = dialog_.print();
+      InterruptCatcher interrupts;
+      result = dialog_.print(&CancelKeyPressed);
       exitStatus = result.exitStatus;
     }
   }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -27,15 +28,15 @@ std::vector<std::string> ProgramResult::lines() const {
 
 ProgramResult RunPrintDialog(const std::vector<std::string>& args, const std::string& input,
                              const std::vector<std::pair<std::string, std::string>>& environment,
-                             int timeoutSeconds) {
+                             int timeoutSeconds, const std::function<void(pid_t)>& alongside) {
   std::vector<std::string> argv{PRINTDIALOG_PATH};
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunProgram(argv, input, environment, timeoutSeconds);
+  return RunProgram(argv, input, environment, timeoutSeconds, alongside);
 }
 
 ProgramResult RunProgram(const std::vector<std::string>& program, const std::string& input,
                          const std::vector<std::pair<std::string, std::string>>& environment,
-                         int timeoutSeconds) {
+                         int timeoutSeconds, const std::function<void(pid_t)>& alongside) {
   ProgramResult result;
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return result;
@@ -76,6 +77,9 @@ ProgramResult RunProgram(const std::vector<std::string>& program, const std::str
     result.err = "cannot start " + argStrings[0] + ": " + std::strerror(rc);
     return result;
   }
+
+  std::thread helper;
+  if (alongside) helper = std::thread(alongside, pid);
 
   // Feed standard input and drain both outputs together, so no pipe fills up.
   signal(SIGPIPE, SIG_IGN);
@@ -122,6 +126,7 @@ ProgramResult RunProgram(const std::vector<std::string>& program, const std::str
     if (fd >= 0) close(fd);
   int status = 0;
   waitpid(pid, &status, 0);
+  if (helper.joinable()) helper.join();
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }

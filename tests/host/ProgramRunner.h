@@ -1,6 +1,9 @@
 // ProgramRunner.h - run printdialog as a separate process, as a user or script would.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,12 +20,13 @@ struct ProgramResult {
 // entries (NAME, VALUE) on top of this process's (an empty VALUE removes NAME). Killed after timeoutSeconds.
 ProgramResult RunPrintDialog(const std::vector<std::string>& args, const std::string& input = "",
                              const std::vector<std::pair<std::string, std::string>>& environment = {},
-                             int timeoutSeconds = 120);
+                             int timeoutSeconds = 120, const std::function<void(pid_t)>& alongside = {});
 
-// Run any program (path first) the same way.
+// Run any program (path first) the same way. alongside, when given, runs on a thread of
+// its own with the program's process id while the program runs (to signal it, say).
 ProgramResult RunProgram(const std::vector<std::string>& program, const std::string& input = "",
                          const std::vector<std::pair<std::string, std::string>>& environment = {},
-                         int timeoutSeconds = 120);
+                         int timeoutSeconds = 120, const std::function<void(pid_t)>& alongside = {});
 
 // A fresh temporary folder, removed by the destructor.
 class TempFolder {
