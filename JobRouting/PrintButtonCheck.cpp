@@ -29,20 +29,32 @@ CFIndex RequiredPINLength(JobRoutingContextPtr context) {
   return static_cast<CFIndex>(CFStringGetCharacterAtIndex(context->PINCount, 0)) - '0';
 }
 
-// 'CheckUserName()' - The user-name alert when the field is empty; true when it was shown.
+// 'HoldUncheckedJob()' - A field that exists but cannot be read (no memory) holds the job
+// back with a beep: a job that might lack the field must not go out. True.
+bool HoldUncheckedJob(JobRoutingContextPtr context, ControlRef field) {
+  FocusField(context, field);
+  SysBeep(10);
+  return true;
+}
+
+// 'CheckUserName()' - The user-name alert when the field is empty; true when the job is
+// held back.
 bool CheckUserName(JobRoutingContextPtr context) {
+  if (!context->UserNameFieldControl) return false;
   cf::CFRef<CFStringRef> userName = CopyFieldText(context->UserNameFieldControl);
-  // A field that cannot be read counts as filled in.
-  if (!userName || CFStringGetLength(userName.get()) != 0) return false;
+  if (!userName) return HoldUncheckedJob(context, context->UserNameFieldControl);
+  if (CFStringGetLength(userName.get()) != 0) return false;
   FocusField(context, context->UserNameFieldControl);
   PostStopAlert(CFSTR("Please enter a user name."), context->theBundleRef);
   return true;
 }
 
-// 'CheckPIN()' - The PIN alert when the PIN's length is wrong; true when it was shown.
+// 'CheckPIN()' - The PIN alert when the PIN's length is wrong; true when the job is held
+// back.
 bool CheckPIN(JobRoutingContextPtr context) {
+  if (!context->PrivateCodeFieldControl) return false;
   cf::CFRef<CFStringRef> pin = CopyFieldText(context->PrivateCodeFieldControl);
-  if (!pin) return false;
+  if (!pin) return HoldUncheckedJob(context, context->PrivateCodeFieldControl);
   if (CFStringGetLength(pin.get()) == RequiredPINLength(context)) return false;
   pin.reset();
   FocusField(context, context->PrivateCodeFieldControl);
