@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "CFText.h"
+#include "JobPasswordSupport.h"
 #include "JobSubmitter.h"
 #include "Presets.h"
 #include "PrintDialog.h"
 #include "PrivateFile.h"
 #include "SamplePrinter.h"
+#include "SecretEntries.h"
 #include "UserMessages.h"
 
 namespace host {
@@ -17,6 +19,20 @@ using cf::CFRef;
 namespace {
 
 constexpr size_t kMaxDocumentBytes = 512u * 1024 * 1024;
+
+// 'QueueRefusesPassword()' - True (with the alert shown and error set) when the queue cannot
+// take a job password as long as the PIN: it would have no private way to carry it.
+bool QueueRefusesPassword(const std::string& queue, const std::string& password, const SubmitWaits& waits,
+                          DialogPresenter& presenter, std::string& error) {
+  int supported = QueueJobPasswordLength(queue, waits, error);
+  if (supported < 0) return true;
+  if (static_cast<size_t>(supported) >= password.size()) return false;
+  error = "the queue \"" + queue + "\" takes no job password of " + std::to_string(password.size()) +
+          " characters, so the Confidential Print job was not sent";
+  presenter.alert("This printer cannot take a Confidential Print job.",
+                  "Its queue has no private way to carry the PIN. Choose another Print To option.");
+  return true;
+}
 
 }  // namespace
 
@@ -130,6 +146,9 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
     result.error = Describe(Failure::JobOptionsUnreadable, {DescribeStatus(status)});
     return result;
   }
+  // Secrets leave the job options; the PIN of a Confidential job goes as its job password.
+  const std::string password = JobPasswordOf(numOptions, options);
+  numOptions = RemoveSecretOptions(numOptions, &options);
   for (int i = 0; i < numOptions; ++i)
     result.options.emplace_back(options[i].name, options[i].value ? options[i].value : "");
 
@@ -141,6 +160,7 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
     job.queue = options_.printerQueue;
     job.numOptions = numOptions;
     job.options = options;
+    job.jobPassword = password;
     if (options_.documentPath.empty()) {
       job.title = kTestPageTitle;
       job.document = TestPageDocument();
@@ -154,9 +174,12 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
     } else {
       result.exitStatus = kExitNotSent;
     }
+    SubmitWaits waits;
+    waits.cancelRequested = cancelRequested;
+    if (result.exitStatus == kExitPrinted && !password.empty() &&
+        QueueRefusesPassword(job.queue, password, waits, presenter_, result.error))
+      result.exitStatus = kExitNotSent;
     if (result.exitStatus == kExitPrinted) {
-      SubmitWaits waits;
-      waits.cancelRequested = cancelRequested;
       result.jobID = SubmitJob(job, waits, result.error);
       if (result.jobID <= 0) result.exitStatus = kExitNotSent;
     }

@@ -3,9 +3,10 @@
 
 #include <cups/cups.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "ServerConnection.h"
 
 namespace host {
 
@@ -14,23 +15,18 @@ struct PrintJob {
   std::string title;
   std::string_view document;  // the bytes to print
   std::string format;         // MIME type, or CUPS_FORMAT_AUTO
-  // The panes' entries, borrowed. Each value goes as one name attribute exactly as it
-  // stands: braces, quotes, backslashes and commas are text, never option syntax.
+  // The panes' entries, borrowed, never a secret one. Each value goes as one name
+  // attribute exactly as it stands: braces, quotes, backslashes and commas are text,
+  // never option syntax.
   int numOptions = 0;
   cups_option_t* options = nullptr;
   // Options that the host itself makes (copies, page ranges), borrowed; libcups gives
   // them their IPP types.
   int numTypedOptions = 0;
   cups_option_t* typedOptions = nullptr;
-  std::string jobPassword;  // the IPP job-password (octetString), "" for none
-};
-
-// How long the server is waited for, and how the user ends the wait.
-struct SubmitWaits {
-  // Give up once the server has neither answered nor taken data for this long.
-  double silenceSeconds = 10.0;
-  // Asked a few times a second while the server is waited for; true ends the wait.
-  std::function<bool()> cancelRequested;
+  // The IPP job-password (an octetString operation attribute, with
+  // job-password-encryption "none"), "" for none.
+  std::string jobPassword;
 };
 
 // 'SubmitJob()' - Create the job, send the document and close it, over a connection of

@@ -70,7 +70,7 @@ struct PrintResult {
   int exitStatus = kExitPrinted;
   std::string destination;
   int jobID = 0;
-  std::vector<std::pair<std::string, std::string>> options;  // the job's options, PIN included
+  std::vector<std::pair<std::string, std::string>> options;  // the job's options (no secrets)
   std::string error;
 };
 

@@ -6,11 +6,10 @@
 #include "InterruptCatcher.h"
 #include "Json.h"
 #include "ScriptCommand.h"
+#include "SecretEntries.h"
 
 namespace host {
 namespace {
-
-constexpr const char* kHoldKey = "JRHOLDKEY";
 
 void Emit(std::ostream& out, const JsonObject& event) {
   out << event.str() << '\n' << std::flush;
@@ -20,7 +19,7 @@ std::string EntriesJson(const std::vector<std::pair<std::string, std::string>>& 
   std::string json = "{";
   for (const auto& [key, value] : entries) {
     if (json.size() > 1) json += ',';
-    json += JsonQuote(key) + ":" + JsonQuote(key == kHoldKey ? MaskSecret(value) : value);
+    json += JsonQuote(key) + ":" + JsonQuote(IsSecretEntry(key) ? MaskSecret(value) : value);
   }
   return json + "}";
 }

@@ -29,7 +29,8 @@ using Options = std::map<std::string, std::string>;
 
 struct Outcome {
   bool sent = false;  // Print went through and print() sent (here: made) the job
-  Options job;
+  Options job;        // the job's options
+  Options ticket;     // the ticket it was made from (the PIN, which goes as the job password)
   int exitStatus = host::kExitCancelled;  // what printdialog would end with
   CFIndex allocations = 0;                // made by the Print phase
 };
@@ -71,6 +72,7 @@ Outcome RunPrint(const SweepCase& c, CFIndex failAt) {
   }
   outcome.allocations = PTGetAllocationCount();
   PTFailAllocationAfter(0);
+  if (outcome.sent) outcome.ticket = dialog.ticketEntries();
   dialog.close(outcome.sent ? noErr : host::kDialogCancelledStatus);
   return outcome;
 }
@@ -88,6 +90,7 @@ TEST_P(PrintAllocationSweep, EveryFailureSendsTheRightJobOrNone) {
     Outcome outcome = RunPrint(c, n);
     if (outcome.sent) {
       EXPECT_EQ(outcome.job, expected.job) << "allocation " << n << " failing changed the job";
+      EXPECT_EQ(outcome.ticket, expected.ticket) << "allocation " << n << " failing changed the ticket";
     } else {
       EXPECT_NE(outcome.exitStatus, host::kExitPrinted) << "allocation " << n;
     }

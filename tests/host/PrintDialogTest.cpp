@@ -66,7 +66,7 @@ TEST_F(PrintDialogTest, ConfidentialJobInProcess) {
     for (const auto& [name, value] : result.options) jobOptions[name] = value;
     EXPECT_EQ(jobOptions["PrintTo"], "JRConf");
     EXPECT_EQ(jobOptions["JRUSERNAME"], "Ann");
-    EXPECT_EQ(jobOptions["JRHOLDKEY"], "1234");
+    EXPECT_EQ(jobOptions.count("JRHOLDKEY"), 0u) << "a secret became a job option";
     dialog.close(noErr);
     dialog.close(noErr);  // a second close does nothing
   }

@@ -65,7 +65,7 @@ TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
             std::string::npos)
       << Dump(r);
   EXPECT_NE(lines.back().find(R"("PrintTo":"JRConf")"), std::string::npos);
-  EXPECT_NE(lines.back().find(R"("JRHOLDKEY":")" + kBullets4 + "\""), std::string::npos);
+  EXPECT_EQ(lines.back().find("JRHOLDKEY"), std::string::npos) << "the PIN is no job option";
 
   // The PIN never reaches standard output or the error stream, only the private ticket file.
   EXPECT_EQ(r.out.find("1234"), std::string::npos);
