@@ -2,6 +2,7 @@
 // the client "JobRouting".
 #include <Carbon/Carbon.h>
 
+#include "ControlHelpers.h"
 #include "JobRoutingContext.h"
 #include "PDEUseResFile.h"
 #include "PaneEntries.h"
@@ -29,14 +30,12 @@ OSStatus SetFieldText(ControlRef field, CFStringRef text) {
 // missing from the job.
 OSStatus WriteFieldText(PMTicketRef ticket, ControlRef field, ResType tag, CFStringRef key,
                         bool keepExisting) {
-  if (!field) return errUnknownControl;
-  CFStringRef text = nullptr;
-  OSStatus status = GetControlData(field, 0, tag, sizeof text, &text, nullptr);
+  cf::CFRef<CFStringRef> text;
+  OSStatus status = CopyFieldText(field, &text, tag);
+  if (status != noErr) return status;
   CFStringRef existing = nullptr;
   bool keep = keepExisting && PMTicketGetCFString(ticket, 0, 0, key, &existing) == noErr && existing;
-  if (status == noErr && text && !keep)
-    status = PMTicketSetCFString(ticket, kJobRoutingClient, key, text, false);
-  if (text) CFRelease(text);
+  if (text && !keep) status = PMTicketSetCFString(ticket, kJobRoutingClient, key, text.get(), false);
   return status;
 }
 
@@ -78,12 +77,8 @@ OSStatus SetUserInterface(JobRoutingContextPtr context, PMTicketRef ticket) {
 // go out as the job.
 OSStatus SetTickets(JobRoutingContextPtr context, PMTicketRef ticket, bool keepExisting) {
   OSStatus printTo = noErr;
-  if (IsControlActive(context->printToGroupControl)) {
-    const PrintToChoice* choice =
-        GetPrintToChoice(static_cast<SInt16>(GetControlValue(context->printToGroupControl) - 1));
-    if (choice)
-      printTo = PMTicketSetCFString(ticket, kJobRoutingClient, kPrintToKey, choice->ticketValue, false);
-  }
+  if (const PrintToChoice* choice = GetPrintToChoice(GetControlRoutingIndex(context)))
+    printTo = PMTicketSetCFString(ticket, kJobRoutingClient, kPrintToKey, choice->ticketValue, false);
   OSStatus userName = WriteFieldText(ticket, context->UserNameFieldControl, kControlEditTextCFStringTag,
                                      kUserNameKey, keepExisting);
   // The PIN's clear text, not the masked one the field shows.

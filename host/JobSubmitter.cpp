@@ -34,7 +34,17 @@ Ipp CreateJobRequest(const PrintJob& job) {
                       static_cast<int>(job.jobPassword.size()));
     ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "job-password-encryption", nullptr, "none");
   }
-  if (job.numTypedOptions > 0) cupsEncodeOptions2(ipp, job.numTypedOptions, job.typedOptions, IPP_TAG_JOB);
+  // The typed options that no entry overrides, through libcups's own encoding.
+  cups_option_t* typed = nullptr;
+  int numTyped = 0;
+  for (int i = 0; i < job.numTypedOptions; ++i)
+    if (!cupsGetOption(job.typedOptions[i].name, job.numOptions, job.options))
+      numTyped = cupsAddOption(job.typedOptions[i].name, job.typedOptions[i].value, numTyped, &typed);
+  if (numTyped > 0) {
+    cupsEncodeOptions2(ipp, numTyped, typed, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(ipp, numTyped, typed, IPP_TAG_JOB);
+  }
+  cupsFreeOptions(numTyped, typed);
   for (int i = 0; i < job.numOptions; ++i)
     ippAddString(ipp, IPP_TAG_JOB, IPP_TAG_NAME, job.options[i].name, nullptr,
                  job.options[i].value ? job.options[i].value : "");
@@ -57,21 +67,23 @@ bool CancelCreatedJob(const std::string& queue, int jobID) {
          !connection.stopped();
 }
 
-// 'SendDocument()' - Send-Document with the bytes; "" or the reason it failed.
-std::string SendDocument(ServerConnection& connection, const PrintJob& job, int jobID) {
+// 'SendDocument()' - Send-Document with one document's bytes (last closes the job); ""
+// or the reason it failed.
+std::string SendDocument(ServerConnection& connection, const PrintJob& job, int jobID,
+                         const JobDocument& document, bool last) {
   http_t* http = connection.get();
   connection.progressed();
-  if (cupsStartDocument(http, job.queue.c_str(), jobID, job.title.c_str(), job.format.c_str(), 1) !=
-          HTTP_STATUS_CONTINUE ||
+  if (cupsStartDocument(http, job.queue.c_str(), jobID, document.name.c_str(), document.format.c_str(),
+                        last ? 1 : 0) != HTTP_STATUS_CONTINUE ||
       connection.stopped())
     return connection.stopped() ? connection.stopReason()
                                 : Describe(Failure::JobNotStarted, {job.queue, ServerReason()});
   // In pieces: cupsWriteRequestData takes at most an int's worth at once, and each piece
   // that the server takes counts as progress.
-  for (size_t sent = 0; sent < job.document.size();) {
-    size_t piece = std::min(job.document.size() - sent, kPieceBytes);
+  for (size_t sent = 0; sent < document.bytes.size();) {
+    size_t piece = std::min(document.bytes.size() - sent, kPieceBytes);
     connection.progressed();
-    if (cupsWriteRequestData(http, job.document.data() + sent, piece) != HTTP_STATUS_CONTINUE ||
+    if (cupsWriteRequestData(http, document.bytes.data() + sent, piece) != HTTP_STATUS_CONTINUE ||
         connection.stopped()) {
       if (!connection.stopped()) cupsFinishDocument(http, job.queue.c_str());
       return connection.stopped() ? connection.stopReason()
@@ -89,6 +101,10 @@ std::string SendDocument(ServerConnection& connection, const PrintJob& job, int 
 }  // namespace
 
 int SubmitJob(const PrintJob& job, const SubmitWaits& waits, std::string& error) {
+  if (job.documents.empty()) {
+    error = "the job has no document";
+    return 0;
+  }
   for (int i = 0; i < job.numOptions; ++i) {
     if (job.options[i].value && std::string_view(job.options[i].value).size() > kMaxNameValueBytes) {
       error = Describe(Failure::ValueTooLong, {job.options[i].name, std::to_string(kMaxNameValueBytes)});
@@ -115,7 +131,8 @@ int SubmitJob(const PrintJob& job, const SubmitWaits& waits, std::string& error)
   }
   response.reset();
 
-  error = SendDocument(*connection, job, jobID);
+  for (size_t i = 0; i < job.documents.size() && error.empty(); ++i)
+    error = SendDocument(*connection, job, jobID, job.documents[i], i + 1 == job.documents.size());
   if (error.empty()) return jobID;
   connection.reset();
   std::string idText = std::to_string(jobID);

@@ -178,6 +178,7 @@ bool PrintDialog::open(std::string& error) {
     pane.plugIn = std::move(plugIn);
     panes_.push_back(std::move(pane));
   }
+  if (!loadJobSettings(error)) return false;
   for (DialogPane& pane : panes_) startPane(pane);
 
   // Only the first shown pane is on view.

@@ -47,9 +47,7 @@ TEST_P(OpeningOnHungServer, GivesUpWithAMessageThatSaysSo) {
   ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office"}, "cancel\n",
                                    {{"CUPS_SERVER", server.address()}}, /*timeoutSeconds=*/15);
   EXPECT_EQ(r.exitStatus, 4) << Dump(r);
-  EXPECT_NE(r.err.find("cannot open the CUPS queue \"Office\": the print server at " + server.address() +
-                       " did not answer"),
-            std::string::npos)
+  EXPECT_NE(r.err.find("the print server at " + server.address() + " did not answer"), std::string::npos)
       << Dump(r);
 }
 

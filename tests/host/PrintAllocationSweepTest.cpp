@@ -19,6 +19,7 @@ struct SweepCase {
   const char* choice;
   const char* userName;  // typed into the user-name field when not null
   const char* pin;       // typed into the PIN field when not null
+  bool prints;           // without failures the job goes out (else the Print check alerts)
 };
 
 void PrintTo(const SweepCase& c, std::ostream* os) {
@@ -28,7 +29,7 @@ void PrintTo(const SweepCase& c, std::ostream* os) {
 using Options = std::map<std::string, std::string>;
 
 struct Outcome {
-  bool sent = false;  // Print went through and print() sent (here: made) the job
+  bool sent = false;  // Print went through and print() made the job (offline: all but the sending)
   Options job;        // the job's options
   Options ticket;     // the ticket it was made from (the PIN, which goes as the job password)
   int exitStatus = host::kExitCancelled;  // what printdialog would end with
@@ -67,7 +68,8 @@ Outcome RunPrint(const SweepCase& c, CFIndex failAt) {
   if (dialog.outcome() == host::DialogOutcome::PrintRequested) {
     host::PrintResult result = dialog.print();
     outcome.exitStatus = result.exitStatus;
-    outcome.sent = result.exitStatus == host::kExitPrinted;
+    // The sample printer is offline: a job that went all the way ends with kExitOffline.
+    outcome.sent = result.exitStatus == host::kExitOffline;
     if (outcome.sent) outcome.job = Options(result.options.begin(), result.options.end());
   }
   outcome.allocations = PTGetAllocationCount();
@@ -86,6 +88,7 @@ TEST_P(PrintAllocationSweep, EveryFailureSendsTheRightJobOrNone) {
   const SweepCase& c = GetParam();
   Outcome expected = RunPrint(c, 0);
   ASSERT_GT(expected.allocations, 0);
+  ASSERT_EQ(expected.sent, c.prints);
   for (CFIndex n = 1; n <= expected.allocations; ++n) {
     Outcome outcome = RunPrint(c, n);
     if (outcome.sent) {
@@ -93,6 +96,7 @@ TEST_P(PrintAllocationSweep, EveryFailureSendsTheRightJobOrNone) {
       EXPECT_EQ(outcome.ticket, expected.ticket) << "allocation " << n << " failing changed the ticket";
     } else {
       EXPECT_NE(outcome.exitStatus, host::kExitPrinted) << "allocation " << n;
+      EXPECT_NE(outcome.exitStatus, host::kExitOffline) << "allocation " << n;
     }
     ASSERT_EQ(PTGetLiveObjectCount(), live) << "allocation " << n << " failing leaked CF objects";
     ASSERT_EQ(PTGetLiveToolboxObjectCount(), toolbox)
@@ -100,13 +104,13 @@ TEST_P(PrintAllocationSweep, EveryFailureSendsTheRightJobOrNone) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, PrintAllocationSweep,
-                         ::testing::Values(SweepCase{"confidential", "Confidential Print", "Ann Lee", "1234"},
-                                           SweepCase{"repeat", "Repeat Print", "Bo", nullptr},
-                                           SweepCase{"printer", "Printer", nullptr, nullptr},
-                                           SweepCase{"alert for the user name", "Confidential Print", nullptr,
-                                                     nullptr},
-                                           SweepCase{"alert for the PIN", "Confidential Print", "Ann", "12"}),
-                         [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Choices, PrintAllocationSweep,
+    ::testing::Values(SweepCase{"confidential", "Confidential Print", "Ann Lee", "1234", true},
+                      SweepCase{"repeat", "Repeat Print", "Bo", nullptr, true},
+                      SweepCase{"printer", "Printer", nullptr, nullptr, true},
+                      SweepCase{"alert for the user name", "Confidential Print", nullptr, nullptr, false},
+                      SweepCase{"alert for the PIN", "Confidential Print", "Ann", "12", false}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace

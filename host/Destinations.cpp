@@ -1,0 +1,132 @@
+// Destinations.cpp - cupsGetNamedDest and cupsGetDests2, as lp uses them.
+#include "Destinations.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "ServerConnection.h"
+#include "ServerName.h"
+#include "UserMessages.h"
+
+namespace host {
+namespace {
+
+// How long a destination lookup waits for a server that stops answering.
+constexpr double kLookupSeconds = 4.5;
+
+// 'LookupWaits()' - The bounded wait of one lookup; the user cannot cancel it (the dialog
+// is not up yet), but it never lasts longer than kLookupSeconds of silence.
+SubmitWaits LookupWaits() {
+  return SubmitWaits{kLookupSeconds, {}};
+}
+
+// 'ServerIsSilent()' - Ask the server a cheap question (CUPS-Get-Default) over the
+// bounded connection first: libcups's destination calls fall back to connections of
+// their own, with long waits, once one of ours is given up on.
+bool ServerIsSilent(ServerConnection& connection) {
+  if (!connection.get()) return false;  // nobody accepts: libcups fails fast by itself
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+  ippDelete(cupsDoRequest(connection.get(), request, "/"));
+  return connection.stopped();
+}
+
+// Options that libcups fills in from the server's printer attributes: they describe the
+// queue and are no job options.
+bool IsServerAttribute(std::string_view name) {
+  static constexpr std::string_view kNames[] = {"auth-info-required", "device-uri", "job-sheets-default"};
+  return name.starts_with("printer-") || name.starts_with("marker-") ||
+         std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+Destination FromCups(const cups_dest_t& dest) {
+  Destination destination;
+  destination.name = dest.name ? dest.name : "";
+  destination.instance = dest.instance ? dest.instance : "";
+  destination.isDefault = dest.is_default != 0;
+  for (int i = 0; i < dest.num_options; ++i) {
+    const cups_option_t& option = dest.options[i];
+    if (option.name && !IsServerAttribute(option.name))
+      destination.savedOptions.emplace_back(option.name, option.value ? option.value : "");
+  }
+  return destination;
+}
+
+// True when the environment names the default destination, as libcups reads it
+// (PRINTER=lp means no choice, as with lp).
+bool EnvironmentNamesDestination() {
+  const char* lpdest = std::getenv("LPDEST");
+  const char* printer = std::getenv("PRINTER");
+  return (lpdest && *lpdest) || (printer && *printer && std::string_view(printer) != "lp");
+}
+
+int CountDestinations(http_t* http) {
+  cups_dest_t* dests = nullptr;
+  int count = cupsGetDests2(http, &dests);
+  cupsFreeDests(count, dests);
+  return count;
+}
+
+}  // namespace
+
+DestinationLookup FindDestination(const std::string& spelling, Destination& destination, std::string& error) {
+  std::string name = spelling, instance;
+  if (size_t slash = spelling.find('/'); slash != std::string::npos) {
+    name = spelling.substr(0, slash);
+    instance = spelling.substr(slash + 1);
+  }
+  // A connection of our own, so that a silent server is given up on (null when none
+  // accepts: libcups then looks at the local lpoptions alone).
+  ServerConnection connection(LookupWaits());
+  if (ServerIsSilent(connection)) {
+    error = Describe(Failure::ServerSilent, {ServerName()});
+    return DestinationLookup::Failed;
+  }
+  connection.progressed();
+  cups_dest_t* dest = cupsGetNamedDest(connection.get(), name.empty() ? nullptr : name.c_str(),
+                                       instance.empty() ? nullptr : instance.c_str());
+  if (connection.stopped()) {
+    if (dest) cupsFreeDests(1, dest);
+    error = Describe(Failure::ServerSilent, {ServerName()});
+    return DestinationLookup::Failed;
+  }
+  if (dest) {
+    destination = FromCups(*dest);
+    cupsFreeDests(1, dest);
+    return DestinationLookup::Found;
+  }
+  if (spelling.empty() && !EnvironmentNamesDestination() && CountDestinations(connection.get()) == 0 &&
+      !connection.stopped())
+    return DestinationLookup::NoneExists;
+  if (connection.stopped()) {
+    error = Describe(Failure::ServerSilent, {ServerName()});
+    return DestinationLookup::Failed;
+  }
+  std::string reason = cupsLastErrorString() ? cupsLastErrorString() : "";
+  if (spelling.empty())
+    error = "no default destination: " + reason + " (choose one with -d)";
+  else
+    error = "no destination \"" + spelling + "\": " + reason;
+  return DestinationLookup::Failed;
+}
+
+std::vector<Destination> ListDestinations() {
+  ServerConnection connection(LookupWaits());
+  if (ServerIsSilent(connection)) return {};
+  connection.progressed();
+  cups_dest_t* dests = nullptr;
+  int count = cupsGetDests2(connection.get(), &dests);
+  std::vector<Destination> list;
+  for (int i = 0; i < count; ++i) list.push_back(FromCups(dests[i]));
+  cupsFreeDests(count, dests);
+  std::stable_sort(list.begin(), list.end(), [](const Destination& a, const Destination& b) {
+    if (a.isDefault != b.isDefault) return a.isDefault;
+    return a.spelling() < b.spelling();
+  });
+  return list;
+}
+
+}  // namespace host
