@@ -23,6 +23,11 @@ ProgramResult RunPrintDialog(const std::vector<std::string>& args, const std::st
                              const std::vector<std::pair<std::string, std::string>>& environment = {},
                              int timeoutSeconds = 120, const std::function<void(pid_t)>& alongside = {});
 
+// 'MergedEnvironment()' - This process's environment with the entries (NAME, VALUE) set
+// on top (an empty VALUE removes NAME), as NAME=VALUE strings.
+std::vector<std::string> MergedEnvironment(
+    const std::vector<std::pair<std::string, std::string>>& environment);
+
 // Run any program (path first) the same way. alongside, when given, runs on a thread of
 // its own with the program's process id while the program runs (to signal it, say).
 ProgramResult RunProgram(const std::vector<std::string>& program, const std::string& input = "",
