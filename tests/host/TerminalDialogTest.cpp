@@ -75,7 +75,7 @@ TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
   std::map<std::string, std::string> job = JobAttributes(cupsd, NewestJob(cupsd, "Office"));
   EXPECT_EQ(job["PrintTo"], "JRConf");
   EXPECT_EQ(job["JRUSERNAME"], "Ann");
-  EXPECT_EQ(job["JRHOLDKEY"], "1234");
+  EXPECT_EQ(job.count("JRHOLDKEY"), 0u) << "the PIN is a job password, not a job attribute";
   std::string ticket = temp.read("ticket.plist");
   EXPECT_NE(ticket.find("<string>JRConf</string>"), std::string::npos) << ticket;
   EXPECT_NE(ticket.find("<string>Ann</string>"), std::string::npos) << ticket;
