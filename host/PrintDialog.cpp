@@ -5,6 +5,8 @@
 
 #include "CFText.h"
 #include "DeviceURI.h"
+#include "HostText.h"
+#include "InstalledPaths.h"
 #include "Presets.h"
 
 namespace host {
@@ -90,8 +92,8 @@ bool PrintDialog::makeWindow(std::string& error) {
   }
   ControlRef root = nullptr;
   GetRootControl(window_, &root);
-  auto cancelTitle = FromUtf8("Cancel");
-  auto printTitle = FromUtf8("Print");
+  auto cancelTitle = FromUtf8(HostText("Cancel"));
+  auto printTitle = FromUtf8(HostText("Print"));
   if (CreatePushButtonControl(window_, &kCancelBounds, cancelTitle.get(), &cancelButton_) != noErr ||
       CreatePushButtonControl(window_, &kPrintBounds, printTitle.get(), &printButton_) != noErr) {
     error = "cannot make the dialog's buttons";
@@ -166,7 +168,7 @@ bool PrintDialog::open(std::string& error) {
   HostSetBeepPresenter(&PrintDialog::PresentBeep, this);
   if (!makeWindow(error)) return false;
 
-  std::string dir = options_.pluginsDir.empty() ? PRINTDIALOG_DEFAULT_PLUGINS : options_.pluginsDir;
+  std::string dir = options_.pluginsDir.empty() ? DefaultPluginsFolder() : options_.pluginsDir;
   std::vector<LoadedPlugIn> plugIns = LoadPlugIns(dir, loadProblems_);
 
   // The preset goes into the ticket before any Initialize, so that the panes load it.
