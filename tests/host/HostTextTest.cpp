@@ -3,11 +3,12 @@
 // the pane's.
 #include <StringsFile.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
+#include <string_view>
 
 #include "LiveObjects.h"
 #include "ProgramRunner.h"
@@ -34,17 +35,30 @@ std::map<std::string, std::string> ReadTable(const std::string& language) {
   return utf8;
 }
 
-// The format's conversions in argument order ("%2$@ %1$d" gives "d@").
+// The format's conversions in argument order ("%2$@ %1$d" gives "d@"): each % with an
+// optional position, flags, width, precision and length, then its conversion letter.
 std::string FormatArguments(const std::string& text) {
-  static const std::regex kConversion(
-      R"(%(?:(\d+)\$)?[-+ #0]*\d*(?:\.\d+)?(?:hh|h|ll|l|q|z)?([@dDiuUxXoOcCsSpfeEgG%]))");
   std::map<int, char> byPosition;
   int next = 1;
-  for (std::sregex_iterator it(text.begin(), text.end(), kConversion), end; it != end; ++it) {
-    char kind = (*it)[2].str()[0];
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    size_t j = i + 1;
+    size_t digits = j;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+    int position = 0;
+    if (j > digits && j < text.size() && text[j] == '$') {
+      position = std::stoi(text.substr(digits, j - digits));
+      ++j;
+    } else {
+      j = digits;
+    }
+    while (j < text.size() && std::string_view("-+ #0123456789.hlqz").find(text[j]) != std::string_view::npos)
+      ++j;
+    if (j >= text.size()) break;
+    char kind = text[j];
+    i = j;
     if (kind == '%') continue;
-    int position = (*it)[1].matched ? std::stoi((*it)[1].str()) : next++;
-    byPosition[position] = kind == 'i' ? 'd' : kind;
+    byPosition[position ? position : next++] = kind == 'i' ? 'd' : kind;
   }
   std::string arguments;
   for (const auto& [position, kind] : byPosition) arguments += kind;
