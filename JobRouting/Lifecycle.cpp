@@ -39,12 +39,8 @@ OSStatus Prologue(PMPDEContext* context, OSType* creator, CFStringRef* userOptio
   if (!context || !creator || !userOptionKind || !title || !maxH || !maxV) return kPMNoPDEContext;
   JobRoutingContextPtr record = nullptr;
   if (InitContext(&record) != noErr) {
-    // A record without its resource map is of no use: close nothing, free it.
-    if (record) {
-      if (record->theResFile != -1 && record->theBundleRef)
-        CFBundleCloseBundleResourceMap(record->theBundleRef, record->theResFile);
-      PaneFree(record);
-    }
+    // InitContext fails only before a resource map is open: free the record, if any.
+    PaneFree(record);
     return kPMNoPDEContext;
   }
   PDE_UseResFile useResFile(record->theResFile);

@@ -85,8 +85,6 @@ struct PrintResult {
 inline constexpr OSStatus kDialogCancelledStatus = -128;
 // Pane user-pane bounds given to every pane.
 inline constexpr Rect kUserPaneBounds{0, 0, 186, 460};
-// Client under which `set` writes entries, as another pane would.
-inline constexpr const char* kScriptClient = "printdialog";
 
 class PrintDialog {
  public:
