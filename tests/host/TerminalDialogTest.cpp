@@ -207,7 +207,7 @@ TEST_F(TerminalDialogTest, EscapeWhileSendingCancelsTheJob) {
   std::string screen;
   ASSERT_TRUE(tmux.waitFor("(*) Printer", &screen)) << screen;
   tmux.keys({"Enter"});
-  ASSERT_TRUE(tmux.waitFor("Sending to Office\u2026", &screen)) << screen;
+  ASSERT_TRUE(tmux.waitFor("Sending to Office...", &screen)) << screen;
   ASSERT_TRUE(server.waitFor(IPP_OP_SEND_DOCUMENT));
   tmux.keys({"Escape"});
   EXPECT_EQ(tmux.waitForExit(), 4) << tmux.screen() << temp.read("stderr");
