@@ -43,6 +43,48 @@ TEST(StringsFileTest, ReadsEntriesCommentsAndEscapes) {
   EXPECT_EQ(table.count(U(u"not")), 0u);
 }
 
+// Every escape of the format, and the unquoted characters, each in its own table.
+TEST(StringsFileTest, EscapesAndUnquotedCharacters) {
+  struct Case {
+    const char* text;
+    std::u16string value;
+  };
+  const Case cases[] = {
+      {"\"k\" = \"a\\012b\";", u"a\nb"},  // octal: three digits
+      {"\"k\" = \"\\0\";", std::u16string(1, u'\0')},
+      {"\"k\" = \"\\101\\1012\";", u"AA2"},  // at most three digits
+      {"\"k\" = \"\\7\\08\";", std::u16string(u"\a\08", 3)},
+      {"\"k\" = \"\\a\\b\\f\\v\";", u"\a\b\f\v"},
+      {"\"k\" = \"\\q\\%\\ \";", u"q% "},  // another escaped character stands for itself
+      {"\"k\" = +1.5e+3;", u"+1.5e+3"},
+      {"\"k\" = a+b/c:d$e;", u"a+b/c:d$e"},
+  };
+  for (const Case& c : cases) {
+    cf::StringsTable table;
+    std::string error;
+    ASSERT_TRUE(cf::parseStringsFile(Bytes(c.text), table, error)) << c.text << ": " << error;
+    EXPECT_EQ(table[U(u"k")], c.value) << c.text;
+  }
+}
+
+// A table may be an XML property list: a dictionary of strings, in UTF-8 or UTF-16.
+TEST(StringsFileTest, ReadsTheXMLPropertyListForm) {
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+      "<plist version=\"1.0\"><dict>\n"
+      "  <key>Print To:</key><string>Imprimer vers :</string>\n"
+      "  <key>PIN(####, %@-%@):</key><string>PIN (%3$@, %1$@-%2$@) :</string>\n"
+      "</dict></plist>\n";
+  cf::StringsTable table;
+  std::string error;
+  ASSERT_TRUE(cf::parseStringsFile(Bytes(xml), table, error)) << error;
+  EXPECT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[U(u"Print To:")], U(u"Imprimer vers :"));
+  EXPECT_EQ(table[U(u"PIN(####, %@-%@):")], U(u"PIN (%3$@, %1$@-%2$@) :"));
+}
+
 TEST(StringsFileTest, ReadsUtf8AndUtf16ByByteOrderMark) {
   // "ジョブ" = "x"; in three encodings.
   const std::string utf8 = "\"\xE3\x82\xB8\xE3\x83\xA7\xE3\x83\x96\" = \"x\";";
@@ -78,7 +120,11 @@ TEST(StringsFileTest, MalformedFilesNameTheLineAndTheFault) {
       {"missing value", "\"a\" = ;", "line 1: expected a value after '='"},
       {"unterminated string", "\n\"a\" = \"b;\n\n", "line 2: unterminated string"},
       {"unterminated comment", "\"a\" = \"b\";\n/* open\n", "line 2: unterminated comment"},
-      {"unknown escape", "\"a\" = \"\\q\";", "line 1: unknown escape in a string"},
+      {"XML that is not a dictionary",
+       "<?xml version=\"1.0\"?><plist version=\"1.0\"><string>x</string></plist>",
+       "the property list is not a dictionary"},
+      {"XML with a number", "<plist version=\"1.0\"><dict><key>a</key><integer>1</integer></dict></plist>",
+       "a value of the property list is not a string"},
       {"short \\U", "\"a\" = \"\\U12\";", "line 1: \\U needs four hexadecimal digits"},
       {"stray character", "= \"b\";", "line 1: expected a key"},
       {"invalid UTF-8", "\"a\" = \"b\";\n\"\xC3\x28\" = \"c\";", "line 2: the text is not valid UTF-8"},
