@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,79 @@ TEST(StringsFileTest, ShippedTablesParse) {
     ++tables;
   }
   EXPECT_GT(tables, 0);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+cf::StringsTable ReadTable(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  cf::StringsTable table;
+  std::string error;
+  EXPECT_TRUE(cf::parseStringsFile(bytes, table, error)) << path << ": " << error;
+  return table;
+}
+
+// A format's conversions by argument position ("%@-%@" and "%2$@-%1$@" both give 1 and 2
+// -> '@'); position 0 marks a conversion that cannot be read.
+std::map<int, char16_t> ArgumentsByPosition(const std::u16string& format) {
+  std::map<int, char16_t> arguments;
+  int next = 1;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != u'%') continue;
+    if (++i >= format.size()) return {{0, u'%'}};
+    if (format[i] == u'%') continue;
+    int position = 0;
+    size_t digits = i;
+    while (i < format.size() && format[i] >= u'0' && format[i] <= u'9')
+      position = position * 10 + (format[i++] - u'0');
+    if (i > digits && i < format.size() && format[i] == u'$') {
+      ++i;
+    } else {
+      i = digits;
+      position = next++;
+    }
+    if (i >= format.size()) return {{0, u'%'}};
+    arguments[position] = format[i];
+  }
+  return arguments;
+}
+
+// Every language that the bundle ships translates every key of the development
+// language, with the same conversion at each argument position: the platform reads one
+// table, so a key left out would show untranslated.
+TEST(StringsFileTest, ShippedTranslationsAreComplete) {
+  const fs::path resources = fs::path(TEST_SOURCE_DIR) / "bundle/JobRouting.plugin/Contents/Resources";
+  cf::StringsTable development = ReadTable(resources / "English.lproj/Localizable.strings");
+  ASSERT_FALSE(development.empty());
+  int languages = 0;
+  for (const auto& entry : fs::directory_iterator(resources)) {
+    if (entry.path().extension() != ".lproj" || entry.path().stem() == "English") continue;
+    ++languages;
+    std::string language = entry.path().stem().string();
+    cf::StringsTable translation = ReadTable(entry.path() / "Localizable.strings");
+    for (const auto& [key, englishText] : development) {
+      std::string name(key.begin(), key.end());  // the keys are ASCII
+      auto found = translation.find(key);
+      if (found == translation.end()) {
+        ADD_FAILURE() << language << " lacks \"" << name << "\"";
+        continue;
+      }
+      std::map<int, char16_t> expected = ArgumentsByPosition(englishText);
+      std::map<int, char16_t> actual = ArgumentsByPosition(found->second);
+      EXPECT_EQ(actual.count(0), 0u) << language << " \"" << name << "\": a broken conversion";
+      for (const auto& [position, conversion] : actual) {
+        auto english = expected.find(position);
+        EXPECT_EQ(english == expected.end() ? u'@' : english->second, conversion)
+            << language << " \"" << name << "\" argument " << position;
+      }
+    }
+  }
+  EXPECT_GE(languages, 3);
 }
 
 }  // namespace
