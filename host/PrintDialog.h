@@ -12,6 +12,7 @@
 #include <HostServices.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +82,11 @@ struct PrintResult {
   std::string error;                                         // why nothing was sent (kExitOffline included)
 };
 
+// 'ReportPrintResult()' - The line that ends an interactive dialog: how the job went
+// ("Printed ...") or "Cancelled." on out; why nothing was shown or sent on err.
+void ReportPrintResult(int exitStatus, const PrintResult& result, const std::string& noPaneReasons,
+                       std::ostream& out, std::ostream& err);
+
 // The status that Terminate gets when the dialog was cancelled.
 inline constexpr OSStatus kDialogCancelledStatus = -128;
 // Pane user-pane bounds given to every pane.
@@ -113,6 +119,8 @@ class PrintDialog {
   std::string key(int code);
   std::string paste(const std::string& utf8);
   std::string focus(ControlRef control);
+  // Choose item (1-based) of a popup: a disabled item is refused.
+  std::string choosePopupItem(ControlRef popup, int item);
 
   // Sync every shown pane: false = controls into the ticket, true = ticket into controls.
   OSStatus sync(bool ticketIntoPane);

@@ -8,16 +8,6 @@
 #include "TerminalUI.h"
 
 namespace host {
-namespace {
-
-bool IsRightJustified(ControlRef control) {
-  ControlFontStyleRec style{};
-  if (GetControlData(control, kControlNoPart, kControlFontStyleTag, sizeof style, &style, nullptr) != noErr)
-    return false;
-  return (style.flags & kControlUseJustMask) && style.just == teFlushRight;
-}
-
-}  // namespace
 
 CellRect CellsForControl(ControlRef control) {
   return CellsForBounds(ControlBounds(control), kUserPaneBounds.right - kUserPaneBounds.left,
@@ -82,18 +72,11 @@ void TerminalUI::drawPane() {
   PaneControls controls = dialog_.controls();
   ControlRef focused = dialog_.focusedControl();
 
-  std::vector<ControlRef> labels;
-  for (const FieldControl& field : controls.fields)
-    if (field.label) labels.push_back(field.label);
-
   for (ControlRef text : controls.staticTexts) {
     if (!IsControlVisible(text)) continue;
     CellRect cells = CellsForControl(text);
     std::string value = ControlText(text);
-    // Labels are flush right against what they name: those that say so in their style,
-    // the fields' labels, and texts that end in a colon.
-    bool right = IsRightJustified(text) || std::find(labels.begin(), labels.end(), text) != labels.end() ||
-                 (!value.empty() && value.back() == ':');
+    bool right = IsFlushRightText(text, controls);
     // A right-justified label keeps one cell free before its field.
     int pad = right ? std::max(0, cells.width - 1 - TextCells(value)) : 0;
     if (!IsControlEnabled(text)) attron(A_DIM);

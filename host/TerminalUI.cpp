@@ -227,20 +227,7 @@ int TerminalUI::run() {
   std::fflush(stdout);
   endwin();
   dialog_.close(exitStatus == kExitPrinted || exitStatus == kExitOffline ? noErr : kDialogCancelledStatus);
-  if (exitStatus == kExitPrinted) {
-    if (!result.written.empty())
-      std::cout << "Written to " << result.written << " (nothing was sent).\n";
-    else
-      std::cout << "Printed to " << result.destination << " as job " << result.jobID << ".\n";
-  } else if (exitStatus == kExitOffline) {
-    std::cout << "Print went through, but " << result.error << ".\n";
-  } else if (exitStatus == kExitCancelled) {
-    std::cout << "Cancelled.\n";
-  } else if (exitStatus == kExitNoPane) {
-    std::cerr << "printdialog: " << reasons << '\n';
-  } else {
-    std::cerr << "printdialog: " << result.error << '\n';
-  }
+  ReportPrintResult(exitStatus, result, reasons, std::cout, std::cerr);
   return exitStatus;
 }
 
