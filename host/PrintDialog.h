@@ -141,6 +141,15 @@ class PrintDialog {
   std::string setCopies(const std::string& text);
   std::string setPageRanges(const std::string& text);
 
+  // The Printer choice: every CUPS destination, the default first.
+  std::vector<Destination> destinations() const;
+  // 'choosePrinter()' - Move the dialog to the destination "NAME" or "NAME/INSTANCE": the
+  // panes end (Terminate) and are built again on its queue's session, the ticket's
+  // entries carried over. "" or a one-line error (the dialog stays as it was then).
+  std::string choosePrinter(const std::string& spelling);
+  // The printer the dialog is on (the destination, or the offline printer's ID).
+  std::string printerName() const;
+
   DialogOutcome outcome() const { return outcome_; }
   // After PrintRequested: sync, save the preset, write the ticket file, send the job.
   PrintResult print();
@@ -166,6 +175,10 @@ class PrintDialog {
   static void PresentBeep(short duration, void* context);
   bool makeWindow(std::string& error);
   void startPane(DialogPane& pane);
+  // Load the bundles, Prologue and Initialize each, show the first shown pane.
+  void startPanes();
+  // Close, Terminate and Release every pane, dispose of their user panes.
+  void endPanes(OSStatus status);
   void moveFocus(int step);
   // Clear the window's keyboard focus when the pane has hidden or disabled its field.
   void dropHiddenFocus();
