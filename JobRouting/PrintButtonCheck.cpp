@@ -50,8 +50,9 @@ bool CheckPIN(JobRoutingContextPtr context) {
   if (IsValidPIN(context, pin.get())) return false;
   pin.reset();
   FocusField(context, context->PrivateCodeFieldControl);
-  cf::CFRef<CFStringRef> format =
-      CopyLocalized(context->theBundleRef, CFSTR("Please enter a %@-digit PIN, using the numbers %@-%@."));
+  cf::CFRef<CFStringRef> format = CopyLocalizedFormat(
+      context->theBundleRef, CFSTR("Please enter a %@-digit PIN, using the numbers %@-%@."),
+      CFSTR("Please enter a %3$@-digit PIN, using the numbers %1$@-%2$@."), 3);
   cf::CFRef<CFStringRef> message;
   if (format)
     message = cf::CFRef<CFStringRef>::adopt(CFStringCreateWithFormat(
