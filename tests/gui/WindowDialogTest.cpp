@@ -79,7 +79,7 @@ void ExpectCancelledByEscape(WindowSession& window) {
 }
 
 std::string ArtifactPath(const std::string& name) {
-  std::string folder = std::string(TEST_BINARY_DIR) + "/artifacts";
+  std::string folder = TEST_ARTIFACTS_DIR;
   std::filesystem::create_directories(folder);
   return folder + "/" + name;
 }
