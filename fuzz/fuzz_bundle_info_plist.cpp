@@ -13,9 +13,7 @@ void Run(std::string_view plist) {
   fuzz::SetBundleCopyFile("Contents/Info.plist", plist);
   host::HostOptions options;
   options.pluginsDir = fuzz::PlugInsCopy();
-  fuzz::LiveCounts counts;
   fuzz::RunDialog(options, "sync ticket\nsummary\nclick Repeat Print\ntype Ann\nsync ticket\nprint\n");
-  counts.check();
 }
 
 }  // namespace

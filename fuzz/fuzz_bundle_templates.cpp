@@ -17,9 +17,7 @@ void Run(std::string_view templates) {
   fuzz::SetBundleCopyFile("Contents/Resources/JobRouting.rsrc", templates);
   host::HostOptions options;
   options.pluginsDir = fuzz::PlugInsCopy();
-  fuzz::LiveCounts counts;
   fuzz::RunDialog(options, kSession);
-  counts.check();
 }
 
 }  // namespace

@@ -71,9 +71,7 @@ void Run(std::string_view label, std::string_view alert) {
   host::HostOptions options;
   options.pluginsDir = fuzz::PlugInsCopy();
   options.languages = {"English"};
-  fuzz::LiveCounts counts;
   fuzz::RunDialog(options, kSession);
-  counts.check();
 }
 
 }  // namespace

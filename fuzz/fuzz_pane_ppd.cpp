@@ -18,9 +18,7 @@ void Run(std::string_view ppd) {
   host::HostOptions options;
   options.ppdPath = fuzz::WriteFile("printer.ppd", ppd);
   options.pluginsDir = fuzz::BuiltPlugInsDir();
-  fuzz::LiveCounts counts;
   fuzz::RunDialog(options, kSession);
-  counts.check();
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ void Run(std::string_view preset) {
   std::string path = fuzz::WriteFile("preset.plist", preset);
   fuzz::LiveCounts counts;
   RoundTrip(path, options);
+  counts.check();
   options.presetPath = path;
   fuzz::RunDialog(options, "sync pane\nsummary\nstate\nsync ticket\nprint\n");
-  counts.check();
 }
 
 }  // namespace

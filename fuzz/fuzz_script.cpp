@@ -11,9 +11,7 @@ namespace {
 void Run(std::string_view script) {
   host::HostOptions options;
   options.pluginsDir = fuzz::BuiltPlugInsDir();
-  fuzz::LiveCounts counts;
   fuzz::Check(fuzz::RunDialog(options, script), "the dialog opens on the sample printer");
-  counts.check();
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <Carbon/Carbon.h>
 #include <PlatformTesting.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <cups/ppd.h>
@@ -26,25 +26,20 @@ using cf::CFRef;
 
 constexpr Rect kPaneBounds = {0, 0, 400, 460};
 
-std::vector<ppd_option_t*> AllOptions(ppd_file_t* ppd) {
-  std::vector<ppd_option_t*> options;
-  for (int g = 0; g < ppd->num_groups; ++g) {
-    ppd_group_t& group = ppd->groups[g];
-    for (int o = 0; o < group.num_options; ++o) options.push_back(&group.options[o]);
-    for (int s = 0; s < group.num_subgroups; ++s)
-      for (int o = 0; o < group.subgroups[s].num_options; ++o)
-        options.push_back(&group.subgroups[s].options[o]);
+// 'AppendMarks()' - Every choice's marked flag and every option's conflicted flag of a
+// group and its subgroups, one '|' or '!' closing each option.
+void AppendMarks(const ppd_group_t& group, std::string& marks) {
+  for (int o = 0; o < group.num_options; ++o) {
+    const ppd_option_t& option = group.options[o];
+    for (int i = 0; i < option.num_choices; ++i) marks += option.choices[i].marked ? '1' : '0';
+    marks += option.conflicted ? '!' : '|';
   }
-  return options;
+  for (int s = 0; s < group.num_subgroups; ++s) AppendMarks(group.subgroups[s], marks);
 }
 
-// 'Marks()' - Every choice's marked flag and every option's conflicted flag.
 std::string Marks(ppd_file_t* ppd) {
   std::string marks;
-  for (ppd_option_t* option : AllOptions(ppd)) {
-    for (int i = 0; i < option->num_choices; ++i) marks += option->choices[i].marked ? '1' : '0';
-    marks += option->conflicted ? "!" : "|";
-  }
+  for (int g = 0; g < ppd->num_groups; ++g) AppendMarks(ppd->groups[g], marks);
   return marks;
 }
 
@@ -96,7 +91,9 @@ void WalkOptions(ppd_file_t* ppd) {
 
   const std::string marks = Marks(ppd);
   SInt32 controlID = 1000;
-  for (ppd_option_t* option : AllOptions(ppd)) {
+  // Walked with CUPS' own cursor, which the toolkit must leave where it was.
+  size_t walked = 0;
+  for (ppd_option_t* option = ppdFirstOption(ppd); option; option = ppdNextOption(ppd), ++walked) {
     auto list =
         CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
     CFRef<CFNumberRef> defaultNumber;
@@ -134,6 +131,9 @@ void WalkOptions(ppd_file_t* ppd) {
     KeySetInfoClear(&record);
     fuzz::Check(Marks(ppd) == marks, "making a control leaves the marks as they were");
   }
+  fuzz::Check(walked == static_cast<size_t>(std::count_if(marks.begin(), marks.end(),
+                                                          [](char c) { return c == '|' || c == '!'; })),
+              "the caller's walk over the options reaches every option once");
   CheckLabels(pane);
   DisposeWindow(window);
 }

@@ -142,6 +142,7 @@ void LiveCounts::check() const {
 bool RunDialog(const host::HostOptions& options, std::string_view script) {
   std::ostringstream events;
   std::istringstream in{std::string(script)};
+  LiveCounts counts;
   bool opened = false;
   {
     host::DialogSession session;
@@ -160,6 +161,7 @@ bool RunDialog(const host::HostOptions& options, std::string_view script) {
   HostSetPreferredLanguages(nullptr);
   HostSetClipboardText(nullptr);
   PTResetRecorded();
+  counts.check();
   return opened;
 }
 

@@ -62,7 +62,8 @@ class LiveCounts {
 };
 
 // 'RunDialog()' - Open the Print dialog with options, run script (dialog-script lines)
-// on it and close it; every event is discarded. False when the dialog could not open.
+// on it and close it; every event is discarded. Aborts when a platform object is left
+// alive. False when the dialog could not open.
 bool RunDialog(const host::HostOptions& options, std::string_view script);
 
 }  // namespace fuzz
