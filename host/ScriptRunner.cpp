@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "InterruptCatcher.h"
 #include "Json.h"
 #include "ScriptCommand.h"
 #include "SecretEntries.h"
@@ -42,6 +43,15 @@ std::string StateFieldsJson(const std::vector<FieldState>& fields) {
                 .add("enabled", field.enabled)
                 .add("text", field.text)
                 .str();
+  }
+  return json + "]";
+}
+
+std::string DestinationsJson(const std::vector<Destination>& destinations) {
+  std::string json = "[";
+  for (const Destination& destination : destinations) {
+    if (json.size() > 1) json += ',';
+    json += JsonObject().add("name", destination.spelling()).add("default", destination.isDefault).str();
   }
   return json + "]";
 }
@@ -156,6 +166,19 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
       case ScriptVerb::SetPages:
         problem = dialog.setPageRanges(command.text);
         break;
+      case ScriptVerb::Printer:
+        problem = dialog.choosePrinter(command.text);
+        if (problem.empty()) {
+          ReportPanes(dialog, out);
+          dialog.showPane(true);
+        }
+        break;
+      case ScriptVerb::Printers:
+        Emit(out, JsonObject()
+                      .add("event", "printers")
+                      .add("current", dialog.printerName())
+                      .addRaw("destinations", DestinationsJson(dialog.destinations())));
+        break;
       case ScriptVerb::Print:
         problem = dialog.clickControl(dialog.printButton());
         break;
@@ -170,7 +193,9 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
     }
 
     if (dialog.outcome() == DialogOutcome::PrintRequested) {
-      PrintResult result = dialog.print();
+      // Ctrl-C while the server is waited for ends the wait, not the program.
+      InterruptCatcher interrupts;
+      PrintResult result = dialog.print(&InterruptCatcher::caught);
       if (result.exitStatus == kExitPrinted && !result.written.empty()) {
         Emit(out, JsonObject()
                       .add("event", "written")

@@ -11,6 +11,8 @@
 #include <iostream>
 
 #include "CFText.h"
+#include "HostText.h"
+#include "InterruptCatcher.h"
 #include "ScriptCommand.h"
 #include "TerminalText.h"
 
@@ -35,15 +37,26 @@ void RestoreTerminalAndExit(int signalNumber) {
   _exit(128 + signalNumber);
 }
 
+// 'CancelKeyPressed()' - Whether Esc or Ctrl-C was typed (or SIGINT came) while the print
+// server is waited for; other keys are dropped.
+bool CancelKeyPressed() {
+  if (InterruptCatcher::caught()) return true;
+  nodelay(stdscr, TRUE);
+  bool cancel = false;
+  for (int code; (code = getch()) != ERR;) cancel |= code == 27 || code == kControlC;
+  nodelay(stdscr, FALSE);
+  return cancel;
+}
+
 }  // namespace
 
 void TerminalUI::handleMouse() {
   MEVENT event;
   if (getmouse(&event) != OK || !(event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED))) return;
   int row = event.y, col = event.x;
-  if (kPrintCells.contains(row, col)) {
+  if (printCells().contains(row, col)) {
     dialog_.clickControl(dialog_.printButton());
-  } else if (kCancelCells.contains(row, col)) {
+  } else if (cancelCells().contains(row, col)) {
     dialog_.clickControl(dialog_.cancelButton());
   } else if (summaryTabCells().contains(row, col) && !summaryView_) {
     summaryView_ = true;
@@ -196,7 +209,7 @@ int TerminalUI::run() {
   PrintResult result;
   if (!dialog_.hasShownPane()) {
     if (reasons.empty()) {
-      reasons = "No dialog-extension pane could be loaded";
+      reasons = HostText("No dialog-extension pane could be loaded");
       if (!dialog_.loadProblems().empty()) reasons += ": " + dialog_.loadProblems().front();
       reasons += ".";
     }
@@ -216,9 +229,11 @@ int TerminalUI::run() {
       handleKey(static_cast<int>(ch), kind == KEY_CODE_YES);
     }
     if (dialog_.outcome() == DialogOutcome::PrintRequested) {
-      message_ = "Printing...";
+      message_ = session_.offline() ? HostText("Printing...")
+                                    : HostFormat("Sending to %@...  (Esc cancels)", session_.printerID());
       draw();
-      result = dialog_.print();
+      InterruptCatcher interrupts;
+      result = dialog_.print(&CancelKeyPressed);
       exitStatus = result.exitStatus;
     }
   }

@@ -10,6 +10,8 @@
 
 #include "DialogSession.h"
 #include "HostOptions.h"
+#include "HostText.h"
+#include "InstalledPaths.h"
 #include "PrintDialog.h"
 #include "ScriptRunner.h"
 #include "TerminalUI.h"
@@ -51,6 +53,11 @@ bool ChooseDestination(host::HostOptions& options, std::string& error) {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  // The host's own texts, in the languages --lang prefers (English when the tables are missing).
+  host::OpenHostTexts(host::HostTextsBundle());
+  struct CloseTexts {
+    ~CloseTexts() { host::CloseHostTexts(); }
+  } closeTexts;
   host::HostOptions options;
   std::string error;
   if (!host::ParseHostOptions(argc, argv, options, error)) return UsageError(error);
