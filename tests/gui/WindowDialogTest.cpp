@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AccessibleTree.h"
 #include "CupsJobs.h"
 #include "LiveObjects.h"
 #include "Screenshot.h"
@@ -259,9 +258,9 @@ TEST_F(WindowDialogTest, JapaneseTextsRenderWithTheirFonts) {
 // A screen reader sees the fields' labels and the user name, and no trace of the PIN:
 // not in a name, a description (where tooltips go), a text, nor the window's title.
 TEST_F(WindowDialogTest, TheAccessibleTreeHoldsNoPIN) {
-#ifndef TEST_HAVE_ATSPI
+#ifndef ACCESSIBLE_TREE_READER_PATH
   GTEST_SKIP() << "the tests were built without libatspi2.0-dev";
-#endif
+#else
   SessionBus bus;
   if (!bus.started()) GTEST_SKIP() << "no session bus: " << bus.error();
   WindowSession window(server, {}, {{"GTK_A11Y", "atspi"}, {"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
@@ -273,11 +272,12 @@ TEST_F(WindowDialogTest, TheAccessibleTreeHoldsNoPIN) {
   ASSERT_TRUE(window.type("1234"));
   ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("PIN(####, 1-6):", Bullets(4))}), "");
 
-  std::string error;
-  std::vector<std::string> tree = AccessibleTexts(bus.address(), "printdialog", error);
-  ASSERT_FALSE(tree.empty()) << error;
-  std::string all;
-  for (const std::string& line : tree) all += line + "\n";
+  // libatspi keeps a few allocations for the life of the reader: not the window's.
+  ProgramResult reader =
+      RunProgram({ACCESSIBLE_TREE_READER_PATH, "printdialog"}, "",
+                 {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_EQ(reader.exitStatus, 0) << reader.err;
+  const std::string& all = reader.out;
   EXPECT_NE(all.find("Confidential Print"), std::string::npos) << all;
   EXPECT_NE(all.find("radio button | Confidential Print |"), std::string::npos) << all;
   EXPECT_NE(all.find("text | User Name: |  | Ann"), std::string::npos) << all;
@@ -287,6 +287,7 @@ TEST_F(WindowDialogTest, TheAccessibleTreeHoldsNoPIN) {
   EXPECT_EQ(all.find("123"), std::string::npos) << all;
   std::ofstream(ArtifactPath("print-window-accessible-tree.txt")) << all;
   ExpectCancelledByEscape(window);
+#endif
 }
 
 TEST_F(WindowDialogTest, NoPaneSaysWhyAndEndsWithThree) {
