@@ -230,6 +230,45 @@ TEST_F(ScriptModeTest, PresetsKeepChoiceAndNameButNeverThePIN) {
       << Dump(hand);
 }
 
+// A preset obeys the rules that the user-name field keeps for typing and pasting: at
+// most 32 UTF-16 units, no control characters. A longer one is refused, not cut.
+TEST_F(ScriptModeTest, PresetUserNameObeysTheFieldsRules) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  static const struct {
+    const char* name;
+    std::string userName;
+    const char* refusal;  // nullptr: loaded
+  } kCases[] = {
+      {"32 characters", std::string(32, 'a'), nullptr},
+      {"31 characters and an astral one", std::string(30, 'a') + "\U0001F5A8", nullptr},
+      {"33 characters", std::string(33, 'a'),
+       "the user name (JRUSERNAME) is 33 characters long; the field takes at most 32"},
+      {"33 KB", std::string(33 * 1024, 'x'),
+       "the user name (JRUSERNAME) is 33792 characters long; the field takes at most 32"},
+      {"a tab", "Ann\tLee",
+       "the user name (JRUSERNAME) holds a control character, which the field does not take"},
+  };
+  for (const auto& c : kCases) {
+    TempFolder temp;
+    std::string preset =
+        temp.write("preset.plist",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                   "<key>PrintTo</key><string>JRRepeat</string><key>JRUSERNAME</key><string>" +
+                       c.userName + "</string></dict></plist>\n");
+    ProgramResult r = RunPrintDialog({"--script", "-", "--preset", preset}, "state\nprint\n");
+    if (!c.refusal) {
+      EXPECT_EQ(r.exitStatus, 5) << c.name << '\n' << Dump(r);
+      EXPECT_NE(r.out.find("\"text\":\"" + c.userName + "\""), std::string::npos) << c.name << '\n'
+                                                                                  << Dump(r);
+      continue;
+    }
+    EXPECT_EQ(r.exitStatus, 2) << c.name << '\n' << Dump(r);
+    EXPECT_NE(r.err.find("printdialog: " + preset + ": " + c.refusal), std::string::npos) << c.name << '\n'
+                                                                                          << Dump(r);
+    EXPECT_EQ(r.out.find("\"event\":\"printed\""), std::string::npos) << c.name;
+  }
+}
+
 TEST_F(ScriptModeTest, ExitStatuses) {
   SKIP_UNLESS_BUNDLE_BUILT();
   TempFolder temp;
