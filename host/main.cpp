@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
   }
 
   host::ReportPanes(dialog, std::cout);
+  if (!dialog.skippedCopies().empty()) std::cerr << "printdialog: " << dialog.skippedCopies() << '\n';
   if (!dialog.hasShownPane()) {
     for (const std::string& problem : dialog.loadProblems()) std::cerr << "printdialog: " << problem << '\n';
     for (const host::DialogPane& pane : dialog.panes())

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "LiveObjects.h"
 #include "ProgramRunner.h"
@@ -267,6 +268,27 @@ TEST_F(ScriptModeTest, PresetUserNameObeysTheFieldsRules) {
                                                                                           << Dump(r);
     EXPECT_EQ(r.out.find("\"event\":\"printed\""), std::string::npos) << c.name;
   }
+}
+
+// Copies of one bundle load once, from the first folder in name order: the job is what
+// the one visible pane shows, and the skipped copies are named in one line.
+TEST_F(ScriptModeTest, ABundleIdentifierLoadsOnce) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  TempFolder temp;
+  for (const char* copy : {"JobRouting.plugin", "JobRouting copy.plugin", "Zeta.plugin"})
+    std::filesystem::copy(TEST_BUNDLE_DIR, temp.file(copy), std::filesystem::copy_options::recursive);
+  ProgramResult r = RunPrintDialog({"--script", "-", "--plugins", temp.path()},
+                                   "click Confidential Print\ntype Ann\nkey tab\ntype 1234\nprint\n");
+  ASSERT_EQ(r.exitStatus, 5) << Dump(r);
+  std::vector<std::string> lines = r.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), R"({"event":"pane","status":0,"shown":true})"), 1)
+      << Dump(r);
+  EXPECT_NE(lines.back().find(R"("JRUSERNAME":"Ann","PrintTo":"JRConf")"), std::string::npos) << Dump(r);
+  EXPECT_NE(r.err.find("printdialog: skipped JobRouting.plugin, Zeta.plugin: the bundle "
+                       "com.korvane.print.pde.JobRouting is loaded from JobRouting copy.plugin\n"),
+            std::string::npos)
+      << Dump(r);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << "the skip and the not-sent line\n" << Dump(r);
 }
 
 TEST_F(ScriptModeTest, ExitStatuses) {
