@@ -2,6 +2,7 @@
 // clicks become the platform's events.
 #include "TerminalUI.h"
 
+#include <cfref/Utf8.h>
 #include <curses.h>
 #include <termios.h>
 #include <unistd.h>
@@ -101,12 +102,7 @@ void TerminalUI::handlePaste() {
       if (static_cast<int>(ch) == kPasteEnd) break;
       continue;
     }
-    if (ch >= 0x10000) {
-      units += static_cast<char16_t>(0xD800 + ((ch - 0x10000) >> 10));
-      units += static_cast<char16_t>(0xDC00 + ((ch - 0x10000) & 0x3FF));
-    } else {
-      units += static_cast<char16_t>(ch);
-    }
+    cf::utf::AppendUtf16(units, static_cast<char32_t>(ch));
   }
   auto text = cf::CFRef<CFStringRef>::adopt(
       CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units.data()),
@@ -177,12 +173,10 @@ void TerminalUI::handleKey(int code, bool isFunctionKey) {
       break;
   }
   if (summaryView_ && code != '\t' && code != 27) return;
-  if (code >= 0x10000) {
-    dialog_.key(0xD800 + ((code - 0x10000) >> 10));
-    dialog_.key(0xDC00 + ((code - 0x10000) & 0x3FF));
-    return;
-  }
-  dialog_.key(code);
+  // A character past the BMP goes to the field as its two UTF-16 units.
+  std::u16string units;
+  cf::utf::AppendUtf16(units, static_cast<char32_t>(code));
+  for (char16_t unit : units) dialog_.key(unit);
 }
 
 int TerminalUI::run() {
