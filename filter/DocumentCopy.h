@@ -8,7 +8,7 @@
 namespace kvfilter {
 
 // The copy's buffer: the whole job is never held in memory.
-inline constexpr size_t kCopyBufferBytes = 128 * 1024;
+inline constexpr size_t kCopyBufferBytes = 256 * 1024;
 
 // 'WriteAll()' - Write every byte of data to fd (retrying short writes); false with
 // error set when the output fails.
