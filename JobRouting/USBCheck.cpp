@@ -14,6 +14,9 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "DeviceURI.h"
 
 extern char** environ;
 
@@ -33,6 +36,19 @@ bool CopyPrinterID(PMPrintSession printSession, char (&buffer)[kPrinterIDBufferS
   if (!printSession || PMSessionGetCurrentPrinter(printSession, &printer) != noErr || !printer) return false;
   CFStringRef printerID = PMPrinterGetID(printer);  // borrowed
   return printerID && CFStringGetCString(printerID, buffer, sizeof buffer, kCFStringEncodingASCII);
+}
+
+// 'ToolEnvironment()' - The process's environment with LC_ALL=C in place of any LC_ALL,
+// so that the tool prints its untranslated "device for" line. The strings stay in
+// *storage; the result is the null-terminated list.
+std::vector<char*> ToolEnvironment(std::vector<std::string>* storage) {
+  for (char** entry = environ; entry && *entry; ++entry)
+    if (std::strncmp(*entry, "LC_ALL=", 7) != 0) storage->emplace_back(*entry);
+  storage->emplace_back("LC_ALL=C");
+  std::vector<char*> list;
+  for (std::string& entry : *storage) list.push_back(entry.data());
+  list.push_back(nullptr);
+  return list;
 }
 
 // 'SpawnTool()' - Start toolPath with "-v" and printerID, its output on a new pipe whose
@@ -63,7 +79,9 @@ bool SpawnTool(const char* toolPath, const char* printerID, pid_t* pid, int* rea
 
   std::string tool(toolPath), option("-v"), id(printerID);
   char* argv[] = {tool.data(), option.data(), id.data(), nullptr};
-  int error = posix_spawn(pid, toolPath, &actions, &attributes, argv, environ);
+  std::vector<std::string> environment;
+  std::vector<char*> envp = ToolEnvironment(&environment);
+  int error = posix_spawn(pid, toolPath, &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(fds[1]);
@@ -75,10 +93,10 @@ bool SpawnTool(const char* toolPath, const char* printerID, pid_t* pid, int* rea
   return true;
 }
 
-// 'ReadFirstLine()' - Up to 99 characters of the first output line, read until the
-// deadline; what was read by then.
+// 'ReadFirstLine()' - Up to kDeviceLineLimit characters of the first output line, read
+// until the deadline; what was read by then.
 std::string ReadFirstLine(int fd, long long deadline) {
-  const size_t limit = kDeviceLineBufferSize - 2;  // 99 characters
+  const size_t limit = kDeviceLineLimit;
   std::string line;
   char chunk[128];
   while (line.size() < limit && line.find('\n') == std::string::npos) {
@@ -147,7 +165,7 @@ Boolean IsUSBPrinterWithTool(PMPrintSession printSession, const char* toolPath) 
   std::string line = ReadFirstLine(fd, deadline);
   close(fd);
   bool ended = WaitForTool(pid, deadline);
-  return ended && line.find("usb") != std::string::npos;
+  return ended && IsUSBDeviceURI(DeviceURIFromStatusLine(line, printerID));
 }
 
 Boolean IsUSBPrinter(PMPrintSession printSession) {

@@ -1,39 +1,13 @@
 // DialogTicket.cpp - the dialog and the print-settings ticket: Sync, other panes' entries,
-// the Summary, the state of the pane, and printing when Print goes through.
+// the Summary and the state of the pane.
 #include <algorithm>
 
 #include "CFText.h"
-#include "JobPasswordSupport.h"
-#include "JobSubmitter.h"
-#include "Presets.h"
 #include "PrintDialog.h"
-#include "PrivateFile.h"
-#include "SamplePrinter.h"
-#include "SecretEntries.h"
 
 namespace host {
 
 using cf::CFRef;
-
-namespace {
-
-constexpr size_t kMaxDocumentBytes = 512u * 1024 * 1024;
-
-// 'QueueRefusesPassword()' - True (with the alert shown and error set) when the queue cannot
-// take a job password as long as the PIN: it would have no private way to carry it.
-bool QueueRefusesPassword(const std::string& queue, const std::string& password, DialogPresenter& presenter,
-                          std::string& error) {
-  int supported = QueueJobPasswordLength(queue, error);
-  if (supported < 0) return true;
-  if (static_cast<size_t>(supported) >= password.size()) return false;
-  error = "the queue \"" + queue + "\" takes no job password of " + std::to_string(password.size()) +
-          " characters, so the Confidential Print job was not sent";
-  presenter.alert("This printer cannot take a Confidential Print job.",
-                  "Its queue has no private way to carry the PIN. Choose another Print To option.");
-  return true;
-}
-
-}  // namespace
 
 OSStatus PrintDialog::sync(bool ticketIntoPane) {
   OSStatus last = noErr;
@@ -115,66 +89,6 @@ DialogState PrintDialog::state() {
     state.fields.push_back(std::move(fieldState));
   }
   return state;
-}
-
-PrintResult PrintDialog::print() {
-  PrintResult result;
-  result.destination = session_.offline() ? session_.printerID() : options_.printerQueue;
-  sync(false);
-  PMTicketRef ticket = session_.settingsTicket();
-
-  if (!options_.savePresetPath.empty() && !SavePreset(options_.savePresetPath, ticket, result.error)) {
-    result.exitStatus = kExitNotSent;
-    return result;
-  }
-
-  int numOptions = 0;
-  void* rawOptions = nullptr;
-  OSStatus status = PMSessionCopyJobOptions(session_.get(), CFSTR("JobRouting"), &numOptions, &rawOptions);
-  auto* options = static_cast<cups_option_t*>(rawOptions);
-  if (status != noErr) {
-    result.exitStatus = kExitNotSent;
-    result.error = "the ticket's job options could not be read (status " + std::to_string(status) + ")";
-    return result;
-  }
-  // Secrets leave the job options; the PIN of a Confidential job goes as its job password.
-  const std::string password = JobPasswordOf(numOptions, options);
-  numOptions = RemoveSecretOptions(numOptions, &options);
-  for (int i = 0; i < numOptions; ++i)
-    result.options.emplace_back(options[i].name, options[i].value ? options[i].value : "");
-
-  if (!options_.ticketOutPath.empty() && !WriteTicketFile(options_.ticketOutPath, ticket, result.error)) {
-    result.exitStatus = kExitNotSent;
-  } else if (!session_.offline()) {
-    std::string fileBytes;
-    PrintJob job;
-    job.queue = options_.printerQueue;
-    job.numOptions = numOptions;
-    job.options = options;
-    job.jobPassword = password;
-    if (options_.documentPath.empty()) {
-      job.title = kTestPageTitle;
-      job.document = TestPageDocument();
-      job.format = kTestPageFormat;
-    } else if (ReadSmallFile(options_.documentPath, kMaxDocumentBytes, fileBytes, result.error)) {
-      size_t slash = options_.documentPath.find_last_of('/');
-      job.title =
-          slash == std::string::npos ? options_.documentPath : options_.documentPath.substr(slash + 1);
-      job.document = fileBytes;
-      job.format = CUPS_FORMAT_AUTO;
-    } else {
-      result.exitStatus = kExitNotSent;
-    }
-    if (result.exitStatus == kExitPrinted && !password.empty() &&
-        QueueRefusesPassword(job.queue, password, presenter_, result.error))
-      result.exitStatus = kExitNotSent;
-    if (result.exitStatus == kExitPrinted) {
-      result.jobID = SubmitJob(job, result.error);
-      if (result.jobID <= 0) result.exitStatus = kExitNotSent;
-    }
-  }
-  cupsFreeOptions(numOptions, options);
-  return result;
 }
 
 }  // namespace host

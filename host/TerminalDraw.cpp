@@ -48,8 +48,10 @@ void TerminalUI::drawFrame() {
     mvaddch(r, 0, '|');
     mvaddch(r, kScreenColumns - 1, '|');
   }
-  std::string printer =
-      "Printer: " + session_.printerID() + (session_.offline() ? "  (offline)" : "  (CUPS queue)");
+  std::string printer = "Printer: " + session_.printerID() +
+                        (session_.sample()    ? "  (built-in sample printer: nothing is sent)"
+                         : session_.offline() ? "  (offline: nothing is sent)"
+                                              : "  (CUPS queue)");
   PutText(1, 2, printer, kScreenColumns - 4);
   std::string paneTab = "[ " + paneTitle() + " ]";
   CellRect paneTabRect = paneTabCells(), summaryTab = summaryTabCells();

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libcups2-dev cups cups-client libpugixml-dev libncurses-dev
-          tmux openprinting-ppds libgtest-dev libgmock-dev libbenchmark-dev
+          tmux openprinting-ppds libgtest-dev libgmock-dev libbenchmark-dev clang-format
           cups-filters poppler-utils ghostscript)
 missing=()
 for p in "${packages[@]}"; do

@@ -138,6 +138,8 @@ TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {
   ASSERT_TRUE(cupsd.addQueue("Net", "ipp://192.0.2.30/ipp/print", kSamplePPD)) << cupsd.error();
   ASSERT_TRUE(cupsd.addQueue("NetSocket", "socket://192.0.2.31:9100", kSamplePPD)) << cupsd.error();
   ASSERT_TRUE(cupsd.addQueue("NetLPD", "lpd://192.0.2.32/queue", kSamplePPD)) << cupsd.error();
+  // "usb" in the queue's name: the device's scheme decides, not the letters in the line.
+  ASSERT_TRUE(cupsd.addQueue("Busby", "socket://192.0.2.33:9100", kSamplePPD)) << cupsd.error();
   std::vector<std::pair<std::string, std::string>> env{{"CUPS_SERVER", cupsd.socketPath()}};
 
   ProgramResult old =
@@ -154,7 +156,7 @@ TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {
       << Dump(current);
 
   // A network printer is never refused, however old the system.
-  for (const char* queue : {"Net", "NetSocket", "NetLPD"}) {
+  for (const char* queue : {"Net", "NetSocket", "NetLPD", "Busby"}) {
     ProgramResult network =
         RunPrintDialog({"--script", "-", "--printer", queue, "--system-version", "10.2.8"}, "cancel\n", env);
     EXPECT_EQ(network.exitStatus, 1) << queue << '\n' << Dump(network);

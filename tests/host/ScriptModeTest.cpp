@@ -37,7 +37,7 @@ TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
                                    "summary\n"
                                    "sync ticket\n"
                                    "print\n");
-  ASSERT_EQ(r.exitStatus, 0) << Dump(r);
+  ASSERT_EQ(r.exitStatus, 5) << Dump(r);  // the sample printer is offline: nothing is sent
   std::vector<std::string> lines = r.lines();
   ASSERT_FALSE(lines.empty()) << Dump(r);
   EXPECT_EQ(lines.front(), R"({"event":"pane","status":0,"shown":true})");
@@ -61,9 +61,11 @@ TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
   EXPECT_TRUE(Has(lines, R"({"event":"ticket","entries":{"JRHOLDKEY":")" + kBullets4 +
                              R"(","JRUSERNAME":"Ann","PrintTo":"JRConf"}})"))
       << Dump(r);
-  EXPECT_NE(lines.back().find(R"("event":"printed","destination":"KorvaneSample","job":0)"),
-            std::string::npos)
+  EXPECT_NE(
+      lines.back().find(R"({"event":"not-sent","destination":"KorvaneSample","reason":"nothing was sent: )"),
+      std::string::npos)
       << Dump(r);
+  EXPECT_EQ(r.out.find(R"("event":"printed")"), std::string::npos) << Dump(r);
   EXPECT_NE(lines.back().find(R"("PrintTo":"JRConf")"), std::string::npos);
   EXPECT_EQ(lines.back().find("JRHOLDKEY"), std::string::npos) << "the PIN is no job option";
 
@@ -106,9 +108,9 @@ TEST_F(ScriptModeTest, PrintCheckHoldsIncompleteJobsBack) {
     ProgramResult r = RunPrintDialog({"--script", "-"}, c.script);
     std::vector<std::string> lines = r.lines();
     if (c.alert.empty()) {
-      EXPECT_EQ(r.exitStatus, 0) << c.name << '\n' << Dump(r);
+      EXPECT_EQ(r.exitStatus, 5) << c.name << '\n' << Dump(r);
       ASSERT_FALSE(lines.empty()) << c.name;
-      EXPECT_NE(lines.back().find(R"("event":"printed")"), std::string::npos) << c.name << '\n' << Dump(r);
+      EXPECT_NE(lines.back().find(R"("event":"not-sent")"), std::string::npos) << c.name << '\n' << Dump(r);
       EXPECT_EQ(r.out.find(R"("event":"alert")"), std::string::npos) << c.name;
     } else {
       EXPECT_EQ(r.exitStatus, 1) << c.name << '\n' << Dump(r);
@@ -200,7 +202,7 @@ TEST_F(ScriptModeTest, PresetsKeepChoiceAndNameButNeverThePIN) {
   std::string preset = temp.file("preset.plist");
   ProgramResult saved = RunPrintDialog({"--script", "-", "--save-preset", preset},
                                        "click Confidential Print\ntype Ann\nkey tab\ntype 1234\nprint\n");
-  ASSERT_EQ(saved.exitStatus, 0) << Dump(saved);
+  ASSERT_EQ(saved.exitStatus, 5) << Dump(saved);
   std::string text = temp.read("preset.plist");
   EXPECT_NE(text.find("<string>JRConf</string>"), std::string::npos) << text;
   EXPECT_NE(text.find("<string>Ann</string>"), std::string::npos) << text;
@@ -240,7 +242,7 @@ TEST_F(ScriptModeTest, ExitStatuses) {
     std::string script;
     int status;
   } kCases[] = {
-      {"printed", {"--script", "-"}, "print\n", 0},
+      {"offline: nothing sent", {"--script", "-"}, "print\n", 5},
       {"cancelled", {"--script", "-"}, "cancel\n", 1},
       {"script ends: cancelled", {"--script", "-"}, "state\n", 1},
       {"a line not understood", {"--script", "-"}, "state\nfly away\nprint\n", 2},
@@ -285,9 +287,10 @@ TEST_F(ScriptModeTest, HelpShowsOptionsAndExamples) {
 
 TEST_F(ScriptModeTest, DemoScriptRuns) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  ProgramResult r = RunPrintDialog({"--script", std::string(TEST_SOURCE_DIR) + "/host/demo.script"});
-  EXPECT_EQ(r.exitStatus, 0) << Dump(r);
-  EXPECT_NE(r.out.find(R"("event":"printed")"), std::string::npos) << Dump(r);
+  ProgramResult r =
+      RunPrintDialog({"--sample", "--script", std::string(TEST_SOURCE_DIR) + "/host/demo.script"});
+  EXPECT_EQ(r.exitStatus, 5) << Dump(r);
+  EXPECT_NE(r.out.find(R"("event":"not-sent")"), std::string::npos) << Dump(r);
 }
 
 }  // namespace
