@@ -4,20 +4,11 @@
 
 #include <algorithm>
 
+#include "HostText.h"
 #include "TerminalText.h"
 #include "TerminalUI.h"
 
 namespace host {
-namespace {
-
-bool IsRightJustified(ControlRef control) {
-  ControlFontStyleRec style{};
-  if (GetControlData(control, kControlNoPart, kControlFontStyleTag, sizeof style, &style, nullptr) != noErr)
-    return false;
-  return (style.flags & kControlUseJustMask) && style.just == teFlushRight;
-}
-
-}  // namespace
 
 CellRect CellsForControl(ControlRef control) {
   return CellsForBounds(ControlBounds(control), kUserPaneBounds.right - kUserPaneBounds.left,
@@ -28,16 +19,26 @@ TerminalUI::TerminalUI(PrintDialog& dialog, DialogSession& session) : dialog_(di
 
 std::string TerminalUI::paneTitle() {
   DialogPane* pane = dialog_.currentPane();
-  return pane ? pane->title : "No pane";
+  return pane ? pane->title : HostText("No pane");
 }
 
 CellRect TerminalUI::paneTabCells() {
   return {2, 2, TextCells("[ " + paneTitle() + " ]")};
 }
 
+CellRect TerminalUI::printCells() {
+  int width = TextCells("< " + ControlTitle(dialog_.printButton()) + " >");
+  return {kButtonRow, kButtonsEnd - width, width};
+}
+
+CellRect TerminalUI::cancelCells() {
+  int width = TextCells("[ " + ControlTitle(dialog_.cancelButton()) + " ]");
+  return {kButtonRow, printCells().col - 3 - width, width};
+}
+
 CellRect TerminalUI::summaryTabCells() {
   CellRect pane = paneTabCells();
-  return {2, pane.col + pane.width + 2, 11};
+  return {2, pane.col + pane.width + 2, TextCells("[ " + HostText("Summary") + " ]")};
 }
 
 void TerminalUI::drawFrame() {
@@ -48,10 +49,11 @@ void TerminalUI::drawFrame() {
     mvaddch(r, 0, '|');
     mvaddch(r, kScreenColumns - 1, '|');
   }
-  std::string printer = "Printer: " + session_.printerID() +
-                        (session_.sample()    ? "  (built-in sample printer: nothing is sent)"
-                         : session_.offline() ? "  (offline: nothing is sent)"
-                                              : "  (CUPS queue)");
+  std::string printer = HostText("Printer:") + " " + session_.printerID() + "  (" +
+                        HostText(session_.sample()    ? "built-in sample printer: nothing is sent"
+                                 : session_.offline() ? "offline: nothing is sent"
+                                                      : "CUPS queue") +
+                        ")";
   PutText(1, 2, printer, kScreenColumns - 4);
   std::string paneTab = "[ " + paneTitle() + " ]";
   CellRect paneTabRect = paneTabCells(), summaryTab = summaryTabCells();
@@ -60,13 +62,16 @@ void TerminalUI::drawFrame() {
           paneTabRect.width);
   attroff(A_REVERSE);
   if (summaryView_) attron(A_REVERSE);
-  mvaddstr(summaryTab.row, summaryTab.col, summaryView_ ? "[ Summary ]" : "  Summary  ");
+  std::string summary = HostText("Summary");
+  PutText(summaryTab.row, summaryTab.col, summaryView_ ? "[ " + summary + " ]" : "  " + summary + "  ",
+          summaryTab.width);
   attroff(A_REVERSE);
   DrawRule(3);
   DrawRule(kPaneTop + kPaneRows);
   DrawRule(kHelpRow - 1);
   PutText(kMessageRow, 2, message_, kScreenColumns - 4);
-  PutText(kHelpRow, 0, "Tab focus  Arrows/Space choose  F2 Summary  ^V paste  Enter Print  Esc Cancel",
+  PutText(kHelpRow, 0,
+          HostText("Tab focus  Arrows/Space choose  F2 Summary  ^V paste  Enter Print  Esc Cancel"),
           kScreenColumns);
 }
 
@@ -76,24 +81,17 @@ void TerminalUI::drawPane() {
     int row = kPaneTop + 1;
     for (const DialogPane& each : dialog_.panes())
       PutText(row++, 3, each.title + ": " + each.refusal, kPaneColumns - 4);
-    PutText(row + 1, 3, "Press a key to close the dialog.", kPaneColumns - 4);
+    PutText(row + 1, 3, HostText("Press a key to close the dialog."), kPaneColumns - 4);
     return;
   }
   PaneControls controls = dialog_.controls();
   ControlRef focused = dialog_.focusedControl();
 
-  std::vector<ControlRef> labels;
-  for (const FieldControl& field : controls.fields)
-    if (field.label) labels.push_back(field.label);
-
   for (ControlRef text : controls.staticTexts) {
     if (!IsControlVisible(text)) continue;
     CellRect cells = CellsForControl(text);
     std::string value = ControlText(text);
-    // Labels are flush right against what they name: those that say so in their style,
-    // the fields' labels, and texts that end in a colon.
-    bool right = IsRightJustified(text) || std::find(labels.begin(), labels.end(), text) != labels.end() ||
-                 (!value.empty() && value.back() == ':');
+    bool right = IsFlushRightText(text, controls);
     // A right-justified label keeps one cell free before its field.
     int pad = right ? std::max(0, cells.width - 1 - TextCells(value)) : 0;
     if (!IsControlEnabled(text)) attron(A_DIM);
@@ -158,17 +156,18 @@ void TerminalUI::drawSummary() {
     PutText(row, 29, value, kPaneColumns - 30);
     ++row;
   }
-  if (pairs.empty()) PutText(row, 3, "(no summary)", 20);
+  if (pairs.empty()) PutText(row, 3, HostText("(no summary)"), kPaneColumns - 4);
 }
 
 void TerminalUI::drawButtons() {
   ControlRef focused = dialog_.focusedControl();
   if (focused == dialog_.cancelButton()) attron(A_REVERSE);
-  mvaddstr(kCancelCells.row, kCancelCells.col, "[ Cancel ]");
+  CellRect cancel = cancelCells(), print = printCells();
+  PutText(cancel.row, cancel.col, "[ " + ControlTitle(dialog_.cancelButton()) + " ]", cancel.width);
   attroff(A_REVERSE);
   attron(A_BOLD);
   if (focused == dialog_.printButton()) attron(A_REVERSE);
-  mvaddstr(kPrintCells.row, kPrintCells.col, "< Print >");
+  PutText(print.row, print.col, "< " + ControlTitle(dialog_.printButton()) + " >", print.width);
   attroff(A_REVERSE | A_BOLD);
 }
 
@@ -189,7 +188,7 @@ void TerminalUI::placeCursor() {
 void TerminalUI::draw() {
   if (LINES < kScreenRows || COLS < kScreenColumns) {
     erase();
-    mvaddstr(0, 0, "The Print dialog needs a terminal of 80x24 or more.");
+    mvaddstr(0, 0, HostText("The Print dialog needs a terminal of 80x24 or more.").c_str());
     curs_set(0);
     refresh();
     return;

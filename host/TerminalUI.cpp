@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "CFText.h"
+#include "HostText.h"
 #include "ScriptCommand.h"
 #include "TerminalText.h"
 
@@ -41,9 +42,9 @@ void TerminalUI::handleMouse() {
   MEVENT event;
   if (getmouse(&event) != OK || !(event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED))) return;
   int row = event.y, col = event.x;
-  if (kPrintCells.contains(row, col)) {
+  if (printCells().contains(row, col)) {
     dialog_.clickControl(dialog_.printButton());
-  } else if (kCancelCells.contains(row, col)) {
+  } else if (cancelCells().contains(row, col)) {
     dialog_.clickControl(dialog_.cancelButton());
   } else if (summaryTabCells().contains(row, col) && !summaryView_) {
     summaryView_ = true;
@@ -196,7 +197,7 @@ int TerminalUI::run() {
   PrintResult result;
   if (!dialog_.hasShownPane()) {
     if (reasons.empty()) {
-      reasons = "No dialog-extension pane could be loaded";
+      reasons = HostText("No dialog-extension pane could be loaded");
       if (!dialog_.loadProblems().empty()) reasons += ": " + dialog_.loadProblems().front();
       reasons += ".";
     }
@@ -216,7 +217,7 @@ int TerminalUI::run() {
       handleKey(static_cast<int>(ch), kind == KEY_CODE_YES);
     }
     if (dialog_.outcome() == DialogOutcome::PrintRequested) {
-      message_ = "Printing...";
+      message_ = HostText("Printing...");
       draw();
       result = dialog_.print();
       exitStatus = result.exitStatus;
@@ -227,20 +228,7 @@ int TerminalUI::run() {
   std::fflush(stdout);
   endwin();
   dialog_.close(exitStatus == kExitPrinted || exitStatus == kExitOffline ? noErr : kDialogCancelledStatus);
-  if (exitStatus == kExitPrinted) {
-    if (!result.written.empty())
-      std::cout << "Written to " << result.written << " (nothing was sent).\n";
-    else
-      std::cout << "Printed to " << result.destination << " as job " << result.jobID << ".\n";
-  } else if (exitStatus == kExitOffline) {
-    std::cout << "Print went through, but " << result.error << ".\n";
-  } else if (exitStatus == kExitCancelled) {
-    std::cout << "Cancelled.\n";
-  } else if (exitStatus == kExitNoPane) {
-    std::cerr << "printdialog: " << reasons << '\n';
-  } else {
-    std::cerr << "printdialog: " << result.error << '\n';
-  }
+  ReportPrintResult(exitStatus, result, reasons, std::cout, std::cerr);
   return exitStatus;
 }
 

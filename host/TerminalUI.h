@@ -43,6 +43,9 @@ class TerminalUI {
   std::string paneTitle();
   CellRect paneTabCells();
   CellRect summaryTabCells();
+  // The buttons' cells, right-aligned on the button row.
+  CellRect printCells();
+  CellRect cancelCells();
 
   PrintDialog& dialog_;
   DialogSession& session_;
