@@ -11,6 +11,7 @@
 #include <Carbon/Carbon.h>
 #include <HostServices.h>
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -123,6 +124,7 @@ class PrintDialog {
   std::string choosePopupItem(ControlRef popup, int item);
 
   // Sync every shown pane: false = controls into the ticket, true = ticket into controls.
+  // The first pane's failure, or noErr.
   OSStatus sync(bool ticketIntoPane);
   // A ticket entry under another client, as another pane would write it.
   std::string setTicketEntry(const std::string& key, const std::string& value);
@@ -152,7 +154,9 @@ class PrintDialog {
 
   DialogOutcome outcome() const { return outcome_; }
   // After PrintRequested: sync, save the preset, write the ticket file, send the job.
-  PrintResult print();
+  // Any failure on the way stops the print (exit status 4, nothing sent). While the
+  // server is waited for, cancelRequested (when given) is asked whether the user gave up.
+  PrintResult print(const std::function<bool()>& cancelRequested = {});
   // Terminate and Release every pane, dispose of the window (idempotent).
   void close(OSStatus status);
 
@@ -185,9 +189,11 @@ class PrintDialog {
   std::string refusalReason(OSStatus status) const;
   // Copies and pages from -n and -o, else the destination's saved options.
   bool loadJobSettings(std::string& error);
-  // The job's options: saved, then -o, then every pane's entries, then copies and pages.
-  // Not noErr when an entry cannot become an option (nothing may be sent then).
-  OSStatus collectJobOptions(class CupsOptions& options);
+  // The job's options: saved, then -o, then every pane's entries, then copies and pages,
+  // each later one replacing an earlier one of its name. The panes' entries (text as
+  // typed) go to entries, the rest (lp's syntax, typed by libcups) to typed. Not noErr
+  // when an entry cannot become an option (nothing may be sent then).
+  OSStatus collectJobOptions(class CupsOptions& typed, class CupsOptions& entries);
 
   const HostOptions& options_;
   DialogSession& session_;

@@ -12,6 +12,7 @@
 
 #include "CFText.h"
 #include "HostText.h"
+#include "InterruptCatcher.h"
 #include "ScriptCommand.h"
 #include "TerminalText.h"
 
@@ -34,6 +35,17 @@ void RestoreTerminalAndExit(int signalNumber) {
   (void)ignored;
   if (haveSavedTerminal) tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
   _exit(128 + signalNumber);
+}
+
+// 'CancelKeyPressed()' - Whether Esc or Ctrl-C was typed (or SIGINT came) while the print
+// server is waited for; other keys are dropped.
+bool CancelKeyPressed() {
+  if (InterruptCatcher::caught()) return true;
+  nodelay(stdscr, TRUE);
+  bool cancel = false;
+  for (int code; (code = getch()) != ERR;) cancel |= code == 27 || code == kControlC;
+  nodelay(stdscr, FALSE);
+  return cancel;
 }
 
 }  // namespace
@@ -217,9 +229,11 @@ int TerminalUI::run() {
       handleKey(static_cast<int>(ch), kind == KEY_CODE_YES);
     }
     if (dialog_.outcome() == DialogOutcome::PrintRequested) {
-      message_ = HostText("Printing...");
+      message_ = session_.offline() ? HostText("Printing...")
+                                    : HostFormat("Sending to %@...  (Esc cancels)", session_.printerID());
       draw();
-      result = dialog_.print();
+      InterruptCatcher interrupts;
+      result = dialog_.print(&CancelKeyPressed);
       exitStatus = result.exitStatus;
     }
   }

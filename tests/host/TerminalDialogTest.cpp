@@ -1,6 +1,10 @@
 // TerminalDialogTest.cpp - the terminal dialog under tmux: a person choosing Confidential
 // Print, typing a name and a PIN, meeting the Print check, and printing.
+#include <LoopbackIppServer.h>
 #include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
 
 #include "CupsJobs.h"
 #include "LiveObjects.h"
@@ -213,6 +217,34 @@ TEST_F(TerminalDialogTest, ConfidentialJobToAQueueWithoutJobPasswordsIsRefused) 
   EXPECT_EQ(tmux.waitForExit(), 4) << tmux.screen() << temp.read("stderr");
   EXPECT_NE(temp.read("stderr").find("job password"), std::string::npos) << temp.read("stderr");
   EXPECT_EQ(NewestJob(cupsd, "Plain"), 0) << "a job was sent";
+}
+
+// While the job is sent, the dialog says so; Esc ends the wait and the created job is
+// cancelled on the server, so it never prints once the server answers again.
+TEST_F(TerminalDialogTest, EscapeWhileSendingCancelsTheJob) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_TMUX();
+  std::ifstream ppd(std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");
+  std::stringstream ppdText;
+  ppdText << ppd.rdbuf();
+  testsupport::LoopbackIppServer server("Office", ppdText.str());
+  ASSERT_TRUE(server.started());
+  server.hangAt(testsupport::LoopbackIppServer::Step::SendDocument);
+  TempFolder temp;
+  TmuxSession tmux("CUPS_SERVER=" + server.address() + " " + Dialog(temp, "--printer Office"),
+                   temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("(*) Printer", &screen)) << screen;
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("Sending to Office...", &screen)) << screen;
+  ASSERT_TRUE(server.waitFor(IPP_OP_SEND_DOCUMENT));
+  tmux.keys({"Escape"});
+  EXPECT_EQ(tmux.waitForExit(), 4) << tmux.screen() << temp.read("stderr");
+  EXPECT_TRUE(server.waitFor(IPP_OP_CANCEL_JOB, testsupport::LoopbackIppServer::kJobID, 10));
+  EXPECT_NE(temp.read("stderr").find("sending was cancelled; job 42 was cancelled on the server"),
+            std::string::npos)
+      << temp.read("stderr");
 }
 
 }  // namespace

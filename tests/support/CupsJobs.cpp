@@ -33,6 +33,14 @@ std::vector<JobAttributeMap> Ask(const testsupport::PrivateCupsd& cupsd, ipp_t* 
       group = ippGetGroupTag(a);
       groups.emplace_back();
     }
+    // A single text value comes back as it is, without ippAttributeString's escapes.
+    ipp_tag_t tag = ippGetValueTag(a);
+    bool text = tag == IPP_TAG_NAME || tag == IPP_TAG_TEXT || tag == IPP_TAG_KEYWORD ||
+                tag == IPP_TAG_NAMELANG || tag == IPP_TAG_TEXTLANG;
+    if (text && ippGetCount(a) == 1) {
+      groups.back()[ippGetName(a)] = ippGetString(a, 0, nullptr);
+      continue;
+    }
     char buffer[1024];
     ippAttributeString(a, buffer, sizeof buffer);
     groups.back()[ippGetName(a)] = buffer;

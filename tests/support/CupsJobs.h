@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// A job's attributes, name -> value as text.
+// A job's attributes, name -> value as text (a single text value exactly as the server
+// holds it).
 using JobAttributeMap = std::map<std::string, std::string>;
 
 // The job's attributes as user (this process's user when null) sees them with
