@@ -4,6 +4,7 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <cfref/CFRef.h>
+#include <cfref/Utf8.h>
 
 #include <optional>
 
@@ -13,42 +14,21 @@ namespace cf {
 
 namespace {
 
-// UTF-8 to UTF-16, refusing overlong forms, surrogates and values past U+10FFFF.
+// UTF-8 to UTF-16, refusing overlong forms, surrogates and values past U+10FFFF; the
+// fault names its line.
 std::optional<std::u16string> decodeUtf8(const std::uint8_t* p, size_t n, std::string& error) {
+  std::string_view bytes(reinterpret_cast<const char*>(p), n);
   std::u16string text;
   text.reserve(n);
   size_t line = 1;
   for (size_t i = 0; i < n;) {
-    std::uint32_t c = p[i];
-    size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > n) {
+    char32_t c = 0;
+    if (!utf::DecodeUtf8(bytes, i, c)) {
       error = "line " + std::to_string(line) + ": the text is not valid UTF-8";
       return std::nullopt;
     }
-    if (length > 1) {
-      c &= 0xFFu >> (length + 1);
-      for (size_t k = 1; k < length; ++k) {
-        if ((p[i + k] & 0xC0) != 0x80) {
-          error = "line " + std::to_string(line) + ": the text is not valid UTF-8";
-          return std::nullopt;
-        }
-        c = (c << 6) | (p[i + k] & 0x3F);
-      }
-      static const std::uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-      if (c < kMinimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        error = "line " + std::to_string(line) + ": the text is not valid UTF-8";
-        return std::nullopt;
-      }
-    }
     if (c == '\n') ++line;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      text += static_cast<char16_t>(0xD800 + (c >> 10));
-      text += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      text += static_cast<char16_t>(c);
-    }
-    i += length;
+    utf::AppendUtf16(text, c);
   }
   return text;
 }
