@@ -19,6 +19,10 @@ using testsupport::RecordingPrinter;
 const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
 const std::string kExpected = std::string(TEST_SOURCE_DIR) + "/tests/filter/expected/";
 constexpr const char* kPIN = "2463";
+// Where a test looks for a PIN in logs and answers, a PIN that no PID, time or UUID can hold:
+// the queue of KorvaneLettersPIN.ppd takes 5 characters from A to F.
+const std::string kLettersPPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneLettersPIN.ppd";
+constexpr const char* kLettersPIN = "DECAF";
 constexpr const char* kPostScript = "application/vnd.cups-postscript";
 
 std::string ReadFile(const std::string& path) {
@@ -50,8 +54,7 @@ class FilterThroughCupsdTest : public ::testing::Test {
     cupsd_ = std::make_unique<PrivateCupsd>(options);
     ASSERT_TRUE(cupsd_->started()) << cupsd_->error();
     ASSERT_TRUE(printer_.listening());
-    ASSERT_TRUE(cupsd_->addQueue("Office", printer_.deviceURI(), kSamplePPD, enableQueue_))
-        << cupsd_->error();
+    ASSERT_TRUE(cupsd_->addQueue("Office", printer_.deviceURI(), ppd_, enableQueue_)) << cupsd_->error();
     if (!enableQueue_) {
       ASSERT_EQ(cupsd_->run({"/usr/sbin/cupsaccept", "Office"}).exitStatus, 0);
     }
@@ -78,7 +81,17 @@ class FilterThroughCupsdTest : public ::testing::Test {
 
   std::unique_ptr<PrivateCupsd> cupsd_;
   RecordingPrinter printer_;
+  std::string ppd_ = kSamplePPD;
   bool enableQueue_ = true;
+};
+
+// The queue takes letter PINs.
+class LettersPINTest : public FilterThroughCupsdTest {
+ protected:
+  void SetUp() override {
+    ppd_ = kLettersPPD;
+    FilterThroughCupsdTest::SetUp();
+  }
 };
 
 struct ChoiceCase {
@@ -113,11 +126,11 @@ TEST_F(FilterThroughCupsdTest, EachChoiceGivesTheTableHeaderAroundTheUnchangedDo
 }
 
 // The job waits on a stopped queue first, then completes.
-class HiddenPINTest : public FilterThroughCupsdTest {
+class HiddenPINTest : public LettersPINTest {
  protected:
   void SetUp() override {
     enableQueue_ = false;
-    FilterThroughCupsdTest::SetUp();
+    LettersPINTest::SetUp();
   }
 
   // Every answer about the job, as another user and as its owner, is free of the PIN.
@@ -131,7 +144,7 @@ class HiddenPINTest : public FilterThroughCupsdTest {
       for (const JobAttributeMap& attributes : answers) {
         EXPECT_EQ(attributes.count("job-password"), 0u) << who << ' ' << when;
         for (const auto& [name, value] : attributes)
-          EXPECT_EQ(value.find(kPIN), std::string::npos)
+          EXPECT_EQ(value.find(kLettersPIN), std::string::npos)
               << name << " shows the PIN to " << who << ' ' << when;
       }
     }
@@ -139,7 +152,7 @@ class HiddenPINTest : public FilterThroughCupsdTest {
 };
 
 TEST_F(HiddenPINTest, NoAnswerAndNoLogLineShowsThePIN) {
-  int job = Lp({"PrintTo=JRConf", "JRUSERNAME=alice", std::string("job-password=") + kPIN},
+  int job = Lp({"PrintTo=JRConf", "JRUSERNAME=alice", std::string("job-password=") + kLettersPIN},
                kExpected + "document.ps");
   ASSERT_GT(job, 0);
   EXPECT_EQ(JobAttributes(*cupsd_, job)["job-state"], "pending");
@@ -147,12 +160,14 @@ TEST_F(HiddenPINTest, NoAnswerAndNoLogLineShowsThePIN) {
 
   ASSERT_EQ(cupsd_->run({"/usr/sbin/cupsenable", "Office"}).exitStatus, 0);
   EXPECT_EQ(WaitForJobEnd(*cupsd_, job), "completed") << cupsd_->errorLog();
-  EXPECT_EQ(printer_.waitForJob(), ReadFile(kExpected + "JRConf.pjl")) << "the printer gets the PIN";
+  EXPECT_NE(printer_.waitForJob().find(std::string("\r\n@PJL SET HOLDKEY=\"") + kLettersPIN + "\"\r\n"),
+            std::string::npos)
+      << "the printer gets the PIN";
   ExpectPINHidden(job, "after completion");
   std::string log = cupsd_->errorLog();
   EXPECT_NE(log.find("[Job " + std::to_string(job) + "]"), std::string::npos) << "the log has the job:\n"
                                                                               << log;
-  EXPECT_EQ(log.find(kPIN), std::string::npos) << log;
+  EXPECT_EQ(log.find(kLettersPIN), std::string::npos) << log;
 }
 
 // 'PrintJobWithAttributes()' - Print-Job built by hand, so that values reach the server
@@ -200,16 +215,16 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
   for (const std::string& option : c.options) *os << ' ' << option;
 }
 
-TEST_F(FilterThroughCupsdTest, BadHeldJobsSendNothingAndStayInTheRecords) {
+TEST_F(LettersPINTest, BadHeldJobsSendNothingAndStayInTheRecords) {
   const RefusedCase cases[] = {
-      {{"PrintTo=JRConf", "JRUSERNAME=alice", "job-password=246"},
-       "The Confidential Print PIN must be 4 characters from 1 to 6."},
-      {{"PrintTo=JRConf", "JRUSERNAME=alice", "job-password=24635"},
-       "The Confidential Print PIN must be 4 characters from 1 to 6."},
-      {{"PrintTo=JRConf", "JRUSERNAME=alice", "job-password=2473"},
-       "The Confidential Print PIN must be 4 characters from 1 to 6."},
+      {{"PrintTo=JRConf", "JRUSERNAME=alice", "job-password=FADE"},
+       "The Confidential Print PIN must be 5 characters from A to F."},
+      {{"PrintTo=JRConf", "JRUSERNAME=alice", "job-password=FACADE"},
+       "The Confidential Print PIN must be 5 characters from A to F."},
+      {{"PrintTo=JRConf", "JRUSERNAME=alice", "job-password=FAZED"},
+       "The Confidential Print PIN must be 5 characters from A to F."},
       {{"PrintTo=JRConf", "JRUSERNAME=alice"}, "The Confidential Print job has no PIN (job-password)."},
-      {{"PrintTo=JRConf", std::string("job-password=") + kPIN},
+      {{"PrintTo=JRConf", std::string("job-password=") + kLettersPIN},
        "The Confidential Print job has no user name (JRUSERNAME)."},
       {{"PrintTo=JRVerify"}, "The Verify Print job has no user name (JRUSERNAME)."},
   };
@@ -223,7 +238,7 @@ TEST_F(FilterThroughCupsdTest, BadHeldJobsSendNothingAndStayInTheRecords) {
     EXPECT_NE(cupsd_->errorLog().find("[Job " + std::to_string(job) + "] " + c.logged), std::string::npos)
         << cupsd_->errorLog();
   }
-  for (const char* pin : {"246", "2473", kPIN})
+  for (const char* pin : {"FADE", "FACADE", "FAZED", kLettersPIN})
     EXPECT_EQ(cupsd_->errorLog().find(pin), std::string::npos) << pin;
   for (const std::string& received : printer_.jobs())
     EXPECT_EQ(Shown(received), "") << "a refused job reached the printer";
