@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include "CFText.h"
+#include "DialogControls.h"
 #include "JobOptions.h"
 #include "JobPasswordSupport.h"
 #include "JobSettings.h"
@@ -41,6 +42,14 @@ bool QueueRefusesPassword(const std::string& queue, const std::string& password,
   return true;
 }
 
+// An edit field's text (a bad value typed stays in its own field until it is mended).
+void SetFieldText(ControlRef field, const std::string& text) {
+  auto string = FromUtf8(text);
+  CFStringRef value = string.get();
+  if (field && value)
+    SetControlData(field, kControlNoPart, kControlEditTextCFStringTag, sizeof value, &value);
+}
+
 std::string BaseName(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -51,13 +60,42 @@ std::string BaseName(const std::string& path) {
 std::string PrintDialog::setCopies(const std::string& text) {
   std::string error;
   if (!ParseCopies(text, copies_, error)) return error;
+  SetFieldText(copiesField_, std::to_string(copies_));
   return "";
 }
 
 std::string PrintDialog::setPageRanges(const std::string& text) {
   std::string error;
   if (!ParsePageRanges(text, pageRanges_, error)) return error;
+  SetFieldText(pagesField_, pageRanges_);
   return "";
+}
+
+void PrintDialog::showJobSettings() {
+  SetFieldText(copiesField_, std::to_string(copies_));
+  SetFieldText(pagesField_, pageRanges_);
+  if (auto title = FromUtf8(printerName()); printerButton_ && title)
+    SetControlTitleWithCFString(printerButton_, title.get());
+}
+
+bool PrintDialog::commitJobFields() {
+  const std::string copiesText = ControlText(copiesField_), pagesText = ControlText(pagesField_);
+  for (ControlRef field : {copiesField_, pagesField_}) {
+    if (!field) continue;
+    std::string error = field == copiesField_ ? setCopies(copiesText) : setPageRanges(pagesText);
+    if (error.empty()) continue;
+    if (window_) SetKeyboardFocus(window_, field, kControlEditTextPart);
+    hostFocus_ = nullptr;
+    presenter_.alert(error, "");
+    return false;
+  }
+  return true;
+}
+
+bool PrintDialog::takePrinterMenuRequest() {
+  bool requested = printerMenuRequested_;
+  printerMenuRequested_ = false;
+  return requested;
 }
 
 bool PrintDialog::loadJobSettings(std::string& error) {

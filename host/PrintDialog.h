@@ -164,6 +164,15 @@ class PrintDialog {
   WindowRef window() const { return window_; }
   ControlRef printButton() const { return printButton_; }
   ControlRef cancelButton() const { return cancelButton_; }
+  // The Printer popup's button (titled with the printer's name) and the Copies and Pages
+  // fields: the dialog's own controls beside the panes, in the focus ring after the
+  // panes' fields (Copies, Pages) and after Cancel (Printer).
+  ControlRef printerButton() const { return printerButton_; }
+  ControlRef copiesField() const { return copiesField_; }
+  ControlRef pagesField() const { return pagesField_; }
+  // 'takePrinterMenuRequest()' - True once after the Printer button was clicked: the view
+  // then offers destinations() and calls choosePrinter().
+  bool takePrinterMenuRequest();
   // The focused control: the window's keyboard focus, else the host's own focus.
   ControlRef focusedControl() const;
   // The focus ring: radio group, shown fields, Print, Cancel.
@@ -178,6 +187,11 @@ class PrintDialog {
                                       void* context);
   static void PresentBeep(short duration, void* context);
   bool makeWindow(std::string& error);
+  // The Copies and Pages fields' texts into the settings. False for a bad value: its
+  // message is shown as an alert and the field keeps the focus.
+  bool commitJobFields();
+  // The settings into the fields' texts, the printer's name into its button.
+  void showJobSettings();
   void startPane(DialogPane& pane);
   // Load the bundles, Prologue and Initialize each, show the first shown pane.
   void startPanes();
@@ -203,6 +217,10 @@ class PrintDialog {
   WindowRef window_ = nullptr;
   ControlRef printButton_ = nullptr;
   ControlRef cancelButton_ = nullptr;
+  ControlRef printerButton_ = nullptr;
+  ControlRef copiesField_ = nullptr;
+  ControlRef pagesField_ = nullptr;
+  bool printerMenuRequested_ = false;
   ControlRef hostFocus_ = nullptr;
   int radioCursor_ = 0;
   EventHandlerUPP handlerUPP_ = nullptr;

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -55,7 +56,13 @@ void TerminalUI::handleMouse() {
   MEVENT event;
   if (getmouse(&event) != OK || !(event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED))) return;
   int row = event.y, col = event.x;
-  if (printCells().contains(row, col)) {
+  if (printerCells().contains(row, col)) {
+    dialog_.clickControl(dialog_.printerButton());
+  } else if (copiesCells().contains(row, col)) {
+    dialog_.focus(dialog_.copiesField());
+  } else if (pagesCells().contains(row, col)) {
+    dialog_.focus(dialog_.pagesField());
+  } else if (printCells().contains(row, col)) {
     dialog_.clickControl(dialog_.printButton());
   } else if (cancelCells().contains(row, col)) {
     dialog_.clickControl(dialog_.cancelButton());
@@ -179,6 +186,54 @@ void TerminalUI::handleKey(int code, bool isFunctionKey) {
   for (char16_t unit : units) dialog_.key(unit);
 }
 
+void TerminalUI::runPrinterMenu() {
+  std::vector<Destination> destinations = dialog_.destinations();
+  if (destinations.empty()) {
+    message_ = HostText("No CUPS destination is available.");
+    return;
+  }
+  const int top = 2, left = printerCells().col, width = 40;
+  const int shown = std::min<int>(static_cast<int>(destinations.size()), kPaneRows - 2);
+  int cursor = 0;
+  for (int i = 0; i < static_cast<int>(destinations.size()); ++i)
+    if (destinations[static_cast<size_t>(i)].spelling() == dialog_.printerName()) cursor = i;
+  for (;;) {
+    draw();
+    DrawBox(top, left, shown + 2, width);
+    int first = std::clamp(cursor - shown + 1, 0, static_cast<int>(destinations.size()) - shown);
+    for (int i = 0; i < shown; ++i) {
+      const Destination& destination = destinations[static_cast<size_t>(first + i)];
+      if (first + i == cursor) attron(A_REVERSE);
+      PutText(top + 1 + i, left + 2, destination.spelling() + (destination.isDefault ? "  *" : ""),
+              width - 4);
+      attroff(A_REVERSE);
+    }
+    curs_set(0);
+    refresh();
+    wint_t ch = 0;
+    int kind = get_wch(&ch);
+    if (kind == ERR) continue;
+    int code = static_cast<int>(ch);
+    if (kind == KEY_CODE_YES && code == KEY_UP)
+      cursor = std::max(0, cursor - 1);
+    else if (kind == KEY_CODE_YES && code == KEY_DOWN)
+      cursor = std::min(static_cast<int>(destinations.size()) - 1, cursor + 1);
+    else if (kind == KEY_CODE_YES && code == KEY_MOUSE) {
+      MEVENT event;
+      if (getmouse(&event) != OK) continue;
+      int row = event.y - top - 1;
+      if (row < 0 || row >= shown || event.x < left || event.x >= left + width) return;
+      cursor = first + row;
+      break;
+    } else if ((kind == KEY_CODE_YES && code == KEY_ENTER) || code == '\n' || code == '\r' || code == ' ')
+      break;
+    else if (code == 27 || code == 3)
+      return;
+  }
+  std::string problem = dialog_.choosePrinter(destinations[static_cast<size_t>(cursor)].spelling());
+  message_ = problem;
+}
+
 int TerminalUI::run() {
   std::string reasons;
   for (const DialogPane& pane : dialog_.panes())
@@ -221,6 +276,7 @@ int TerminalUI::run() {
       int kind = get_wch(&ch);
       if (kind == ERR) continue;
       handleKey(static_cast<int>(ch), kind == KEY_CODE_YES);
+      if (dialog_.takePrinterMenuRequest()) runPrinterMenu();
     }
     if (dialog_.outcome() == DialogOutcome::PrintRequested) {
       message_ = session_.offline() ? HostText("Printing...")

@@ -36,6 +36,11 @@ class TerminalUI {
   void drawPane();
   void drawSummary();
   void drawButtons();
+  // The Printer button on the title line, and the Copies and Pages fields beside the buttons.
+  void drawJobControls();
+  void drawField(const CellRect& cells, ControlRef field);
+  // The list of destinations over the dialog; the one chosen becomes the printer.
+  void runPrinterMenu();
   void handleKey(int code, bool isFunctionKey);
   void handleMouse();
   void handlePaste();
@@ -46,6 +51,11 @@ class TerminalUI {
   // The buttons' cells, right-aligned on the button row.
   CellRect printCells();
   CellRect cancelCells();
+  CellRect printerCells();
+  CellRect copiesCells();
+  CellRect pagesCells();
+  // Where a control is drawn: the host's own by the layout above, a pane's by its bounds.
+  CellRect cellsFor(ControlRef control);
 
   PrintDialog& dialog_;
   DialogSession& session_;
