@@ -4,6 +4,8 @@
 #include <Carbon/Carbon.h>
 #include <cfref/CFRef.h>
 
+#include <cstring>
+
 #include "Debug.h"
 #include "EmbedAndShowControl.h"
 #include "FeaturesContext.h"
@@ -121,13 +123,16 @@ OSStatus ControlHitHandler(EventHandlerCallRef, EventRef event, void* userData) 
   return eventNotHandledErr;
 }
 
-// 'Build()' - Every shown option's control, in the PPD's order, then the handler.
+// 'Build()' - Every shown option's control, in the PPD's order (installable options
+// left out), then the handler.
 void Build(FeaturesContext* context) {
   Rect rect = {};
   PositionControl(context->parentUserPane, &rect);
   SInt16 last = kPPDLastControlNone;
   for (int g = 0; context->ppd && g < context->ppd->num_groups; ++g) {
     ppd_group_t& group = context->ppd->groups[g];
+    // What is installed in the printer is the queue's setting, not a job's.
+    if (std::strcmp(group.name, "InstallableOptions") == 0) continue;
     for (int o = 0; o < group.num_options; ++o)
       if (IsOptionShown(&group.options[o])) AddOption(context, &group.options[o], rect, last);
     for (int s = 0; s < group.num_subgroups; ++s)

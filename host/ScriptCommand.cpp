@@ -15,7 +15,7 @@ struct VerbName {
   enum { None, Text, Word, KeyValue } argument;
 };
 
-constexpr std::array<VerbName, 10> kVerbs{{
+constexpr std::array<VerbName, 13> kVerbs{{
     {"click", ScriptVerb::Click, VerbName::Text},
     {"type", ScriptVerb::Type, VerbName::Text},
     {"key", ScriptVerb::Key, VerbName::Word},
@@ -26,6 +26,9 @@ constexpr std::array<VerbName, 10> kVerbs{{
     {"state", ScriptVerb::State, VerbName::None},
     {"print", ScriptVerb::Print, VerbName::None},
     {"cancel", ScriptVerb::Cancel, VerbName::None},
+    {"pane", ScriptVerb::Pane, VerbName::Text},
+    {"select", ScriptVerb::Select, VerbName::Text},
+    {"check", ScriptVerb::Check, VerbName::Text},
 }};
 
 constexpr std::array<std::pair<std::string_view, int>, 11> kKeyNames{{
@@ -105,6 +108,10 @@ ParseResult ParseScriptLine(std::string_view line, ScriptCommand& command, std::
     case VerbName::Text:
       if (argument.empty()) {
         error = std::string(verbName) + " needs a text";
+        return ParseResult::Error;
+      }
+      if (command.verb == ScriptVerb::Select && argument.find(' ') == std::string_view::npos) {
+        error = "select needs a label and an item";
         return ParseResult::Error;
       }
       command.text = argument;

@@ -2,7 +2,8 @@
 //
 // A script has one command a line; '#' comments and blank lines are skipped:
 //   click TEXT | type TEXT | key NAME | paste TEXT | sync ticket | sync pane |
-//   set KEY VALUE | summary | state | print | cancel
+//   set KEY VALUE | summary | state | print | cancel | pane NAME | select LABEL ITEM |
+//   check LABEL
 #pragma once
 
 #include <string>
@@ -10,7 +11,22 @@
 
 namespace host {
 
-enum class ScriptVerb { Click, Type, Key, Paste, SyncTicket, SyncPane, Set, Summary, State, Print, Cancel };
+enum class ScriptVerb {
+  Click,
+  Type,
+  Key,
+  Paste,
+  SyncTicket,
+  SyncPane,
+  Set,
+  Summary,
+  State,
+  Print,
+  Cancel,
+  Pane,
+  Select,
+  Check
+};
 
 // Character codes that `key` names stand for; kKeyBacktab has no character of its own.
 enum : int {
@@ -29,7 +45,7 @@ enum : int {
 
 struct ScriptCommand {
   ScriptVerb verb = ScriptVerb::State;
-  std::string text;  // click, type, paste: the text; set: the value
+  std::string text;  // click, type, paste, pane, check: the text; select: "LABEL ITEM"; set: the value
   std::string key;   // set: the ticket key
   int keyCode = 0;   // key: the character code (or kKeyBacktab)
 };

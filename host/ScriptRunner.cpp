@@ -47,6 +47,23 @@ std::string StateFieldsJson(const std::vector<FieldState>& fields) {
   return json + "]";
 }
 
+std::string StateOptionsJson(const std::vector<OptionControlState>& options) {
+  std::string json = "[";
+  for (const OptionControlState& option : options) {
+    if (json.size() > 1) json += ',';
+    JsonObject object;
+    object.add("label", option.label).add("enabled", option.enabled).add("value", option.value);
+    if (option.popup) {
+      std::string disabled = "[";
+      for (const std::string& item : option.disabled)
+        disabled += (disabled.size() > 1 ? "," : "") + JsonQuote(item);
+      object.addRaw("disabled", disabled + "]");
+    }
+    json += object.str();
+  }
+  return json + "]";
+}
+
 void EmitError(std::ostream& out, int line, const std::string& message) {
   Emit(out, JsonObject().add("event", "error").add("line", line).add("message", message));
 }
@@ -131,9 +148,17 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
       case ScriptVerb::Set:
         problem = dialog.setTicketEntry(command.key, command.text);
         break;
-      case ScriptVerb::Summary:
-        Emit(out, JsonObject().add("event", "summary").addRaw("pairs", SummaryJson(dialog.summary())));
+      case ScriptVerb::Summary: {
+        std::string panes = "[";
+        for (const PaneSummary& pane : dialog.summaryByPane())
+          panes += (panes.size() > 1 ? "," : "") +
+                   JsonObject().add("title", pane.title).addRaw("pairs", SummaryJson(pane.pairs)).str();
+        Emit(out, JsonObject()
+                      .add("event", "summary")
+                      .addRaw("pairs", SummaryJson(dialog.summary()))
+                      .addRaw("panes", panes + "]"));
         break;
+      }
       case ScriptVerb::State: {
         DialogState state = dialog.state();
         JsonObject event;
@@ -146,7 +171,10 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
           event.add("focus", state.focusLabel);
         else
           event.addNull("focus");
-        Emit(out, event.addRaw("fields", StateFieldsJson(state.fields)));
+        event.addRaw("fields", StateFieldsJson(state.fields));
+        // Popups and check boxes: only for a pane that has them, as the Printer Features pane.
+        if (!state.options.empty()) event.addRaw("options", StateOptionsJson(state.options));
+        Emit(out, event);
         break;
       }
       case ScriptVerb::Print:
@@ -154,6 +182,15 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
         break;
       case ScriptVerb::Cancel:
         problem = dialog.clickControl(dialog.cancelButton());
+        break;
+      case ScriptVerb::Pane:
+        problem = dialog.selectTab(command.text);
+        break;
+      case ScriptVerb::Select:
+        problem = dialog.select(command.text);
+        break;
+      case ScriptVerb::Check:
+        problem = dialog.check(command.text);
         break;
     }
     if (!problem.empty()) {

@@ -19,25 +19,32 @@ bool IsRightJustified(ControlRef control) {
 
 }  // namespace
 
-CellRect CellsForControl(ControlRef control) {
-  return CellsForBounds(ControlBounds(control), kUserPaneBounds.right - kUserPaneBounds.left,
+CellRect CellsForControl(ControlRef control, int scrollTop) {
+  Rect bounds = ControlBounds(control);
+  bounds.top = static_cast<SInt16>(bounds.top - scrollTop);
+  bounds.bottom = static_cast<SInt16>(bounds.bottom - scrollTop);
+  return CellsForBounds(bounds, kUserPaneBounds.right - kUserPaneBounds.left,
                         kUserPaneBounds.bottom - kUserPaneBounds.top);
+}
+
+bool IsControlInView(ControlRef control, int scrollTop) {
+  Rect bounds = ControlBounds(control);
+  int middle = (bounds.top + bounds.bottom) / 2 - scrollTop;
+  return middle >= 0 && middle < kUserPaneBounds.bottom - kUserPaneBounds.top;
 }
 
 TerminalUI::TerminalUI(PrintDialog& dialog, DialogSession& session) : dialog_(dialog), session_(session) {}
 
-std::string TerminalUI::paneTitle() {
-  DialogPane* pane = dialog_.currentPane();
-  return pane ? pane->title : "No pane";
-}
-
-CellRect TerminalUI::paneTabCells() {
-  return {2, 2, TextCells("[ " + paneTitle() + " ]")};
-}
-
-CellRect TerminalUI::summaryTabCells() {
-  CellRect pane = paneTabCells();
-  return {2, pane.col + pane.width + 2, 11};
+std::vector<CellRect> TerminalUI::tabCells() {
+  std::vector<CellRect> cells;
+  int col = 2;
+  for (const std::string& title : dialog_.tabTitles()) {
+    int width = TextCells(title) + 4;
+    cells.push_back({2, col, std::min(width, kScreenColumns - 2 - col)});
+    col += width + 2;
+    if (col >= kScreenColumns - 2) break;
+  }
+  return cells;
 }
 
 void TerminalUI::drawFrame() {
@@ -51,21 +58,45 @@ void TerminalUI::drawFrame() {
   std::string printer =
       "Printer: " + session_.printerID() + (session_.offline() ? "  (offline)" : "  (CUPS queue)");
   PutText(1, 2, printer, kScreenColumns - 4);
-  std::string paneTab = "[ " + paneTitle() + " ]";
-  CellRect paneTabRect = paneTabCells(), summaryTab = summaryTabCells();
-  if (!summaryView_) attron(A_REVERSE);
-  PutText(paneTabRect.row, paneTabRect.col, summaryView_ ? "  " + paneTitle() + "  " : paneTab,
-          paneTabRect.width);
-  attroff(A_REVERSE);
-  if (summaryView_) attron(A_REVERSE);
-  mvaddstr(summaryTab.row, summaryTab.col, summaryView_ ? "[ Summary ]" : "  Summary  ");
-  attroff(A_REVERSE);
+  // One tab per shown pane, then the Summary; the one on view in brackets.
+  std::vector<std::string> titles = dialog_.tabTitles();
+  std::vector<CellRect> cells = tabCells();
+  int current = dialog_.currentTab();
+  for (size_t i = 0; i < cells.size(); ++i) {
+    bool active = static_cast<int>(i) == current;
+    if (active) attron(A_REVERSE);
+    PutText(cells[i].row, cells[i].col, (active ? "[ " : "  ") + titles[i] + (active ? " ]" : "  "),
+            cells[i].width);
+    attroff(A_REVERSE);
+  }
+  if (titles.empty()) PutText(2, 2, "[ No pane ]", 12);
   DrawRule(3);
   DrawRule(kPaneTop + kPaneRows);
   DrawRule(kHelpRow - 1);
   PutText(kMessageRow, 2, message_, kScreenColumns - 4);
   PutText(kHelpRow, 0, "Tab focus  Arrows/Space choose  F2 Summary  ^V paste  Enter Print  Esc Cancel",
           kScreenColumns);
+  PutText(kHelpRow + 1, 0, "F3/F4 next/previous pane (or click a tab)  PgUp/PgDn scroll the pane",
+          kScreenColumns);
+}
+
+void TerminalUI::drawOption(const OptionControl& option, ControlRef focused) {
+  CellRect cells = cellsFor(option.control);
+  bool enabled = IsControlEnabled(option.control);
+  if (focused == option.control) attron(A_REVERSE);
+  if (!enabled) attron(A_DIM);
+  if (option.popup) {
+    // [Item text ... v]: the item on view, the menu mark at the right end.
+    int inner = std::max(cells.width - 4, 1);
+    std::string text = FirstCells(PopupItemText(option.control, GetControlValue(option.control)), inner);
+    std::string line = "[" + text + std::string(static_cast<size_t>(inner - TextCells(text)), ' ') + " v]";
+    PutText(cells.row, cells.col, line, kPaneLeft + kPaneColumns - cells.col);
+  } else {
+    std::string label =
+        std::string(GetControlValue(option.control) ? "[x] " : "[ ] ") + ControlTitle(option.control);
+    PutText(cells.row, cells.col, label, kPaneLeft + kPaneColumns - cells.col);
+  }
+  attroff(A_REVERSE | A_DIM);
 }
 
 void TerminalUI::drawPane() {
@@ -85,8 +116,8 @@ void TerminalUI::drawPane() {
     if (field.label) labels.push_back(field.label);
 
   for (ControlRef text : controls.staticTexts) {
-    if (!IsControlVisible(text)) continue;
-    CellRect cells = CellsForControl(text);
+    if (!IsControlVisible(text) || !inView(text)) continue;
+    CellRect cells = cellsFor(text);
     std::string value = ControlText(text);
     // Labels are flush right against what they name: those that say so in their style,
     // the fields' labels, and texts that end in a colon.
@@ -103,8 +134,8 @@ void TerminalUI::drawPane() {
   SInt16 value = controls.radioGroup ? GetControlValue(controls.radioGroup) : 0;
   for (size_t i = 0; i < controls.radios.size(); ++i) {
     ControlRef radio = controls.radios[i];
-    if (!IsControlVisible(radio)) continue;
-    CellRect cells = CellsForControl(radio);
+    if (!IsControlVisible(radio) || !inView(radio)) continue;
+    CellRect cells = cellsFor(radio);
     bool selected = static_cast<int>(i) + 1 == value;
     std::string label = std::string(selected ? "(*) " : "( ) ") + ControlTitle(radio);
     bool cursor = groupFocused && static_cast<int>(i) == dialog_.radioCursor();
@@ -115,8 +146,8 @@ void TerminalUI::drawPane() {
   }
 
   for (const FieldControl& field : controls.fields) {
-    if (!IsControlVisible(field.field)) continue;
-    CellRect cells = CellsForControl(field.field);
+    if (!IsControlVisible(field.field) || !inView(field.field)) continue;
+    CellRect cells = cellsFor(field.field);
     int inner = std::max(cells.width - 2, 1);
     // A long text shows its end, where typing happens.
     std::string text = LastCells(ControlText(field.field), inner);
@@ -131,32 +162,53 @@ void TerminalUI::drawPane() {
     attroff(A_DIM);
   }
 
+  for (const OptionControl& option : controls.options)
+    if (IsControlVisible(option.control) && inView(option.control)) drawOption(option, focused);
+
   for (ControlRef other : controls.others) {
     OSType kind = ControlKindOf(other);
-    if (!IsControlVisible(other) || kind == kControlKindUserPane) continue;
-    CellRect cells = CellsForControl(other);
+    if (!IsControlVisible(other) || !inView(other) || kind == kControlKindUserPane ||
+        kind == kControlKindCheckBox || kind == kControlKindPopupButton)
+      continue;
+    CellRect cells = cellsFor(other);
     std::string label = ControlTitle(other);
-    if (kind == kControlKindCheckBox)
-      label = std::string(GetControlValue(other) ? "[x] " : "[ ] ") + label;
-    else if (kind == kControlKindPushButton)
-      label = "< " + label + " >";
+    if (kind == kControlKindPushButton) label = "< " + label + " >";
     if (focused == other) attron(A_REVERSE);
     PutText(cells.row, cells.col, label, kPaneLeft + kPaneColumns - cells.col);
     attroff(A_REVERSE);
   }
+
+  // Marks on the pane's rules where its column goes on above or below the area.
+  if (scrollTop_ > 0) mvaddstr(kPaneTop - 1, kScreenColumns - 12, " more ^ ");
+  if (PaneContentBottom(controls) - scrollTop_ > kUserPaneBounds.bottom - kUserPaneBounds.top)
+    mvaddstr(kPaneTop + kPaneRows, kScreenColumns - 12, " more v ");
 }
 
 void TerminalUI::drawSummary() {
-  std::vector<std::pair<std::string, std::string>> pairs = dialog_.summary();
-  int row = kPaneTop + 1;
-  for (const auto& [title, value] : pairs) {
-    if (row >= kPaneTop + kPaneRows) break;
-    int pad = std::max(0, 24 - TextCells(title));
-    PutText(row, 3 + pad, title, 24);
-    PutText(row, 29, value, kPaneColumns - 30);
-    ++row;
+  // Each pane's title, then its pairs; PgUp/PgDn scroll by rows.
+  std::vector<std::pair<std::string, std::string>> lines;  // title "" marks a pane's heading
+  for (const PaneSummary& pane : dialog_.summaryByPane()) {
+    lines.emplace_back("", pane.title);
+    lines.insert(lines.end(), pane.pairs.begin(), pane.pairs.end());
+    if (pane.pairs.empty()) lines.emplace_back("(no summary)", "");
   }
-  if (pairs.empty()) PutText(row, 3, "(no summary)", 20);
+  int first = std::clamp(scrollTop_, 0, std::max(0, static_cast<int>(lines.size()) - (kPaneRows - 1)));
+  int row = kPaneTop + 1;
+  for (size_t i = static_cast<size_t>(first); i < lines.size() && row < kPaneTop + kPaneRows; ++i, ++row) {
+    const auto& [title, value] = lines[i];
+    if (title.empty()) {
+      attron(A_BOLD);
+      PutText(row, 3, value, kPaneColumns - 4);
+      attroff(A_BOLD);
+      continue;
+    }
+    int pad = std::max(0, 24 - TextCells(title));
+    PutText(row, 5 + pad, title, 24);
+    PutText(row, 31, value, kPaneColumns - 32);
+  }
+  if (first > 0) mvaddstr(kPaneTop - 1, kScreenColumns - 12, " more ^ ");
+  if (row >= kPaneTop + kPaneRows && static_cast<int>(lines.size()) - first > kPaneRows - 1)
+    mvaddstr(kPaneTop + kPaneRows, kScreenColumns - 12, " more v ");
 }
 
 void TerminalUI::drawButtons() {
@@ -173,11 +225,12 @@ void TerminalUI::drawButtons() {
 void TerminalUI::placeCursor() {
   ControlRef focused = dialog_.focusedControl();
   OSType kind = ControlKindOf(focused);
-  if (summaryView_ || (kind != kControlKindEditUnicodeText && kind != kControlKindPasswordText)) {
+  if (dialog_.summaryOnView() || (kind != kControlKindEditUnicodeText && kind != kControlKindPasswordText) ||
+      !inView(focused)) {
     curs_set(0);
     return;
   }
-  CellRect cells = CellsForControl(focused);
+  CellRect cells = cellsFor(focused);
   int inner = std::max(cells.width - 2, 1);
   int at = std::min(TextCells(ControlText(focused)), inner - 1);
   curs_set(1);
@@ -193,7 +246,7 @@ void TerminalUI::draw() {
     return;
   }
   drawFrame();
-  if (summaryView_)
+  if (dialog_.summaryOnView())
     drawSummary();
   else
     drawPane();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "PrintDialog.h"
 #include "TerminalLayout.h"
@@ -20,8 +21,12 @@ class TerminalPresenter : public DialogPresenter {
   class TerminalUI* ui_ = nullptr;
 };
 
-// 'CellsForControl()' - Where a control of a pane's user pane goes on the screen.
-CellRect CellsForControl(ControlRef control);
+// 'CellsForControl()' - Where a control of a pane's user pane goes on the screen, with
+// the pane's column scrolled up by scrollTop pixels; rows are clipped to the pane area.
+CellRect CellsForControl(ControlRef control, int scrollTop = 0);
+// 'IsControlInView()' - Whether the control's middle lies in the pane area when the
+// pane is scrolled up by scrollTop pixels.
+bool IsControlInView(ControlRef control, int scrollTop);
 
 class TerminalUI {
  public:
@@ -40,13 +45,20 @@ class TerminalUI {
   void handleMouse();
   void handlePaste();
   void placeCursor();
-  std::string paneTitle();
-  CellRect paneTabCells();
-  CellRect summaryTabCells();
+  void drawOption(const OptionControl& option, ControlRef focused);
+  // The tabs' cells on the tab row, in the dialog's tab order.
+  std::vector<CellRect> tabCells();
+  void switchTab(int index);
+  // Scroll the pane's column so that the focused control is in view.
+  void scrollToFocus();
+  void scrollBy(int pixels);
+  // Where a pane control is drawn now, and whether it is in view.
+  CellRect cellsFor(ControlRef control) const { return CellsForControl(control, scrollTop_); }
+  bool inView(ControlRef control) const { return IsControlInView(control, scrollTop_); }
 
   PrintDialog& dialog_;
   DialogSession& session_;
-  bool summaryView_ = false;
+  int scrollTop_ = 0;  // pixels of the pane's column scrolled out above the pane area
   std::string message_;
 };
 
