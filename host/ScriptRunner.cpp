@@ -149,13 +149,17 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
         problem = dialog.setTicketEntry(command.key, command.text);
         break;
       case ScriptVerb::Summary: {
+        // Every pane's pairs in one list, and each pane's under its title.
         std::string panes = "[";
-        for (const PaneSummary& pane : dialog.summaryByPane())
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const PaneSummary& pane : dialog.summaryByPane()) {
           panes += (panes.size() > 1 ? "," : "") +
                    JsonObject().add("title", pane.title).addRaw("pairs", SummaryJson(pane.pairs)).str();
+          pairs.insert(pairs.end(), pane.pairs.begin(), pane.pairs.end());
+        }
         Emit(out, JsonObject()
                       .add("event", "summary")
-                      .addRaw("pairs", SummaryJson(dialog.summary()))
+                      .addRaw("pairs", SummaryJson(pairs))
                       .addRaw("panes", panes + "]"));
         break;
       }

@@ -53,10 +53,16 @@ TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
           R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":")" +
               kBullets4 + R"("}]})"))
       << Dump(r);
-  EXPECT_TRUE(Has(
-      lines,
-      R"j({"event":"summary","pairs":[["Print To","Confidential Print"],["User Name","Ann"],["PIN(####, 1-6)",")j" +
-          kBullets4 + R"("]]})"))
+  const std::string routingPairs =
+      R"j([["Print To","Confidential Print"],["User Name","Ann"],["PIN(####, 1-6)",")j" + kBullets4 +
+      R"("]])";
+  const std::string featurePairs =
+      R"([["Page Size","A4"],["Paper Source","Tray 1"],["Two-Sided","Off"],["Staple","Off"],)"
+      R"(["Output Tray","Upper Tray"]])";
+  EXPECT_TRUE(Has(lines, R"({"event":"summary","pairs":)" + routingPairs.substr(0, routingPairs.size() - 1) +
+                             "," + featurePairs.substr(1) + R"(,"panes":[{"title":"Job Routing","pairs":)" +
+                             routingPairs + R"(},{"title":"Printer Features","pairs":)" + featurePairs +
+                             "}]}"))
       << Dump(r);
   EXPECT_TRUE(Has(lines, R"({"event":"ticket","entries":{"JRHOLDKEY":")" + kBullets4 +
                              R"(","JRUSERNAME":"Ann","PrintTo":"JRConf"}})"))
