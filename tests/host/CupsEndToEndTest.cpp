@@ -76,6 +76,30 @@ TEST_F(CupsEndToEndTest, DocumentFileGoesWithThePrinterChoice) {
   EXPECT_EQ(attributes["job-name"], "quarterly report.ps");
 }
 
+TEST_F(CupsEndToEndTest, PrinterFeaturesReachTheJobAsPPDOptions) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Finisher", "socket://192.0.2.11:9100", kSamplePPD)) << cupsd.error();
+  ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Finisher"},
+                                   "pane Printer Features\n"
+                                   "select Output Tray Finisher Tray\n"
+                                   "check Staple\n"
+                                   "select Two-Sided Long Edge\n"
+                                   "select Page Size US Legal\n"  // refused: no stapling on Legal
+                                   "print\n",
+                                   {{"CUPS_SERVER", cupsd.socketPath()}});
+  ASSERT_EQ(r.exitStatus, 0) << Dump(r);
+  std::map<std::string, std::string> attributes = JobAttributes(cupsd, PrintedJob(r));
+  EXPECT_EQ(attributes["OutputBin"], "Finisher");
+  // libcups sends a True/False choice as an IPP boolean; CUPS marks the PPD's "True" from it.
+  EXPECT_EQ(attributes["KVStaple"], "true");
+  EXPECT_EQ(attributes["Duplex"], "DuplexNoTumble");
+  EXPECT_EQ(attributes.count("PageSize"), 0u);  // the default stays the queue's
+  EXPECT_EQ(attributes["PrintTo"], "JRPrinter");
+}
+
 TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_CUPSD_INSTALLED();
