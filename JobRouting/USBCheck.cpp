@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,6 +14,9 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "DeviceURI.h"
 
 extern char** environ;
 
@@ -32,6 +36,19 @@ bool CopyPrinterID(PMPrintSession printSession, char (&buffer)[kPrinterIDBufferS
   if (!printSession || PMSessionGetCurrentPrinter(printSession, &printer) != noErr || !printer) return false;
   CFStringRef printerID = PMPrinterGetID(printer);  // borrowed
   return printerID && CFStringGetCString(printerID, buffer, sizeof buffer, kCFStringEncodingASCII);
+}
+
+// 'ToolEnvironment()' - The process's environment with LC_ALL=C in place of any LC_ALL,
+// so that the tool prints its untranslated "device for" line. The strings stay in
+// *storage; the result is the null-terminated list.
+std::vector<char*> ToolEnvironment(std::vector<std::string>* storage) {
+  for (char** entry = environ; entry && *entry; ++entry)
+    if (std::strncmp(*entry, "LC_ALL=", 7) != 0) storage->emplace_back(*entry);
+  storage->emplace_back("LC_ALL=C");
+  std::vector<char*> list;
+  for (std::string& entry : *storage) list.push_back(entry.data());
+  list.push_back(nullptr);
+  return list;
 }
 
 // 'SpawnTool()' - Start toolPath with "-v" and printerID, its output on a new pipe whose
@@ -62,7 +79,9 @@ bool SpawnTool(const char* toolPath, const char* printerID, pid_t* pid, int* rea
 
   std::string tool(toolPath), option("-v"), id(printerID);
   char* argv[] = {tool.data(), option.data(), id.data(), nullptr};
-  int error = posix_spawn(pid, toolPath, &actions, &attributes, argv, environ);
+  std::vector<std::string> environment;
+  std::vector<char*> envp = ToolEnvironment(&environment);
+  int error = posix_spawn(pid, toolPath, &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(fds[1]);
@@ -74,10 +93,10 @@ bool SpawnTool(const char* toolPath, const char* printerID, pid_t* pid, int* rea
   return true;
 }
 
-// 'ReadFirstLine()' - Up to 99 characters of the first output line, read until the
-// deadline; what was read by then.
+// 'ReadFirstLine()' - Up to kDeviceLineLimit characters of the first output line, read
+// until the deadline; what was read by then.
 std::string ReadFirstLine(int fd, long long deadline) {
-  const size_t limit = kDeviceLineBufferSize - 2;  // 99 characters
+  const size_t limit = kDeviceLineLimit;
   std::string line;
   char chunk[128];
   while (line.size() < limit && line.find('\n') == std::string::npos) {
@@ -98,22 +117,37 @@ std::string ReadFirstLine(int fd, long long deadline) {
   return line;
 }
 
-// 'WaitForTool()' - Wait for the tool until the deadline; end it (and its group) when it
-// is still running then. True when it ended by itself.
+// 'WaitForTool()' - Wait for the tool until the deadline, sleeping on a process file
+// descriptor until it ends or the time is up; end it (and its group) when it is still
+// running then. True when it ended by itself.
 bool WaitForTool(pid_t pid, long long deadline) {
+  // The system call itself: glibc 2.36 declares pidfd_open without C linkage for C++.
+  int pidFD = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   for (;;) {
     int status = 0;
     pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return true;
-    if (done < 0 && errno != EINTR) return true;  // nothing left to wait for
-    if (NowMs() >= deadline) break;
-    timespec pause{0, 5 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) break;  // nothing left to wait for
+    long long remaining = deadline - NowMs();
+    if (remaining <= 0) {
+      if (pidFD >= 0) close(pidFD);
+      kill(-pid, SIGKILL);
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      return false;
+    }
+    if (pidFD >= 0) {
+      // Readable once the child has ended.
+      pollfd entry{pidFD, POLLIN, 0};
+      poll(&entry, 1, static_cast<int>(remaining));
+    } else {
+      // A kernel without process file descriptors: look again after a short pause.
+      timespec pause{0, 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
   }
-  kill(-pid, SIGKILL);
-  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
-  return false;
+  if (pidFD >= 0) close(pidFD);
+  return true;
 }
 
 }  // namespace
@@ -131,7 +165,7 @@ Boolean IsUSBPrinterWithTool(PMPrintSession printSession, const char* toolPath) 
   std::string line = ReadFirstLine(fd, deadline);
   close(fd);
   bool ended = WaitForTool(pid, deadline);
-  return ended && line.find("usb") != std::string::npos;
+  return ended && IsUSBDeviceURI(DeviceURIFromStatusLine(line, printerID));
 }
 
 Boolean IsUSBPrinter(PMPrintSession printSession) {

@@ -6,11 +6,14 @@
 
 // The status tool and how long its answer may take before it is ended.
 #define kStatusToolPath "/usr/bin/lpstat"
-enum { kStatusToolTimeoutMs = 5000, kPrinterIDBufferSize = 150, kDeviceLineBufferSize = 101 };
+// The first line is read far enough to hold "device for ", the longest printer ID, ": "
+// and the URI's scheme.
+enum { kStatusToolTimeoutMs = 5000, kPrinterIDBufferSize = 150, kDeviceLineLimit = 255 };
 
 // 'IsUSBPrinter()' - True when the first line that the status tool prints for the current
-// printer's device contains "usb". False on every failure, for a printer ID that begins
-// with "-", and when the tool does not end within the time limit.
+// printer's device is "device for ID: URI" with a URI of the usb scheme (IsUSBDeviceURI).
+// False on every failure, for a printer ID that begins with "-", and when the tool does
+// not end within the time limit.
 Boolean IsUSBPrinter(PMPrintSession printSession);
 
 // 'IsUSBPrinterWithTool()' - The same check with the tool at toolPath. Internal: the

@@ -2,6 +2,8 @@
 // the column they are laid out in.
 #include "PPDControls.h"
 
+#include <algorithm>
+
 #include "EmbedAndShowControl.h"
 #include "PPDMarkSnapshot.h"
 #include "cfref/CFRef.h"
@@ -76,6 +78,19 @@ CFRef<CFStringRef> menu_item_text(CFBundleRef bundle, const char* choice) {
   return CFRef<CFStringRef>::retain(padded.get());
 }
 
+// 'label_rect()' - A popup's label: 2 inside the popup's height, ending 4 left of it
+// and 24 wider than it, but never outside the pane; where the pane has no room for
+// that width (always so in a column from PositionControl), it starts at the pane's
+// left edge.
+Rect label_rect(const Rect& popup, ControlRef pane) {
+  Rect bounds = {};
+  GetControlBounds(pane, &bounds);
+  int paneLeft = bounds.left, paneRight = std::max(bounds.left, bounds.right);
+  int right = std::clamp(popup.left - 4, paneLeft, paneRight);
+  int left = std::clamp(popup.left - (popup.right - popup.left) - 28, paneLeft, right);
+  return Rect{s16(popup.top + 2), s16(left), s16(popup.bottom - 2), s16(right)};
+}
+
 // 'make_check_box()' - A Boolean option's check box; the embedding's status.
 OSStatus make_check_box(WindowRef window, const Rect& r, CFBundleRef bundle, ControlRef pane,
                         KeySetInfoRef key, SInt32 controlID, SInt16 value) {
@@ -127,7 +142,7 @@ OSStatus make_popup(ppd_file_t* ppd, ppd_option_t* option, WindowRef window, con
   SetControlValue(popup, value);
   EmbedAndShowControl(popup, pane);
 
-  // The label: ends 4 left of the popup, 24 wider than it, 2 inside its height.
+  // The label: its text is the title and ":".
   CFRef<CFStringRef> name = title ? title : CFRef<CFStringRef>::retain(key->keyStringRef);
   CFRef<CFMutableStringRef> label =
       CFRef<CFMutableStringRef>::adopt(CFStringCreateMutable(kCFAllocatorDefault, 0));
@@ -135,8 +150,7 @@ OSStatus make_popup(ppd_file_t* ppd, ppd_option_t* option, WindowRef window, con
     CFStringAppend(label.get(), name.get());
     CFStringAppend(label.get(), CFSTR(":"));
   }
-  SInt16 w = s16(r.right - r.left);
-  Rect labelRect = {s16(r.top + 2), s16(r.left - w - 28), s16(r.bottom - 2), s16(r.left - 4)};
+  Rect labelRect = label_rect(r, pane);
   ControlFontStyleRec style = {};
   style.flags = kControlUseJustMask;
   style.just = teFlushRight;

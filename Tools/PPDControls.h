@@ -12,12 +12,11 @@ enum { kPPDLastControlCheckBox = 0, kPPDLastControlPopup = 1, kPPDLastControlNon
 
 // 'CreateControlFromContext()' - Make the control for KeyRef's keyword: a check box for
 // a Boolean option, a popup (conflicting choices disabled) with a right-aligned label to
-// its left otherwise. Places it from *masterCtlRect and *lastControlType and moves the
-// rectangle on for the next control; records the control and menu in KeyRef. An option
-// the PPD lacks, a pick-one option with one choice and an option without choices make
-// nothing and give 0. Otherwise the result is the menu creation's status when that
-// fails, else the last embedding's status. paramErr for a null argument or a record
-// without keyword or default.
+// its left otherwise, inside the pane's bounds. Places it from *masterCtlRect and *lastControlType and moves
+// the rectangle on for the next control; records the control and menu in KeyRef. An option the PPD lacks, a
+// pick-one option with one choice and an option without choices make nothing and give 0. Otherwise the result
+// is the menu creation's status when that fails, else the last embedding's status. paramErr for a null
+// argument or a record without keyword or default.
 OSStatus CreateControlFromContext(ppd_file_t* ppd, RectPtr masterCtlRect, CFBundleRef theBundleRef,
                                   SInt16* lastControlType, ControlRef parentUserPane, KeySetInfoRef KeyRef,
                                   SInt32 ControlID);

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <optional>
 
-#include "PPDKeywords.h"
 #include "PPDMarkSnapshot.h"
+#include "PPDText.h"
 #include "cfref/CFRef.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -26,9 +26,24 @@ CFRef<CFStringRef> keyword_string(const char* text) {
   return CFRef<CFStringRef>::adopt(s);
 }
 
-// 'boolean_default()' - A check box's value for a Boolean option's default choice.
+// 'equal_ignoring_ascii_case()' - Whether two keywords are equal, ASCII letters in
+// any case (whatever the locale).
+bool equal_ignoring_ascii_case(const char* a, const char* b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (; *a && *b; ++a, ++b)
+    if (lower(*a) != lower(*b)) return false;
+  return *a == *b;
+}
+
+// 'boolean_default()' - A check box's value for a Boolean option's default choice:
+// checked unless it is a false-like word in any letter case, or missing. Real PPDs say
+// "on", "Enable", "Yes" or "Auto" as well as "True" and "On".
 SInt16 boolean_default(const ppd_option_t* option) {
-  return (std::strcmp(option->defchoice, "True") == 0 || std::strcmp(option->defchoice, "On") == 0) ? 1 : 0;
+  static const char* const kFalseLike[] = {"False", "Off", "None", "No", "Disable"};
+  if (!option->defchoice[0]) return 0;
+  for (const char* word : kFalseLike)
+    if (equal_ignoring_ascii_case(option->defchoice, word)) return 0;
+  return 1;
 }
 
 // 'append_entry()' - Append a four-string entry; a string or entry that cannot be made
@@ -44,7 +59,7 @@ void append_entry(CFMutableArrayRef list, CFStringRef main, CFStringRef choice, 
 
 // 'list_choices()' - One entry per choice, with conflict marks; the marks are as before
 // on return.
-void list_choices(ppd_file_t* ppd, ppd_option_t* option, CFMutableArrayRef list, CFStringEncoding encoding) {
+void list_choices(ppd_file_t* ppd, ppd_option_t* option, CFMutableArrayRef list) {
   CFRef<CFStringRef> main = keyword_string(option->keyword);
   std::optional<tools::ChoiceTrier> trier;
   if (ppd) trier.emplace(ppd, option);
@@ -52,9 +67,8 @@ void list_choices(ppd_file_t* ppd, ppd_option_t* option, CFMutableArrayRef list,
     if (CFArrayGetCount(list) >= kMaxListEntries) break;
     ppd_choice_t& choice = option->choices[i];
     CFRef<CFStringRef> choiceKey = keyword_string(choice.choice);
-    // A text that does not convert in the PPD's encoding is shown as the keyword.
-    CFRef<CFStringRef> text =
-        CFRef<CFStringRef>::adopt(CFStringCreateWithCString(kCFAllocatorDefault, choice.text, encoding));
+    // A text that does not convert is shown as the keyword.
+    CFRef<CFStringRef> text = CFRef<CFStringRef>::adopt(CreateStringFromPPDText(ppd, choice.text));
     if (!text) text = choiceKey;
     bool conflicted = trier && trier->conflicted(choice.choice);
     append_entry(list, main.get(), choiceKey.get(), text.get(),
@@ -68,13 +82,10 @@ OSStatus GetUIListFromPPD(ppd_file_t* ppd, const char* /*key*/, CFMutableArrayRe
                           ppd_option_t* option, CFNumberRef* interfaceDefault) {
   if (!interfaceDefault) return paramErr;
 
-  SInt16 value = 1;
-  CFStringEncoding encoding = kCFStringEncodingMacRoman;
-  GetCFStringEncodingFromPPD(ppd, &encoding);
-
   // Without a list or choices the default stays 1.
+  SInt16 value = 1;
   if (option && cfMutArray && option->num_choices > 0) {
-    list_choices(ppd, option, cfMutArray, encoding);
+    list_choices(ppd, option, cfMutArray);
     if (option->ui == PPD_UI_BOOLEAN) {
       value = boolean_default(option);
     } else {

@@ -24,10 +24,11 @@ typedef struct xUIHeader {
 // 'GetUIListFromPPD()' - Append one key info entry per choice of option to cfMutArray
 // (may be null), in PPD order, flagged "ConflictTrue" or "ConflictFalse"; store a new
 // signed 16-bit number through interfaceDefault (caller releases): the 1-based position
-// of the default choice (1 when none matches), or for a Boolean option 1 when its
-// default choice is "True" or "On", else 0; 1 without a list or choices. key is not
-// consulted. The PPD's marks are as before on return. paramErr only when
-// interfaceDefault is null; 0 otherwise.
+// of the default choice (1 when none matches), or for a Boolean option 0 when its
+// default is missing or false-like (False, Off, None, No, Disable, in any case), else
+// 1; 1 without a list or choices. Texts as CreateStringFromPPDText reads them, the
+// keyword for one that does not convert. key is not consulted. The PPD's marks are as
+// before on return. paramErr only when interfaceDefault is null; 0 otherwise.
 OSStatus GetUIListFromPPD(ppd_file_t* ppd, const char* key, CFMutableArrayRef cfMutArray,
                           ppd_option_t* option, CFNumberRef* interfaceDefault);
 

@@ -53,49 +53,62 @@ std::string StatusText(OSStatus status) {
 
 }  // namespace
 
-bool DialogSession::open(const HostOptions& options, std::string& error) {
-  OSStatus status;
-  if (!options.printerQueue.empty()) {
-    offline_ = false;
-    auto queue = FromUtf8(options.printerQueue);
-    if (!queue) {
-      error = "the queue name is not UTF-8";
-      return false;
-    }
-    status = PMSessionCreateWithQueue(queue.get(), &session_);
-    if (status != noErr || !session_) {
-      error = "cannot open the CUPS queue \"" + options.printerQueue + "\": " + StatusText(status);
-      session_ = nullptr;
-      return false;
-    }
-  } else {
-    offline_ = true;
-    std::string ppdPath = options.ppdPath;
-    bool sample = ppdPath.empty();
-    if (sample && (ppdPath = WriteSamplePPD(tempDir_, error)).empty()) return false;
-    std::string uri = options.deviceURI.empty() ? kDefaultOfflineDeviceURI : options.deviceURI;
-    auto path = FromUtf8(ppdPath);
-    auto deviceURI = FromUtf8(uri);
-    auto printerID = sample ? FromUtf8(kSamplePrinterID) : CFRef<CFStringRef>();
-    if (!path || !deviceURI) {
-      error = "the PPD path or device URI is not UTF-8";
-      return false;
-    }
-    status = PMSessionCreateWithPPDFile(path.get(), deviceURI.get(), printerID.get(), &session_);
-    if (status != noErr || !session_) {
-      error = "cannot make a session for the PPD " + ppdPath + " (" + StatusText(status) + ")";
-      session_ = nullptr;
-      return false;
-    }
+bool DialogSession::openDestination(const std::string& spelling, std::string& error) {
+  Destination destination;
+  if (FindDestination(spelling, destination, error) != DestinationLookup::Found) return false;
+  auto queue = FromUtf8(destination.name);
+  if (!queue) {
+    error = "the destination's name is not UTF-8";
+    return false;
   }
+  PMPrintSession session = nullptr;
+  OSStatus status = PMSessionCreateWithQueue(queue.get(), &session);
+  if (status != noErr || !session) {
+    error = "cannot open the CUPS queue \"" + destination.name + "\": " + StatusText(status);
+    return false;
+  }
+  if (session_) PMRelease(session_);
+  session_ = session;
+  offline_ = false;
+  sample_ = false;
+  destination_ = std::move(destination);
+  readPrinter(destination_.name);
+  return true;
+}
 
+bool DialogSession::open(const HostOptions& options, std::string& error) {
+  if (!options.printerQueue.empty()) return openDestination(options.printerQueue, error);
+  offline_ = true;
+  std::string ppdPath = options.ppdPath;
+  sample_ = ppdPath.empty();
+  if (sample_ && (ppdPath = WriteSamplePPD(tempDir_, error)).empty()) return false;
+  std::string uri = options.deviceURI.empty() ? kDefaultOfflineDeviceURI : options.deviceURI;
+  auto path = FromUtf8(ppdPath);
+  auto deviceURI = FromUtf8(uri);
+  auto printerID = sample_ ? FromUtf8(kSamplePrinterID) : CFRef<CFStringRef>();
+  if (!path || !deviceURI) {
+    error = "the PPD path or device URI is not UTF-8";
+    return false;
+  }
+  OSStatus status = PMSessionCreateWithPPDFile(path.get(), deviceURI.get(), printerID.get(), &session_);
+  if (status != noErr || !session_) {
+    error = "cannot make a session for the PPD " + ppdPath + " (" + StatusText(status) + ")";
+    session_ = nullptr;
+    return false;
+  }
+  readPrinter(kSamplePrinterID);
+  return true;
+}
+
+void DialogSession::readPrinter(const std::string& fallbackID) {
+  printerID_.clear();
+  deviceURI_.clear();
   PMPrinter printer = nullptr;
   if (PMSessionGetCurrentPrinter(session_, &printer) == noErr && printer) {
     printerID_ = ToUtf8(PMPrinterGetID(printer));
     deviceURI_ = ToUtf8(PMPrinterGetDeviceURIString(printer));
   }
-  if (printerID_.empty()) printerID_ = options.printerQueue.empty() ? kSamplePrinterID : options.printerQueue;
-  return true;
+  if (printerID_.empty()) printerID_ = fallbackID;
 }
 
 PMTicketRef DialogSession::settingsTicket() const {

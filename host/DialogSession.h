@@ -5,12 +5,13 @@
 
 #include <string>
 
+#include "Destinations.h"
 #include "HostOptions.h"
 
 namespace host {
 
 // Owns one print session: offline from a PPD file (or the built-in sample printer), or
-// from a CUPS queue. The session is released with the holder.
+// from a CUPS destination. The session is released with the holder.
 class DialogSession {
  public:
   DialogSession() = default;
@@ -18,11 +19,19 @@ class DialogSession {
   DialogSession(const DialogSession&) = delete;
   DialogSession& operator=(const DialogSession&) = delete;
 
-  // 'open()' - Make the session that options ask for. False with a one-line reason.
+  // 'open()' - Make the session that options ask for: --ppd, the sample printer (for
+  // --sample, or no -d), or the destination -d names. False with a one-line reason.
   bool open(const HostOptions& options, std::string& error);
+  // 'openDestination()' - Replace the session with one for the CUPS destination
+  // "NAME" or "NAME/INSTANCE". False with a reason; the old session is kept then.
+  bool openDestination(const std::string& spelling, std::string& error);
 
   PMPrintSession get() const { return session_; }
   bool offline() const { return offline_; }
+  // The built-in sample printer.
+  bool sample() const { return sample_; }
+  // The CUPS destination of a queue session (its saved lpoptions).
+  const Destination& destination() const { return destination_; }
   // The printer's ID (the queue name for a queue session).
   const std::string& printerID() const { return printerID_; }
   // The printer's device URI.
@@ -31,8 +40,13 @@ class DialogSession {
   PMTicketRef settingsTicket() const;
 
  private:
+  // Read the current printer's ID and device URI (fallbackID when it has no ID).
+  void readPrinter(const std::string& fallbackID);
+
   PMPrintSession session_ = nullptr;
   bool offline_ = true;
+  bool sample_ = false;
+  Destination destination_;
   std::string printerID_;
   std::string deviceURI_;
   std::string tempDir_;  // holds the sample PPD while the session lives

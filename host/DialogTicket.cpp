@@ -1,23 +1,13 @@
 // DialogTicket.cpp - the dialog and the print-settings ticket: Sync, other panes' entries,
-// the Summary, the state of the pane, and printing when Print goes through.
+// the Summary and the state of the pane.
 #include <algorithm>
 
 #include "CFText.h"
-#include "JobSubmitter.h"
-#include "Presets.h"
 #include "PrintDialog.h"
-#include "PrivateFile.h"
-#include "SamplePrinter.h"
 
 namespace host {
 
 using cf::CFRef;
-
-namespace {
-
-constexpr size_t kMaxDocumentBytes = 512u * 1024 * 1024;
-
-}  // namespace
 
 OSStatus PrintDialog::sync(bool ticketIntoPane) {
   OSStatus last = noErr;
@@ -126,60 +116,6 @@ DialogState PrintDialog::state() {
     state.options.push_back(std::move(optionState));
   }
   return state;
-}
-
-PrintResult PrintDialog::print() {
-  PrintResult result;
-  result.destination = session_.offline() ? session_.printerID() : options_.printerQueue;
-  sync(false);
-  PMTicketRef ticket = session_.settingsTicket();
-
-  if (!options_.savePresetPath.empty() && !SavePreset(options_.savePresetPath, ticket, result.error)) {
-    result.exitStatus = kExitNotSent;
-    return result;
-  }
-
-  int numOptions = 0;
-  void* rawOptions = nullptr;
-  // Every pane's entries (each writes under its own client) become job options.
-  OSStatus status = PMSessionCopyJobOptions(session_.get(), nullptr, &numOptions, &rawOptions);
-  auto* options = static_cast<cups_option_t*>(rawOptions);
-  if (status != noErr) {
-    result.exitStatus = kExitNotSent;
-    result.error = "the ticket's job options could not be read (status " + std::to_string(status) + ")";
-    return result;
-  }
-  for (int i = 0; i < numOptions; ++i)
-    result.options.emplace_back(options[i].name, options[i].value ? options[i].value : "");
-
-  if (!options_.ticketOutPath.empty() && !WriteTicketFile(options_.ticketOutPath, ticket, result.error)) {
-    result.exitStatus = kExitNotSent;
-  } else if (!session_.offline()) {
-    std::string fileBytes;
-    PrintJob job;
-    job.queue = options_.printerQueue;
-    job.numOptions = numOptions;
-    job.options = options;
-    if (options_.documentPath.empty()) {
-      job.title = kTestPageTitle;
-      job.document = TestPageDocument();
-      job.format = kTestPageFormat;
-    } else if (ReadSmallFile(options_.documentPath, kMaxDocumentBytes, fileBytes, result.error)) {
-      size_t slash = options_.documentPath.find_last_of('/');
-      job.title =
-          slash == std::string::npos ? options_.documentPath : options_.documentPath.substr(slash + 1);
-      job.document = fileBytes;
-      job.format = CUPS_FORMAT_AUTO;
-    } else {
-      result.exitStatus = kExitNotSent;
-    }
-    if (result.exitStatus == kExitPrinted) {
-      result.jobID = SubmitJob(job, result.error);
-      if (result.jobID <= 0) result.exitStatus = kExitNotSent;
-    }
-  }
-  cupsFreeOptions(numOptions, options);
-  return result;
 }
 
 }  // namespace host

@@ -1,11 +1,58 @@
-// HostOptions.cpp - printdialog's argument parser and help text.
+// HostOptions.cpp - printdialog's argument parser (getopt_long) and help text.
 #include "HostOptions.h"
 
-#include <cstring>
+#include <cups/cups.h>
+#include <getopt.h>
+
 #include <string_view>
+
+#include "JobSettings.h"
 
 namespace host {
 namespace {
+
+// Codes of the long options that have no short spelling.
+enum : int {
+  kPlugins = 256,
+  kPPD,
+  kSample,
+  kDeviceURI,
+  kSystemVersion,
+  kLang,
+  kFile,
+  kScript,
+  kTicketOut,
+  kPreset,
+  kSavePreset,
+  kVersion,
+};
+
+constexpr option kLongOptions[] = {
+    {"printer", required_argument, nullptr, 'd'},
+    {"copies", required_argument, nullptr, 'n'},
+    {"option", required_argument, nullptr, 'o'},
+    {"title", required_argument, nullptr, 't'},
+    {"user", required_argument, nullptr, 'U'},
+    {"help", no_argument, nullptr, 'h'},
+    {"plugins", required_argument, nullptr, kPlugins},
+    {"ppd", required_argument, nullptr, kPPD},
+    {"sample", no_argument, nullptr, kSample},
+    {"device-uri", required_argument, nullptr, kDeviceURI},
+    {"system-version", required_argument, nullptr, kSystemVersion},
+    {"lang", required_argument, nullptr, kLang},
+    {"file", required_argument, nullptr, kFile},
+    {"script", required_argument, nullptr, kScript},
+    {"ticket-out", required_argument, nullptr, kTicketOut},
+    {"preset", required_argument, nullptr, kPreset},
+    {"save-preset", required_argument, nullptr, kSavePreset},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Short options as lp and lpr spell them: -d/-P destination, -n/-# copies. The leading
+// '-' returns files in their place among the options (code 1), so --file and file
+// arguments keep the order they were given in.
+constexpr const char* kShortOptions = "-:d:P:n:#:o:t:U:h";
 
 // Split "a,b,c" on commas, dropping empty parts.
 std::vector<std::string> SplitList(std::string_view text) {
@@ -20,127 +67,204 @@ std::vector<std::string> SplitList(std::string_view text) {
   return parts;
 }
 
-}  // namespace
+// -o takes what lp takes: "name=value", several separated by blanks, quotes allowed.
+bool AddJobOptions(const char* text, HostOptions& options, std::string& error) {
+  cups_option_t* parsed = nullptr;
+  int count = cupsParseOptions(text, 0, &parsed);
+  for (int i = 0; i < count; ++i)
+    options.jobOptions.emplace_back(parsed[i].name, parsed[i].value ? parsed[i].value : "");
+  cupsFreeOptions(count, parsed);
+  if (count == 0) {
+    error = std::string("-o needs NAME=VALUE (got \"") + text + "\")";
+    return false;
+  }
+  return true;
+}
 
-bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
-  struct ValueOption {
-    const char* name;
-    std::string* target;
-  };
-  std::string systemVersion, languages;
-  bool sawVersion = false, sawLanguages = false;
-  const ValueOption valueOptions[] = {
-      {"--plugins", &options.pluginsDir},         {"--ppd", &options.ppdPath},
-      {"--printer", &options.printerQueue},       {"--device-uri", &options.deviceURI},
-      {"--system-version", &systemVersion},       {"--lang", &languages},
-      {"--file", &options.documentPath},          {"--script", &options.scriptPath},
-      {"--ticket-out", &options.ticketOutPath},   {"--preset", &options.presetPath},
-      {"--save-preset", &options.savePresetPath},
-  };
-
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+// One option with its value; false with error.
+bool TakeOption(int code, const char* value, HostOptions& options, std::string& error) {
+  switch (code) {
+    case 'd':
+    case 'P':
+      options.printerQueue = value;
+      return true;
+    case 'n':
+    case '#': {
+      int copies = 0;
+      if (!ParseCopies(value, copies, error)) return false;
+      options.copies = copies;
+      return true;
+    }
+    case 'o':
+      return AddJobOptions(value, options, error);
+    case 't':
+      options.title = value;
+      return true;
+    case 'U':
+      options.user = value;
+      return true;
+    case 'h':
       options.help = true;
-      continue;
-    }
-    // Accept both "--name value" and "--name=value".
-    std::string_view name = arg, inlineValue;
-    bool hasInline = false;
-    if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      inlineValue = arg.substr(eq + 1);
-      hasInline = true;
-    }
-    const ValueOption* match = nullptr;
-    for (const auto& option : valueOptions) {
-      if (name == option.name) match = &option;
-    }
-    if (!match) {
-      error = "unknown option \"" + std::string(arg) + "\"";
-      return false;
-    }
-    if (!hasInline) {
-      if (i + 1 >= argc) {
-        error = std::string(match->name) + " needs a value";
+      return true;
+    case kPlugins:
+      options.pluginsDir = value;
+      return true;
+    case kPPD:
+      options.ppdPath = value;
+      return true;
+    case kSample:
+      options.sample = true;
+      return true;
+    case kDeviceURI:
+      options.deviceURI = value;
+      return true;
+    case kSystemVersion:
+      options.systemVersion = value;
+      return true;
+    case kLang:
+      options.languages = SplitList(value);
+      if (options.languages.empty()) {
+        error = "--lang needs at least one language";
         return false;
       }
-      inlineValue = argv[++i];
-    }
-    if (inlineValue.empty()) {
-      error = std::string(match->name) + " needs a value";
+      return true;
+    case kFile:
+      options.documentPaths.emplace_back(value);
+      return true;
+    case kScript:
+      options.scriptPath = value;
+      return true;
+    case kTicketOut:
+      options.ticketOutPath = value;
+      return true;
+    case kPreset:
+      options.presetPath = value;
+      return true;
+    case kSavePreset:
+      options.savePresetPath = value;
+      return true;
+    case kVersion:
+      options.version = true;
+      return true;
+    default:
+      error = "unknown option";  // not reached: getopt_long knows only the table's codes
       return false;
-    }
-    *match->target = inlineValue;
-    if (match->target == &systemVersion) sawVersion = true;
-    if (match->target == &languages) sawLanguages = true;
   }
+}
 
-  if (sawVersion) options.systemVersion = systemVersion;
-  if (sawLanguages) {
-    options.languages = SplitList(languages);
-    if (options.languages.empty()) {
-      error = "--lang needs at least one language";
-      return false;
-    }
-  }
-  if (!options.ppdPath.empty() && !options.printerQueue.empty()) {
-    error = "--ppd and --printer exclude each other: one makes an offline session, the other a queue's";
+// The session options exclude each other: one destination only.
+bool CheckContradictions(const HostOptions& options, std::string& error) {
+  int sessions = !options.ppdPath.empty() + options.sample + !options.printerQueue.empty();
+  if (sessions > 1) {
+    error = "--ppd, --sample and -d (--printer) exclude each other: each chooses the printer";
     return false;
   }
   if (!options.deviceURI.empty() && !options.printerQueue.empty()) {
     error = "--device-uri is for offline sessions; a queue has its own";
     return false;
   }
+  for (const std::string& path : options.documentPaths) {
+    if (path == "-") {
+      error = "a document cannot come from standard input; name a file";
+      return false;
+    }
+  }
   return true;
 }
 
+}  // namespace
+
+bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
+  // getopt_long permutes its argument vector: give it a copy.
+  std::vector<std::string> copies(argv, argv + argc);
+  std::vector<char*> args;
+  for (std::string& arg : copies) args.push_back(arg.data());
+  args.push_back(nullptr);
+
+  optind = 0;  // start afresh, every time (GNU getopt)
+  opterr = 0;
+  for (;;) {
+    int longIndex = -1;
+    int code = getopt_long(argc, args.data(), kShortOptions, kLongOptions, &longIndex);
+    if (code == -1) break;
+    // How the user wrote the option: the long name matched, else the short letter.
+    int letter = code == '?' || code == ':' ? optopt : code;
+    std::string_view element = optind > 0 && optind <= argc ? args[static_cast<size_t>(optind - 1)] : "";
+    std::string spelling = longIndex >= 0              ? std::string("--") + kLongOptions[longIndex].name
+                           : element.starts_with("--") ? std::string(element.substr(0, element.find('=')))
+                                                       : std::string("-") + static_cast<char>(letter);
+    if (code == 1) {
+      options.documentPaths.emplace_back(optarg);
+      continue;
+    }
+    if (code == '?') {
+      error = "unknown option \"" + spelling + "\"";
+      return false;
+    }
+    if (code == ':') {
+      error = spelling + " needs a value";
+      return false;
+    }
+    if (optarg && !*optarg && code != 'o') {
+      error = spelling + " needs a value";
+      return false;
+    }
+    if (!TakeOption(code, optarg, options, error)) return false;
+  }
+  for (int i = optind; i < argc; ++i) options.documentPaths.emplace_back(args[static_cast<size_t>(i)]);
+  return CheckContradictions(options, error);
+}
+
 std::string HostHelpText(const std::string& programName) {
-  return "Usage: " + programName + R"( [OPTION]...
-Show the Print dialog with its dialog-extension panes (Job Routing) in the terminal, or
-run a dialog script, and print the document to a CUPS queue.
+  return "Usage: " + programName + R"( [OPTION]... [FILE]...
+Show the Print dialog with its dialog-extension panes (Job Routing) in the
+terminal, or run a dialog script, and print the FILEs (several make one job)
+to a CUPS destination. Without -d, the destination is chosen as lp chooses it:
+LPDEST, then PRINTER, then the lpoptions default, then the server's default.
+
+Printing (as lp and lpr spell them):
+  -d, -P, --printer DEST  print to the CUPS destination DEST (a queue or a
+                          class; DEST/INSTANCE for an lpoptions instance)
+  -n, -#, --copies N      print N copies (1 to 9999)
+  -o, --option NAME=VALUE job option (repeatable), as lp takes it; the
+                          destination's saved lpoptions apply beneath it
+  -t, --title TITLE       the job's name (default: the first file's name)
+  -U, --user USER         the user name the job is sent as
+  --file FILE             one more document (like a FILE argument)
 
 Session:
-  --ppd FILE              offline session for the printer that FILE describes; no print
-                          server is needed (default: the built-in sample printer)
-  --device-uri URI        device URI of the offline printer (default: socket://localhost)
-  --printer QUEUE         session for the CUPS queue QUEUE; the print server named by
-                          CUPS_SERVER (or the default one) is asked
-  --plugins DIR           folder of dialog-extension bundles (*.plugin) to load
-                          (default: the folder of the built JobRouting.plugin)
-  --system-version X.Y.Z  the system version that Gestalt reports (default 10.4.9)
-  --lang LANG[,LANG...]   preferred languages, most preferred first (e.g. French, German,
-                          Japanese); Japanese also makes the application's text encoding
-                          Mac Japanese
-  --file DOCUMENT         the document to print (default: a one-page text of our own)
+  --sample                the built-in sample printer: no print server needed,
+                          nothing is sent (also used when no destination exists)
+  --ppd FILE              an offline printer that the PPD FILE describes
+  --device-uri URI        device URI of the offline printer
+  --plugins DIR           folder of dialog-extension bundles (*.plugin)
+  --system-version X.Y.Z  the system version that Gestalt reports (10.4.9)
+  --lang LANG[,LANG...]   preferred languages, most preferred first (French,
+                          German, Japanese, English)
 
 Automation:
-  --script FILE           run the dialog script FILE ("-": standard input) instead of the
-                          terminal dialog; one JSON event a line on standard output.
-                          Commands: click TEXT, type TEXT, key NAME, paste TEXT,
-                          sync ticket, sync pane, set KEY VALUE, summary, state, print,
-                          cancel; '#' starts a comment line
-  --ticket-out FILE       write the print-settings ticket as an XML property list to
-                          FILE (mode 0600) when Print goes through
-  --preset FILE           load the routing choice and user name saved in FILE before the
-                          pane is built
-  --save-preset FILE      save the routing choice and user name (never the PIN) to FILE
-                          when Print goes through
+  --script FILE           run the dialog script FILE ("-": standard input)
+                          instead of the terminal dialog; one JSON event a line
+  --ticket-out FILE       write the print-settings ticket to FILE (mode 0600)
+  --preset FILE           load the panes' settings saved in FILE
+  --save-preset FILE      save the panes' settings, never a secret, to FILE
   -h, --help              show this help
+  --version               show the version
 
-Exit status: 0 printed, 1 cancelled, 2 usage or script error, 3 no pane could be
-loaded or the pane was refused, 4 the job could not be sent.
+Exit status: 0 printed, 1 cancelled, 2 usage or script error, 3 no pane could
+be loaded or the pane was refused, 4 the job could not be sent, 5 the printer
+is offline and nothing was sent. See printdialog(1) for the script commands.
 
 Examples:
   )" + programName +
-         R"( --printer Office
-      open the dialog on the CUPS queue Office and print our test page there
+         R"( -d Office -n 2 report.pdf
+      open the dialog on the CUPS queue Office, then print two copies
   echo 'click Confidential Print
   type Ann
   key tab
   type 1234
   print' | )" +
-         programName + R"( --script - --ticket-out ticket.plist
+         programName + R"( --sample --script - --ticket-out ticket.plist
       route a confidential job on the sample printer and write its ticket
 )";
 }

@@ -1,8 +1,12 @@
 // Presets.cpp - presets and the ticket file, as XML property lists.
 #include "Presets.h"
 
+#include <utility>
+#include <vector>
+
 #include "CFText.h"
 #include "PrivateFile.h"
+#include "SecretEntries.h"
 
 namespace host {
 
@@ -11,7 +15,18 @@ using cf::CFRef;
 namespace {
 
 constexpr size_t kMaxPresetBytes = 64 * 1024;
-const char* const kPresetKeys[] = {"PrintTo", "JRUSERNAME"};
+
+// The dictionary's string keys and values, in no particular order.
+std::vector<std::pair<CFStringRef, CFTypeRef>> EntriesOf(CFDictionaryRef dict) {
+  CFIndex count = CFDictionaryGetCount(dict);
+  std::vector<const void*> keys(static_cast<size_t>(count)), values(static_cast<size_t>(count));
+  if (count > 0) CFDictionaryGetKeysAndValues(dict, keys.data(), values.data());
+  std::vector<std::pair<CFStringRef, CFTypeRef>> entries;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (CFGetTypeID(static_cast<CFTypeRef>(keys[i])) == CFStringGetTypeID())
+      entries.emplace_back(static_cast<CFStringRef>(keys[i]), static_cast<CFTypeRef>(values[i]));
+  return entries;
+}
 
 bool WritePropertyList(const std::string& path, CFPropertyListRef list, std::string& error) {
   auto xml = CFRef<CFDataRef>::adopt(CFPropertyListCreateXMLData(kCFAllocatorDefault, list));
@@ -42,17 +57,16 @@ bool LoadPreset(const std::string& path, PMTicketRef ticket, std::string& error)
     if (parseError) error += ": " + ToUtf8(parseError);
     return false;
   }
-  auto dict = static_cast<CFDictionaryRef>(list.get());
-  for (const char* key : kPresetKeys) {
-    auto keyString = FromUtf8(key);
-    CFTypeRef value = CFDictionaryGetValue(dict, keyString.get());
-    if (!value) continue;
+  for (const auto& [key, value] : EntriesOf(static_cast<CFDictionaryRef>(list.get()))) {
+    std::string name = ToUtf8(key);
+    if (IsSecretEntry(name)) continue;
     if (CFGetTypeID(value) != CFStringGetTypeID()) {
-      error = path + ": \"" + key + "\" is not a string";
+      error = path + ": \"" + name + "\" is not a string";
       return false;
     }
-    OSStatus status = PMTicketSetCFString(ticket, CFSTR("JobRouting"), keyString.get(),
-                                          static_cast<CFStringRef>(value), false);
+    // The host's own client: the entries are the user's settings, not one pane's.
+    OSStatus status =
+        PMTicketSetCFString(ticket, CFSTR("printdialog"), key, static_cast<CFStringRef>(value), false);
     if (status != noErr) {
       error = "cannot put the preset into the ticket (status " + std::to_string(status) + ")";
       return false;
@@ -68,12 +82,14 @@ bool SavePreset(const std::string& path, PMTicketRef ticket, std::string& error)
     error = "out of memory";
     return false;
   }
-  for (const char* key : kPresetKeys) {
-    auto keyString = FromUtf8(key);
-    CFStringRef value = nullptr;
-    if (PMTicketGetCFString(ticket, 0, 0, keyString.get(), &value) == noErr && value)
-      CFDictionarySetValue(dict.get(), keyString.get(), value);
+  CFDictionaryRef entries = nullptr;
+  if (PMTicketCopyEntries(ticket, nullptr, &entries) != noErr || !entries) {
+    error = "cannot read the print-settings ticket";
+    return false;
   }
+  auto held = CFRef<CFDictionaryRef>::adopt(entries);
+  for (const auto& [key, value] : EntriesOf(entries))
+    if (!IsSecretEntry(ToUtf8(key))) CFDictionarySetValue(dict.get(), key, value);
   return WritePropertyList(path, dict.get(), error);
 }
 

@@ -1,7 +1,8 @@
-// Presets.h - saved routing choices: the Print To value and the user name, never the PIN.
+// Presets.h - saved dialog settings: every pane's print-settings entries, never a secret.
 //
-// A preset is an XML property list: a dictionary with the string entries "PrintTo" and
-// "JRUSERNAME", the keys of the pane's print-settings ticket entries.
+// A preset is an XML property list: a dictionary of the ticket's string entries, key to
+// value, whichever pane wrote them. Ticket entries are found by key, so that a pane reads
+// its entries back whoever put them there; the host writes them as its own client.
 #pragma once
 
 #include <PrintCore/PMCore.h>
@@ -10,14 +11,12 @@
 
 namespace host {
 
-inline constexpr const char* kJobRoutingClient = "JobRouting";
-
-// 'LoadPreset()' - Read the preset at path and write its entries into ticket under the
-// client "JobRouting", as the pane itself would have. Entries other than the two above
-// (a PIN put into the file by hand included) are ignored. False with a reason.
+// 'LoadPreset()' - Read the preset at path and write its string entries into ticket, as
+// the panes themselves would have. Secret entries (a PIN put into the
+// file by hand) are ignored. False with a reason.
 bool LoadPreset(const std::string& path, PMTicketRef ticket, std::string& error);
 
-// 'SavePreset()' - Save the ticket's "PrintTo" and "JRUSERNAME" entries to path
+// 'SavePreset()' - Save every client's entries of the ticket but the secret ones to path
 // (replaced whole, mode 0600). False with a reason.
 bool SavePreset(const std::string& path, PMTicketRef ticket, std::string& error);
 

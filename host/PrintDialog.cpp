@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "CFText.h"
+#include "DeviceURI.h"
 #include "Presets.h"
 
 namespace host {
@@ -117,7 +118,7 @@ std::string PrintDialog::refusalReason(OSStatus status) const {
   if (status == kPaneRefused) {
     SInt32 version = 0;
     bool oldSystem = Gestalt(gestaltSystemVersion, &version) == noErr && version < kFirstVersionForUSB;
-    if (oldSystem && session_.deviceURI().starts_with("usb:"))
+    if (oldSystem && IsUSBDeviceURI(session_.deviceURI()))
       return "not shown: a printer connected by USB needs system 10.3 or later";
     return "not shown: it refused this printer or session (status -9533)";
   }
@@ -177,6 +178,7 @@ bool PrintDialog::open(std::string& error) {
     pane.plugIn = std::move(plugIn);
     panes_.push_back(std::move(pane));
   }
+  if (!loadJobSettings(error)) return false;
   for (DialogPane& pane : panes_) startPane(pane);
 
   // Only the first shown pane is on view.

@@ -79,14 +79,22 @@ struct PaneSummary {
 enum class DialogOutcome { Running, PrintRequested, Cancelled };
 
 // Exit statuses of printdialog.
-enum ExitStatus { kExitPrinted = 0, kExitCancelled = 1, kExitUsage = 2, kExitNoPane = 3, kExitNotSent = 4 };
+enum ExitStatus {
+  kExitPrinted = 0,
+  kExitCancelled = 1,
+  kExitUsage = 2,
+  kExitNoPane = 3,
+  kExitNotSent = 4,
+  kExitOffline = 5  // Print went through on an offline printer: nothing was sent
+};
 
 struct PrintResult {
   int exitStatus = kExitPrinted;
   std::string destination;
-  int jobID = 0;
-  std::vector<std::pair<std::string, std::string>> options;  // the job's options, PIN included
-  std::string error;
+  int jobID = 0;                                             // the CUPS job, 0 when none was sent
+  std::string written;                                       // --output: the file the job was written to
+  std::vector<std::pair<std::string, std::string>> options;  // the job's options
+  std::string error;                                         // why nothing was sent (kExitOffline included)
 };
 
 // The status that Terminate gets when the dialog was cancelled.
@@ -158,6 +166,13 @@ class PrintDialog {
   // Open / Close of the current pane as the dialog is shown and hidden.
   void showPane(bool shown);
 
+  // The dialog's own job settings, shown beside the panes.
+  int copies() const { return copies_; }
+  const std::string& pageRanges() const { return pageRanges_; }
+  // Each returns "" or the field's own message (nothing changed then).
+  std::string setCopies(const std::string& text);
+  std::string setPageRanges(const std::string& text);
+
   DialogOutcome outcome() const { return outcome_; }
   // After PrintRequested: sync, save the preset, write the ticket file, send the job.
   PrintResult print();
@@ -187,6 +202,11 @@ class PrintDialog {
   // Clear the window's keyboard focus when the pane has hidden or disabled its field.
   void dropHiddenFocus();
   std::string refusalReason(OSStatus status) const;
+  // Copies and pages from -n and -o, else the destination's saved options.
+  bool loadJobSettings(std::string& error);
+  // The job's options: saved, then -o, then every pane's entries, then copies and pages.
+  // Not noErr when an entry cannot become an option (nothing may be sent then).
+  OSStatus collectJobOptions(class CupsOptions& options);
 
   const HostOptions& options_;
   DialogSession& session_;
@@ -201,6 +221,8 @@ class PrintDialog {
   EventHandlerUPP handlerUPP_ = nullptr;
   EventHandlerRef handlerRef_ = nullptr;
   DialogOutcome outcome_ = DialogOutcome::Running;
+  int copies_ = 1;
+  std::string pageRanges_;        // "" : every page
   DialogPane* onView_ = nullptr;  // the pane whose tab is (or was last) selected
   bool summaryOnView_ = false;
   bool closed_ = false;

@@ -12,16 +12,18 @@ namespace {
 struct VerbName {
   std::string_view name;
   ScriptVerb verb;
-  enum { None, Text, Word, KeyValue } argument;
+  enum { None, Text, Word, KeyValue, Value } argument;
 };
 
-constexpr std::array<VerbName, 13> kVerbs{{
+constexpr std::array<VerbName, 15> kVerbs{{
     {"click", ScriptVerb::Click, VerbName::Text},
     {"type", ScriptVerb::Type, VerbName::Text},
     {"key", ScriptVerb::Key, VerbName::Word},
     {"paste", ScriptVerb::Paste, VerbName::Text},
     {"sync", ScriptVerb::SyncTicket, VerbName::Word},
     {"set", ScriptVerb::Set, VerbName::KeyValue},
+    {"set-copies", ScriptVerb::SetCopies, VerbName::Value},
+    {"set-pages", ScriptVerb::SetPages, VerbName::Value},
     {"summary", ScriptVerb::Summary, VerbName::None},
     {"state", ScriptVerb::State, VerbName::None},
     {"print", ScriptVerb::Print, VerbName::None},
@@ -115,6 +117,11 @@ ParseResult ParseScriptLine(std::string_view line, ScriptCommand& command, std::
         return ParseResult::Error;
       }
       command.text = argument;
+      return ParseResult::Command;
+    case VerbName::Value:
+      // The field's own check judges the value; blanks around it do not count.
+      while (!argument.empty() && IsBlank(argument.front())) argument.remove_prefix(1);
+      command.text = TrimRight(argument);
       return ParseResult::Command;
     case VerbName::Word: {
       std::string_view word = TrimRight(argument);

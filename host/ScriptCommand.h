@@ -2,8 +2,8 @@
 //
 // A script has one command a line; '#' comments and blank lines are skipped:
 //   click TEXT | type TEXT | key NAME | paste TEXT | sync ticket | sync pane |
-//   set KEY VALUE | summary | state | print | cancel | pane NAME | select LABEL ITEM |
-//   check LABEL
+//   set KEY VALUE | set-copies N | set-pages RANGES | summary | state | print | cancel |
+//   pane NAME | select LABEL ITEM | check LABEL
 #pragma once
 
 #include <string>
@@ -19,6 +19,8 @@ enum class ScriptVerb {
   SyncTicket,
   SyncPane,
   Set,
+  SetCopies,
+  SetPages,
   Summary,
   State,
   Print,
@@ -45,7 +47,8 @@ enum : int {
 
 struct ScriptCommand {
   ScriptVerb verb = ScriptVerb::State;
-  std::string text;  // click, type, paste, pane, check: the text; select: "LABEL ITEM"; set: the value
+  std::string text;  // click, type, paste, pane, check: the text; select: "LABEL ITEM"; set,
+                     // set-copies, set-pages: the value
   std::string key;   // set: the ticket key
   int keyCode = 0;   // key: the character code (or kKeyBacktab)
 };

@@ -5,11 +5,10 @@
 
 #include "Json.h"
 #include "ScriptCommand.h"
+#include "SecretEntries.h"
 
 namespace host {
 namespace {
-
-constexpr const char* kHoldKey = "JRHOLDKEY";
 
 void Emit(std::ostream& out, const JsonObject& event) {
   out << event.str() << '\n' << std::flush;
@@ -19,7 +18,7 @@ std::string EntriesJson(const std::vector<std::pair<std::string, std::string>>& 
   std::string json = "{";
   for (const auto& [key, value] : entries) {
     if (json.size() > 1) json += ',';
-    json += JsonQuote(key) + ":" + JsonQuote(key == kHoldKey ? MaskSecret(value) : value);
+    json += JsonQuote(key) + ":" + JsonQuote(IsSecretEntry(key) ? MaskSecret(value) : value);
   }
   return json + "}";
 }
@@ -99,6 +98,8 @@ void ReportPanes(const PrintDialog& dialog, std::ostream& out) {
 }
 
 int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
+  // The first line that cannot be understood or carried out ends the script: nothing
+  // after it runs, so nothing is printed.
   bool failed = false;
   int exitStatus = kExitCancelled;
   bool ended = false;
@@ -106,7 +107,7 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
   int lineNumber = 0;
   dialog.showPane(true);
 
-  while (!ended && std::getline(in, text)) {
+  while (!ended && !failed && std::getline(in, text)) {
     ++lineNumber;
     ScriptCommand command;
     std::string problem;
@@ -116,7 +117,7 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
       case ParseResult::Error:
         EmitError(out, lineNumber, problem);
         failed = true;
-        continue;
+        continue;  // ends the loop
       case ParseResult::Command:
         break;
     }
@@ -181,6 +182,12 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
         Emit(out, event);
         break;
       }
+      case ScriptVerb::SetCopies:
+        problem = dialog.setCopies(command.text);
+        break;
+      case ScriptVerb::SetPages:
+        problem = dialog.setPageRanges(command.text);
+        break;
       case ScriptVerb::Print:
         problem = dialog.clickControl(dialog.printButton());
         break;
@@ -200,16 +207,30 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
     if (!problem.empty()) {
       EmitError(out, lineNumber, problem);
       failed = true;
+      break;
     }
 
     if (dialog.outcome() == DialogOutcome::PrintRequested) {
       PrintResult result = dialog.print();
-      if (result.exitStatus == kExitPrinted) {
+      if (result.exitStatus == kExitPrinted && !result.written.empty()) {
+        Emit(out, JsonObject()
+                      .add("event", "written")
+                      .add("destination", result.destination)
+                      .add("file", result.written)
+                      .addRaw("options", EntriesJson(result.options)));
+      } else if (result.exitStatus == kExitPrinted) {
         Emit(out, JsonObject()
                       .add("event", "printed")
                       .add("destination", result.destination)
                       .add("job", result.jobID)
                       .addRaw("options", EntriesJson(result.options)));
+      } else if (result.exitStatus == kExitOffline) {
+        Emit(out, JsonObject()
+                      .add("event", "not-sent")
+                      .add("destination", result.destination)
+                      .add("reason", result.error)
+                      .addRaw("options", EntriesJson(result.options)));
+        std::cerr << "printdialog: " << result.error << '\n';
       } else {
         EmitError(out, lineNumber, result.error);
         std::cerr << "printdialog: " << result.error << '\n';
@@ -220,8 +241,8 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
       ended = true;
     }
   }
-  if (exitStatus == kExitCancelled) Emit(out, JsonObject().add("event", "cancelled"));
-  dialog.close(exitStatus == kExitPrinted ? noErr : kDialogCancelledStatus);
+  if (exitStatus == kExitCancelled && !failed) Emit(out, JsonObject().add("event", "cancelled"));
+  dialog.close(exitStatus == kExitPrinted || exitStatus == kExitOffline ? noErr : kDialogCancelledStatus);
   return failed ? kExitUsage : exitStatus;
 }
 

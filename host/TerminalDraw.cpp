@@ -55,8 +55,10 @@ void TerminalUI::drawFrame() {
     mvaddch(r, 0, '|');
     mvaddch(r, kScreenColumns - 1, '|');
   }
-  std::string printer =
-      "Printer: " + session_.printerID() + (session_.offline() ? "  (offline)" : "  (CUPS queue)");
+  std::string printer = "Printer: " + session_.printerID() +
+                        (session_.sample()    ? "  (built-in sample printer: nothing is sent)"
+                         : session_.offline() ? "  (offline: nothing is sent)"
+                                              : "  (CUPS queue)");
   PutText(1, 2, printer, kScreenColumns - 4);
   // One tab per shown pane, then the Summary; the one on view in brackets.
   std::vector<std::string> titles = dialog_.tabTitles();

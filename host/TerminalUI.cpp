@@ -300,12 +300,14 @@ int TerminalUI::run() {
   std::printf("\033[?2004l");
   std::fflush(stdout);
   endwin();
-  dialog_.close(exitStatus == kExitPrinted ? noErr : kDialogCancelledStatus);
+  dialog_.close(exitStatus == kExitPrinted || exitStatus == kExitOffline ? noErr : kDialogCancelledStatus);
   if (exitStatus == kExitPrinted) {
-    if (result.jobID > 0)
-      std::cout << "Printed to " << result.destination << " as job " << result.jobID << ".\n";
+    if (!result.written.empty())
+      std::cout << "Written to " << result.written << " (nothing was sent).\n";
     else
-      std::cout << "Printed (offline printer " << result.destination << ").\n";
+      std::cout << "Printed to " << result.destination << " as job " << result.jobID << ".\n";
+  } else if (exitStatus == kExitOffline) {
+    std::cout << "Print went through, but " << result.error << ".\n";
   } else if (exitStatus == kExitCancelled) {
     std::cout << "Cancelled.\n";
   } else if (exitStatus == kExitNoPane) {

@@ -1,5 +1,6 @@
 // main.cpp - printdialog: the Print dialog host.
 #include <HostServices.h>
+#include <cups/cups.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,24 @@ bool IsReadableFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
+// Without -d, --ppd or --sample: the destination lp would use, or the sample printer when
+// none exists at all. False (error set) when a default is named but cannot be found.
+bool ChooseDestination(host::HostOptions& options, std::string& error) {
+  if (options.sample || !options.ppdPath.empty() || !options.printerQueue.empty()) return true;
+  host::Destination destination;
+  switch (host::FindDestination("", destination, error)) {
+    case host::DestinationLookup::Found:
+      options.printerQueue = destination.spelling();
+      return true;
+    case host::DestinationLookup::NoneExists:
+      options.sample = true;
+      return true;
+    case host::DestinationLookup::Failed:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,10 +55,14 @@ int main(int argc, char** argv) {
     std::cout << host::HostHelpText("printdialog");
     return 0;
   }
+  if (options.version) {
+    std::cout << "printdialog " PRINTDIALOG_VERSION "\n";
+    return 0;
+  }
   if (options.systemVersion && HostParseSystemVersion(options.systemVersion->c_str()) < 0)
     return UsageError("--system-version wants X.Y.Z, e.g. 10.3.0 (got \"" + *options.systemVersion + "\")");
-  if (!options.documentPath.empty() && !IsReadableFile(options.documentPath))
-    return UsageError("cannot read the document " + options.documentPath);
+  for (const std::string& document : options.documentPaths)
+    if (!IsReadableFile(document)) return UsageError("cannot read the document " + document);
   if (!options.ppdPath.empty() && !IsReadableFile(options.ppdPath))
     return UsageError("cannot read the PPD " + options.ppdPath);
 
@@ -52,6 +75,11 @@ int main(int argc, char** argv) {
   if (!scriptMode && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
     return UsageError("the dialog needs a terminal; without one, run a script with --script FILE");
 
+  if (!options.user.empty()) cupsSetUser(options.user.c_str());
+  if (!ChooseDestination(options, error)) {
+    std::cerr << "printdialog: " << error << '\n';
+    return host::kExitNotSent;
+  }
   host::DialogSession session;
   if (!session.open(options, error)) {
     std::cerr << "printdialog: " << error << '\n';

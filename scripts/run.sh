@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run.sh - build the Print dialog host and the JobRouting.plugin bundle, then open the
-# dialog on the bundled sample printer. Arguments go to printdialog. Without a terminal,
-# runs a short demonstration script and prints its events.
+# dialog on the bundled sample printer (--sample: no print server needed). Arguments, if
+# any, go to printdialog instead. Without a terminal, runs a short demonstration script
+# and prints its events.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
@@ -10,6 +11,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLATFORM_TESTS=OFF -D
 cmake --build "$build" -j"$(nproc)" --target printdialog JobRouting >/dev/null
 if [ $# -eq 0 ] && { [ ! -t 0 ] || [ ! -t 1 ]; }; then
   echo "No terminal: running the demonstration script host/demo.script" >&2
-  exec "$build/host/printdialog" --script host/demo.script
+  # The sample printer sends nothing; its status 5 says so, and is this demo's success.
+  "$build/host/printdialog" --sample --script host/demo.script || [ $? -eq 5 ]
+  exit
 fi
+[ $# -eq 0 ] && set -- --sample
 exec "$build/host/printdialog" "$@"

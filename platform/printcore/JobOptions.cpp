@@ -9,7 +9,9 @@
 #include "corefoundation/StringBridge.h"
 
 // 'PMSessionCopyJobOptions()' - The entries written by clientID (every client when null)
-// as name/value options; the caller frees them with cupsFreeOptions.
+// as name/value options; the caller frees them with cupsFreeOptions. An entry that cannot
+// become an option (empty name, or text that is not UTF-8 or holds U+0000) fails the
+// whole call with kPMInvalidItem: a job never goes without one of its settings.
 OSStatus PMSessionCopyJobOptions(PMPrintSession printSession, CFStringRef clientID, int* outNumOptions,
                                  void** outOptions) {
   if (!outNumOptions || !outOptions) return paramErr;
@@ -33,7 +35,10 @@ OSStatus PMSessionCopyJobOptions(PMPrintSession printSession, CFStringRef client
     for (CFIndex i = 0; i < n; ++i) {
       auto name = cf::utf8Of(static_cast<CFStringRef>(keys[static_cast<size_t>(i)]));
       auto value = cf::utf8Of(static_cast<CFStringRef>(values[static_cast<size_t>(i)]));
-      if (!name || !value || name->empty()) continue;
+      if (!name || !value || name->empty()) {
+        cupsFreeOptions(count, options);
+        return kPMInvalidItem;
+      }
       count = cupsAddOption(name->c_str(), value->c_str(), count, &options);
     }
   } catch (const std::bad_alloc&) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "CupsJobs.h"
@@ -36,6 +38,16 @@ int PrintedJob(const ProgramResult& r) {
   return at == std::string::npos ? 0 : std::atoi(r.out.c_str() + at + 6);
 }
 
+// A copy of a fixture PPD with its *cupsJobPassword line replaced by line ("" drops it).
+std::string PPDWithJobPassword(const TempFolder& temp, const std::string& fixture, const std::string& line) {
+  std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/ppd/" + fixture, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  size_t at = text.find("*cupsJobPassword:");
+  if (at != std::string::npos)
+    text.replace(at, text.find('\n', at) + 1 - at, line.empty() ? "" : line + "\n");
+  return temp.write(fixture, text);
+}
+
 TEST_F(CupsEndToEndTest, ConfidentialJobCarriesRoutingAttributes) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_CUPSD_INSTALLED();
@@ -54,8 +66,60 @@ TEST_F(CupsEndToEndTest, ConfidentialJobCarriesRoutingAttributes) {
   std::map<std::string, std::string> attributes = JobAttributes(cupsd, job);
   EXPECT_EQ(attributes["PrintTo"], "JRConf");
   EXPECT_EQ(attributes["JRUSERNAME"], "Ann Lee");
-  EXPECT_EQ(attributes["JRHOLDKEY"], "1234");
   EXPECT_EQ(attributes["job-name"], "Job Routing test page");
+  // The PIN went as the job password, which the server never answers.
+  EXPECT_EQ(attributes.count("JRHOLDKEY"), 0u);
+  EXPECT_EQ(attributes.count("job-password"), 0u);
+  for (const auto& [name, value] : attributes) EXPECT_EQ(value.find("1234"), std::string::npos) << name;
+}
+
+TEST_F(CupsEndToEndTest, AbandonedPINDoesNotTravel) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", kSamplePPD)) << cupsd.error();
+  ProgramResult r =
+      RunPrintDialog({"--script", "-", "--printer", "Office"},
+                     "click Confidential Print\ntype Ann Lee\nkey tab\ntype 1234\nclick Printer\nprint\n",
+                     {{"CUPS_SERVER", cupsd.socketPath()}});
+  ASSERT_EQ(r.exitStatus, 0) << Dump(r);
+  std::map<std::string, std::string> attributes = JobAttributes(cupsd, PrintedJob(r));
+  EXPECT_EQ(attributes["PrintTo"], "JRPrinter");
+  EXPECT_EQ(attributes.count("JRHOLDKEY"), 0u);
+}
+
+// A queue that takes no job password of the PIN's length refuses Confidential Print:
+// without job-password-supported, and with one shorter than the PIN.
+TEST_F(CupsEndToEndTest, QueueWithoutJobPasswordRefusesConfidential) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  TempFolder temp;
+  struct Case {
+    std::string ppd;
+    std::string script;
+  };
+  const Case cases[] = {
+      {PPDWithJobPassword(temp, "KorvaneSample.ppd", ""),
+       "click Confidential Print\ntype Ann\nkey tab\ntype 1234\nprint\n"},
+      {PPDWithJobPassword(temp, "KorvaneSixDigit.ppd", "*cupsJobPassword: \"1111\""),
+       "click Confidential Print\ntype Ann\nkey tab\ntype 123456\nprint\n"},
+  };
+  for (const Case& c : cases) {
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.started()) << cupsd.error();
+    ASSERT_TRUE(cupsd.addQueue("Plain", "socket://192.0.2.10:9100", c.ppd)) << cupsd.error();
+    ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Plain"}, c.script,
+                                     {{"CUPS_SERVER", cupsd.socketPath()}});
+    EXPECT_EQ(r.exitStatus, 4) << c.ppd << '\n' << Dump(r);
+    EXPECT_NE(
+        r.out.find(R"({"event":"alert","message":"This printer cannot take a Confidential Print job.")"),
+        std::string::npos)
+        << Dump(r);
+    EXPECT_NE(r.out.find(R"("event":"error")"), std::string::npos) << Dump(r);
+    EXPECT_NE(r.err.find("job password"), std::string::npos) << Dump(r);
+    EXPECT_EQ(NewestJob(cupsd, "Plain"), 0) << "a job was sent";
+  }
 }
 
 TEST_F(CupsEndToEndTest, DocumentFileGoesWithThePrinterChoice) {
@@ -109,6 +173,8 @@ TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {
   ASSERT_TRUE(cupsd.addQueue("Net", "ipp://192.0.2.30/ipp/print", kSamplePPD)) << cupsd.error();
   ASSERT_TRUE(cupsd.addQueue("NetSocket", "socket://192.0.2.31:9100", kSamplePPD)) << cupsd.error();
   ASSERT_TRUE(cupsd.addQueue("NetLPD", "lpd://192.0.2.32/queue", kSamplePPD)) << cupsd.error();
+  // "usb" in the queue's name: the device's scheme decides, not the letters in the line.
+  ASSERT_TRUE(cupsd.addQueue("Busby", "socket://192.0.2.33:9100", kSamplePPD)) << cupsd.error();
   std::vector<std::pair<std::string, std::string>> env{{"CUPS_SERVER", cupsd.socketPath()}};
 
   // Job Routing is refused and says why; the dialog goes on with the Printer Features pane,
@@ -138,7 +204,7 @@ TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {
       << Dump(current);
 
   // A network printer is never refused, however old the system.
-  for (const char* queue : {"Net", "NetSocket", "NetLPD"}) {
+  for (const char* queue : {"Net", "NetSocket", "NetLPD", "Busby"}) {
     ProgramResult network =
         RunPrintDialog({"--script", "-", "--printer", queue, "--system-version", "10.2.8"}, "cancel\n", env);
     EXPECT_EQ(network.exitStatus, 1) << queue << '\n' << Dump(network);

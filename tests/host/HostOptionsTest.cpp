@@ -1,4 +1,7 @@
-// HostOptionsTest.cpp - printdialog's command line.
+// HostOptionsTest.cpp - printdialog's command line: every spelling of every option, the
+// files given as arguments, and the command lines that are refused.
+#include <map>
+#include <sstream>
 #include <vector>
 
 #include "HostOptions.h"
@@ -7,63 +10,165 @@
 namespace {
 
 using HostOptionsTest = LiveObjectsTest;
+using host::HostOptions;
 
-bool Parse(std::vector<const char*> args, host::HostOptions& options, std::string& error) {
+bool Parse(std::vector<const char*> args, HostOptions& options, std::string& error) {
   args.insert(args.begin(), "printdialog");
   return host::ParseHostOptions(static_cast<int>(args.size()), args.data(), options, error);
 }
 
-TEST_F(HostOptionsTest, ReadsEveryOption) {
-  host::HostOptions options;
-  std::string error;
-  ASSERT_TRUE(Parse({"--plugins", "/p", "--ppd=/x.ppd", "--device-uri", "usb://K/1", "--system-version",
-                     "10.2.8", "--lang", "Japanese,English", "--file", "doc.ps", "--script", "-",
-                     "--ticket-out", "t.plist", "--preset", "in.plist", "--save-preset", "out.plist"},
-                    options, error))
-      << error;
-  EXPECT_EQ(options.pluginsDir, "/p");
-  EXPECT_EQ(options.ppdPath, "/x.ppd");
-  EXPECT_EQ(options.deviceURI, "usb://K/1");
-  ASSERT_TRUE(options.systemVersion.has_value());
-  EXPECT_EQ(*options.systemVersion, "10.2.8");
-  EXPECT_EQ(options.languages, (std::vector<std::string>{"Japanese", "English"}));
-  EXPECT_EQ(options.documentPath, "doc.ps");
-  EXPECT_EQ(options.scriptPath, "-");
-  EXPECT_EQ(options.ticketOutPath, "t.plist");
-  EXPECT_EQ(options.presetPath, "in.plist");
-  EXPECT_EQ(options.savePresetPath, "out.plist");
-  EXPECT_FALSE(options.help);
+// What a parsed command line holds, field by field, written out for comparison.
+std::map<std::string, std::string> Describe(const HostOptions& o) {
+  auto join = [](const auto& items, auto text) {
+    std::string joined;
+    for (const auto& item : items) joined += text(item) + ";";
+    return joined;
+  };
+  auto same = [](const std::string& s) { return s; };
+  return {{"plugins", o.pluginsDir},
+          {"ppd", o.ppdPath},
+          {"sample", std::to_string(o.sample)},
+          {"dest", o.printerQueue},
+          {"uri", o.deviceURI},
+          {"sysv", o.systemVersion.value_or("-")},
+          {"lang", join(o.languages, same)},
+          {"files", join(o.documentPaths, same)},
+          {"copies", o.copies ? std::to_string(*o.copies) : "-"},
+          {"o", join(o.jobOptions, [](const auto& kv) { return kv.first + "=" + kv.second; })},
+          {"title", o.title},
+          {"user", o.user},
+          {"script", o.scriptPath},
+          {"ticket", o.ticketOutPath},
+          {"preset", o.presetPath},
+          {"save", o.savePresetPath},
+          {"help", std::to_string(o.help)},
+          {"version", std::to_string(o.version)}};
 }
 
-TEST_F(HostOptionsTest, RefusesBadCommandLines) {
-  static const std::vector<std::vector<const char*>> kCases = {
-      {"--bogus"},
-      {"--ppd"},
-      {"--ppd="},
-      {"--lang", ","},
-      {"--ppd", "a.ppd", "--printer", "Q"},
-      {"--printer", "Q", "--device-uri", "usb://x"},
-      {"stray"},
+// The description of the default options with one field changed.
+std::map<std::string, std::string> With(const std::string& field, const std::string& value) {
+  std::map<std::string, std::string> expected = Describe(HostOptions{});
+  EXPECT_EQ(expected.count(field), 1u) << field;
+  expected[field] = value;
+  return expected;
+}
+
+struct SpellingCase {
+  std::vector<const char*> args;
+  std::string field, value;
+};
+
+void PrintTo(const SpellingCase& c, std::ostream* os) {
+  for (const char* a : c.args) *os << a << ' ';
+}
+
+TEST_F(HostOptionsTest, EverySpellingOfEveryOption) {
+  static const SpellingCase kCases[] = {
+      {{"-d", "Office"}, "dest", "Office"},
+      {{"-dOffice"}, "dest", "Office"},
+      {{"-P", "Office"}, "dest", "Office"},
+      {{"-POffice"}, "dest", "Office"},
+      {{"--printer", "Office"}, "dest", "Office"},
+      {{"--printer=Office/duplex"}, "dest", "Office/duplex"},
+      {{"-n", "3"}, "copies", "3"},
+      {{"-n3"}, "copies", "3"},
+      {{"-#", "2"}, "copies", "2"},
+      {{"-#2"}, "copies", "2"},
+      {{"--copies=12"}, "copies", "12"},
+      {{"-o", "sides=two-sided-long-edge"}, "o", "sides=two-sided-long-edge;"},
+      {{"-omedia=A4"}, "o", "media=A4;"},
+      {{"-o", "media=A4", "-o", "sides=one-sided"}, "o", "media=A4;sides=one-sided;"},
+      {{"-o", "job-name='A B' media=A4"}, "o", "job-name=A B;media=A4;"},
+      {{"--option", "page-ranges=1-3"}, "o", "page-ranges=1-3;"},
+      {{"-t", "Report"}, "title", "Report"},
+      {{"--title=Q3 report"}, "title", "Q3 report"},
+      {{"-U", "ann"}, "user", "ann"},
+      {{"--user", "ann"}, "user", "ann"},
+      {{"a.pdf"}, "files", "a.pdf;"},
+      {{"a.pdf", "b.ps"}, "files", "a.pdf;b.ps;"},
+      {{"a.pdf", "--file", "b.ps", "c.ps"}, "files", "a.pdf;b.ps;c.ps;"},
+      {{"--", "-n"}, "files", "-n;"},
+      {{"--", "--help"}, "files", "--help;"},
+      {{"-h"}, "help", "1"},
+      {{"--help"}, "help", "1"},
+      {{"--version"}, "version", "1"},
+      {{"--sample"}, "sample", "1"},
+      {{"--plugins", "/p"}, "plugins", "/p"},
+      {{"--ppd=/x.ppd"}, "ppd", "/x.ppd"},
+      {{"--device-uri", "usb://K/1"}, "uri", "usb://K/1"},
+      {{"--system-version", "10.2.8"}, "sysv", "10.2.8"},
+      {{"--lang", "Japanese,English"}, "lang", "Japanese;English;"},
+      {{"--lang=,French,"}, "lang", "French;"},
+      {{"--script", "-"}, "script", "-"},
+      {{"--ticket-out", "t.plist"}, "ticket", "t.plist"},
+      {{"--preset", "in.plist"}, "preset", "in.plist"},
+      {{"--save-preset", "out.plist"}, "save", "out.plist"},
   };
-  for (const auto& args : kCases) {
-    host::HostOptions options;
+  for (const SpellingCase& c : kCases) {
+    HostOptions options;
     std::string error;
-    EXPECT_FALSE(Parse(args, options, error)) << args.front();
-    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(Parse(c.args, options, error)) << testing::PrintToString(c) << error;
+    EXPECT_EQ(Describe(options), With(c.field, c.value)) << testing::PrintToString(c);
   }
 }
 
-TEST_F(HostOptionsTest, HelpNamesEveryOptionAndTwoExamples) {
+TEST_F(HostOptionsTest, ParsingTwiceStartsAfresh) {
+  // getopt keeps state between calls; each parse must begin at the first argument.
+  for (int round = 0; round < 2; ++round) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"a.ps", "-n", "2", "b.ps"}, options, error)) << error;
+    EXPECT_EQ(options.copies, 2);
+    EXPECT_EQ(options.documentPaths, (std::vector<std::string>{"a.ps", "b.ps"}));
+  }
+}
+
+TEST_F(HostOptionsTest, RefusesBadCommandLines) {
+  static const struct {
+    std::vector<const char*> args;
+    const char* error;
+  } kCases[] = {
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"-z"}, "unknown option \"-z\""},
+      {{"--ppd"}, "--ppd needs a value"},
+      {{"--ppd="}, "--ppd needs a value"},
+      {{"-d"}, "-d needs a value"},
+      {{"--printer"}, "--printer needs a value"},
+      {{"--lang", ","}, "--lang needs at least one language"},
+      {{"-n", "0"}, "Copies must be a whole number from 1 to 9999."},
+      {{"-n", "-2"}, "Copies must be a whole number from 1 to 9999."},
+      {{"-#", "two"}, "Copies must be a whole number from 1 to 9999."},
+      {{"--copies=10000"}, "Copies must be a whole number from 1 to 9999."},
+      {{"-o", ""}, "-o needs NAME=VALUE (got \"\")"},
+      {{"--ppd", "a.ppd", "--printer", "Q"}, "--ppd, --sample and -d (--printer) exclude each other"},
+      {{"--sample", "-d", "Q"}, "--ppd, --sample and -d (--printer) exclude each other"},
+      {{"--printer", "Q", "--device-uri", "usb://x"}, "--device-uri is for offline sessions"},
+      {{"-"}, "a document cannot come from standard input"},
+  };
+  for (const auto& c : kCases) {
+    HostOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, options, error)) << c.args.front();
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.args.front() << ": " << error;
+  }
+}
+
+TEST_F(HostOptionsTest, HelpFitsEightyColumnsAndNamesEveryOption) {
   std::string help = host::HostHelpText("printdialog");
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   for (const char* option :
-       {"--ppd", "--printer", "--plugins", "--system-version", "--lang", "--file", "--script", "--ticket-out",
-        "--preset", "--save-preset", "--device-uri", "--help"})
+       {"-d,",          "-P,",      "-n,",       "-#,",          "-o,",       "-t,",
+        "-U,",          "--sample", "--ppd",     "--printer",    "--plugins", "--system-version",
+        "--lang",       "--file",   "--script",  "--ticket-out", "--preset",  "--save-preset",
+        "--device-uri", "--help",   "--version", "--copies",     "--option",  "--title",
+        "--user"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   size_t examples = help.find("Examples:");
   ASSERT_NE(examples, std::string::npos);
-  size_t first = help.find("printdialog --", examples);
+  size_t first = help.find("printdialog -", examples);
   ASSERT_NE(first, std::string::npos);
-  EXPECT_NE(help.find("printdialog --", first + 1), std::string::npos);
+  EXPECT_NE(help.find("printdialog -", first + 1), std::string::npos);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ TEST_F(PaneLifecycleTest, CallsComeInTheExpectedOrder) {
     int status;
     std::string calls;
   } kCases[] = {
-      {"printed", "summary\nsync pane\nsync ticket\nprint\n", 0,
+      // Print goes through; the sample printer is offline, so nothing is sent (status 5).
+      {"printed", "summary\nsync pane\nsync ticket\nprint\n", 5,
        "factory\nQueryInterface\nPrologue\nInitialize\nOpen\nGetSummaryText\nSync 1\nSync 0\nSync "
        "0\nClose\nTerminate 0\n"
        "Release\nIUnknownRelease\n"},

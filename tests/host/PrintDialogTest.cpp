@@ -64,12 +64,12 @@ TEST_F(PrintDialogTest, ConfidentialJobInProcess) {
     ASSERT_EQ(dialog.outcome(), host::DialogOutcome::PrintRequested);
 
     host::PrintResult result = dialog.print();
-    EXPECT_EQ(result.exitStatus, host::kExitPrinted) << result.error;
+    EXPECT_EQ(result.exitStatus, host::kExitOffline) << result.error;  // the sample printer sends nothing
     std::map<std::string, std::string> jobOptions;
     for (const auto& [name, value] : result.options) jobOptions[name] = value;
     EXPECT_EQ(jobOptions["PrintTo"], "JRConf");
     EXPECT_EQ(jobOptions["JRUSERNAME"], "Ann");
-    EXPECT_EQ(jobOptions["JRHOLDKEY"], "1234");
+    EXPECT_EQ(jobOptions.count("JRHOLDKEY"), 0u) << "a secret became a job option";
     dialog.close(noErr);
     dialog.close(noErr);  // a second close does nothing
   }

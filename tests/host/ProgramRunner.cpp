@@ -30,7 +30,17 @@ ProgramResult RunPrintDialog(const std::vector<std::string>& args, const std::st
                              int timeoutSeconds) {
   std::vector<std::string> argv{PRINTDIALOG_PATH};
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunProgram(argv, input, environment, timeoutSeconds);
+  // The machine's own print server and default printer stay out of the tests: no server
+  // answers and no destination is named unless the test says otherwise.
+  std::vector<std::pair<std::string, std::string>> hermetic{
+      {"CUPS_SERVER", "/nonexistent/printdialog-test.sock"}, {"LPDEST", ""}, {"PRINTER", ""}};
+  for (const auto& entry : environment) {
+    bool replaced = false;
+    for (auto& [name, value] : hermetic)
+      if (name == entry.first) value = entry.second, replaced = true;
+    if (!replaced) hermetic.push_back(entry);
+  }
+  return RunProgram(argv, input, hermetic, timeoutSeconds);
 }
 
 ProgramResult RunProgram(const std::vector<std::string>& program, const std::string& input,

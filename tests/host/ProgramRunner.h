@@ -15,6 +15,7 @@ struct ProgramResult {
 
 // Run the built printdialog with args, standard input input, and extra environment
 // entries (NAME, VALUE) on top of this process's (an empty VALUE removes NAME). Killed after timeoutSeconds.
+// Unless environment names them, CUPS_SERVER names no server and LPDEST and PRINTER are unset.
 ProgramResult RunPrintDialog(const std::vector<std::string>& args, const std::string& input = "",
                              const std::vector<std::pair<std::string, std::string>>& environment = {},
                              int timeoutSeconds = 120);

@@ -37,7 +37,7 @@ TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
                                    "summary\n"
                                    "sync ticket\n"
                                    "print\n");
-  ASSERT_EQ(r.exitStatus, 0) << Dump(r);
+  ASSERT_EQ(r.exitStatus, 5) << Dump(r);  // the sample printer is offline: nothing is sent
   std::vector<std::string> lines = r.lines();
   ASSERT_FALSE(lines.empty()) << Dump(r);
   EXPECT_EQ(lines.front(), R"({"event":"pane","status":0,"shown":true})");
@@ -67,11 +67,13 @@ TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
   EXPECT_TRUE(Has(lines, R"({"event":"ticket","entries":{"JRHOLDKEY":")" + kBullets4 +
                              R"(","JRUSERNAME":"Ann","PrintTo":"JRConf"}})"))
       << Dump(r);
-  EXPECT_NE(lines.back().find(R"("event":"printed","destination":"KorvaneSample","job":0)"),
-            std::string::npos)
+  EXPECT_NE(
+      lines.back().find(R"({"event":"not-sent","destination":"KorvaneSample","reason":"nothing was sent: )"),
+      std::string::npos)
       << Dump(r);
+  EXPECT_EQ(r.out.find(R"("event":"printed")"), std::string::npos) << Dump(r);
   EXPECT_NE(lines.back().find(R"("PrintTo":"JRConf")"), std::string::npos);
-  EXPECT_NE(lines.back().find(R"("JRHOLDKEY":")" + kBullets4 + "\""), std::string::npos);
+  EXPECT_EQ(lines.back().find("JRHOLDKEY"), std::string::npos) << "the PIN is no job option";
 
   // The PIN never reaches standard output or the error stream, only the private ticket file.
   EXPECT_EQ(r.out.find("1234"), std::string::npos);
@@ -112,9 +114,9 @@ TEST_F(ScriptModeTest, PrintCheckHoldsIncompleteJobsBack) {
     ProgramResult r = RunPrintDialog({"--script", "-"}, c.script);
     std::vector<std::string> lines = r.lines();
     if (c.alert.empty()) {
-      EXPECT_EQ(r.exitStatus, 0) << c.name << '\n' << Dump(r);
+      EXPECT_EQ(r.exitStatus, 5) << c.name << '\n' << Dump(r);
       ASSERT_FALSE(lines.empty()) << c.name;
-      EXPECT_NE(lines.back().find(R"("event":"printed")"), std::string::npos) << c.name << '\n' << Dump(r);
+      EXPECT_NE(lines.back().find(R"("event":"not-sent")"), std::string::npos) << c.name << '\n' << Dump(r);
       EXPECT_EQ(r.out.find(R"("event":"alert")"), std::string::npos) << c.name;
     } else {
       EXPECT_EQ(r.exitStatus, 1) << c.name << '\n' << Dump(r);
@@ -146,8 +148,8 @@ TEST_F(ScriptModeTest, PaneSelectAndCheckOnThePrinterFeatures) {
         R"({"label":"Output Tray","enabled":true,"value":"Upper Tray","disabled":[]}]})"}},
       {"pane back to the routing",
        features + "pane Job Routing\nclick Repeat Print\ntype Bo\nprint\n",
-       0,
-       {}},
+       5,
+       {R"("JRUSERNAME":"Bo","PrintTo":"JRRepeat")"}},
       {"an unknown pane",
        "pane Nope\ncancel\n",
        2,
@@ -166,7 +168,7 @@ TEST_F(ScriptModeTest, PaneSelectAndCheckOnThePrinterFeatures) {
        {R"({"event":"error","line":2,"message":"no popup and item in \"Output Tray Lower Tray\""})"}},
       {"select and check reach the job",
        features + "select Output Tray Finisher Tray\ncheck Staple\nstate\nprint\n",
-       0,
+       5,
        {R"({"label":"Page Size","enabled":true,"value":"A4","disabled":["US Legal"]},)",
         R"({"label":"Staple","enabled":true,"value":"on"},)",
         R"({"label":"Output Tray","enabled":true,"value":"Finisher Tray","disabled":["Upper Tray"]}]})"}},
@@ -190,15 +192,15 @@ TEST_F(ScriptModeTest, PaneSelectAndCheckOnThePrinterFeatures) {
       EXPECT_TRUE(found) << c.name << ": " << text << '\n' << Dump(r);
     }
   }
-  // What select and check chose reaches the job as the PPD's own keywords.
+  // What select and check chose reaches the job's options as the PPD's own keywords (the
+  // offline sample printer sends nothing, exit status 5).
   ProgramResult printed = RunPrintDialog(
       {"--script", "-"},
       features + "select Output Tray Finisher Tray\ncheck Staple\nselect Two-Sided Short Edge\nprint\n");
-  ASSERT_EQ(printed.exitStatus, 0) << Dump(printed);
-  EXPECT_NE(
-      printed.lines().back().find(
-          R"("Duplex":"DuplexTumble","JRHOLDKEY":"","JRUSERNAME":"","KVStaple":"True","OutputBin":"Finisher")"),
-      std::string::npos)
+  ASSERT_EQ(printed.exitStatus, 5) << Dump(printed);
+  EXPECT_NE(printed.lines().back().find(
+                R"("Duplex":"DuplexTumble","JRUSERNAME":"","KVStaple":"True","OutputBin":"Finisher")"),
+            std::string::npos)
       << Dump(printed);
 }
 
@@ -282,7 +284,7 @@ TEST_F(ScriptModeTest, PresetsKeepChoiceAndNameButNeverThePIN) {
   std::string preset = temp.file("preset.plist");
   ProgramResult saved = RunPrintDialog({"--script", "-", "--save-preset", preset},
                                        "click Confidential Print\ntype Ann\nkey tab\ntype 1234\nprint\n");
-  ASSERT_EQ(saved.exitStatus, 0) << Dump(saved);
+  ASSERT_EQ(saved.exitStatus, 5) << Dump(saved);
   std::string text = temp.read("preset.plist");
   EXPECT_NE(text.find("<string>JRConf</string>"), std::string::npos) << text;
   EXPECT_NE(text.find("<string>Ann</string>"), std::string::npos) << text;
@@ -322,7 +324,7 @@ TEST_F(ScriptModeTest, ExitStatuses) {
     std::string script;
     int status;
   } kCases[] = {
-      {"printed", {"--script", "-"}, "print\n", 0},
+      {"offline: nothing sent", {"--script", "-"}, "print\n", 5},
       {"cancelled", {"--script", "-"}, "cancel\n", 1},
       {"script ends: cancelled", {"--script", "-"}, "state\n", 1},
       {"a line not understood", {"--script", "-"}, "state\nfly away\nprint\n", 2},
@@ -367,9 +369,10 @@ TEST_F(ScriptModeTest, HelpShowsOptionsAndExamples) {
 
 TEST_F(ScriptModeTest, DemoScriptRuns) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  ProgramResult r = RunPrintDialog({"--script", std::string(TEST_SOURCE_DIR) + "/host/demo.script"});
-  EXPECT_EQ(r.exitStatus, 0) << Dump(r);
-  EXPECT_NE(r.out.find(R"("event":"printed")"), std::string::npos) << Dump(r);
+  ProgramResult r =
+      RunPrintDialog({"--sample", "--script", std::string(TEST_SOURCE_DIR) + "/host/demo.script"});
+  EXPECT_EQ(r.exitStatus, 5) << Dump(r);
+  EXPECT_NE(r.out.find(R"("event":"not-sent")"), std::string::npos) << Dump(r);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
   std::map<std::string, std::string> job = JobAttributes(cupsd, NewestJob(cupsd, "Office"));
   EXPECT_EQ(job["PrintTo"], "JRConf");
   EXPECT_EQ(job["JRUSERNAME"], "Ann");
-  EXPECT_EQ(job["JRHOLDKEY"], "1234");
+  EXPECT_EQ(job.count("JRHOLDKEY"), 0u) << "the PIN is a job password, not a job attribute";
   std::string ticket = temp.read("ticket.plist");
   EXPECT_NE(ticket.find("<string>JRConf</string>"), std::string::npos) << ticket;
   EXPECT_NE(ticket.find("<string>Ann</string>"), std::string::npos) << ticket;
@@ -217,8 +217,8 @@ TEST_F(TerminalDialogTest, PrinterFeaturesTabsAndAPopupChoice) {
   ASSERT_TRUE(tmux.waitFor("Print To:", &screen)) << screen;
   EXPECT_NE(screen.find("F3/F4 next/previous pane"), std::string::npos) << screen;
 
-  tmux.keys({"Enter"});
-  EXPECT_EQ(tmux.waitForExit(), 0) << tmux.screen() << temp.read("stderr");
+  tmux.keys({"Enter"});  // the offline sample printer sends nothing: exit status 5
+  EXPECT_EQ(tmux.waitForExit(), 5) << tmux.screen() << temp.read("stderr");
   std::string ticket = temp.read("ticket.plist");
   EXPECT_NE(ticket.find("<key>OutputBin</key>"), std::string::npos) << ticket;
   EXPECT_NE(ticket.find("<string>Finisher</string>"), std::string::npos) << ticket;

@@ -1,5 +1,6 @@
 // USBCheckTest.cpp - the USB check against the real status tool and a private cupsd, its
 // failure cases through small stand-in tools, and the USB gate of Initialize.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,10 @@ TEST_F(USBCheck, RealStatusToolTellsUSBFromNetworkQueues) {
   EXPECT_TRUE(IsUSBPrinter(MakeSession("KorvaneSample.ppd", "KVDesk")));
   EXPECT_FALSE(IsUSBPrinter(MakeSession("KorvaneSample.ppd", "KVFloor")));
   EXPECT_FALSE(IsUSBPrinter(MakeSession("KorvaneSample.ppd", "NoSuchQueue")));
+  // A network queue with "usb" in its name is a network queue.
+  ASSERT_TRUE(cupsd.addQueue("Busby", "socket://192.0.2.8:9100", FixturePPD("KorvaneSample.ppd")))
+      << cupsd.error();
+  EXPECT_FALSE(IsUSBPrinter(MakeSession("KorvaneSample.ppd", "Busby")));
 }
 
 TEST_F(USBCheck, USBGateRefusesThePaneBefore10_3) {
@@ -89,39 +94,51 @@ void PrintTo(const ToolCase& c, std::ostream* os) {
 
 class StandInTool : public USBCheck, public ::testing::WithParamInterface<ToolCase> {};
 
-TEST_P(StandInTool, AnswersFromTheFirstLineOnly) {
+// The printer of these cases has "usb" in its ID, so only the device URI's scheme can
+// tell.
+TEST_P(StandInTool, AnswersFromTheDeviceURIOfTheFirstLine) {
   const ToolCase& c = GetParam();
-  EXPECT_EQ(IsUSBPrinterWithTool(MakeSession("KorvaneSample.ppd", "KVDesk"), Tool("lpstat", c.body).c_str()),
-            c.expected);
+  EXPECT_EQ(
+      IsUSBPrinterWithTool(MakeSession("KorvaneSample.ppd", "Busby_usb"), Tool("lpstat", c.body).c_str()),
+      c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, StandInTool,
     ::testing::Values(ToolCase{"USB", "echo \"device for $2: usb://Korvane/KV\"", true},
-                      ToolCase{"AnywhereInTheLine", "echo xxusbxx", true},
                       ToolCase{"Capitals", "echo \"device for $2: USB://Korvane/KV\"", false},
-                      ToolCase{"Network", "echo \"device for $2: ipp://192.0.2.1/\"", false},
-                      ToolCase{"SecondLineOnly", "echo first; echo usb", false},
-                      ToolCase{"EndingAt99", "printf '%096dusb\\n' 0", true},
-                      ToolCase{"Straddling99", "printf '%097dusb\\n' 0", false},
-                      ToolCase{"After99", "printf '%099dusb\\n' 0", false},
+                      ToolCase{"Network", "echo \"device for $2: socket://192.0.2.1:9100\"", false},
+                      ToolCase{"UsbInThePath", "echo \"device for $2: file:///dev/usb/lp0\"", false},
+                      ToolCase{"UsbInTheHost", "echo \"device for $2: ipp://usb.example/ipp\"", false},
+                      ToolCase{"UsbSchemePrefix", "echo \"device for $2: usbx://K\"", false},
+                      ToolCase{"AnywhereInTheLine", "echo xxusb://xx", false},
+                      ToolCase{"AnotherPrinter", "echo \"device for Busby: usb://Korvane/KV\"", false},
+                      ToolCase{"PrinterIDPrefix", "echo \"device for ${2}x: usb://Korvane/KV\"", false},
+                      ToolCase{"NoSeparator", "echo \"device for $2 usb://Korvane/KV\"", false},
+                      ToolCase{"SecondLineOnly", "echo first; echo \"device for $2: usb://K\"", false},
+                      ToolCase{"LongURI", "printf 'device for %s: usb://%0300d\\n' \"$2\" 0", true},
+                      ToolCase{"UntranslatedLine",
+                               "if [ \"$LC_ALL\" = C ]; then echo \"device for $2: usb://K\"; "
+                               "else echo \"peripherique pour $2 : usb://K\"; fi",
+                               true},
                       ToolCase{"Failing", "exit 1", false},
                       ToolCase{"ErrorOutputOnly", "echo \"lpstat: usb: not found\" >&2; exit 1", false},
-                      ToolCase{"NoOutput", "exit 0", false}, ToolCase{"NoNewline", "printf usb", true}),
+                      ToolCase{"NoOutput", "exit 0", false},
+                      ToolCase{"NoNewline", "printf 'device for %s: usb://K' \"$2\"", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(USBCheck, MissingToolAnswersFalse) {
   PMPrintSession session = MakeSession("KorvaneSample.ppd", "KVDesk");
   EXPECT_FALSE(IsUSBPrinterWithTool(session, (tempDir_ + "/absent").c_str()));
-  std::string notExecutable = Tool("notexec", "echo usb");
+  std::string notExecutable = Tool("notexec", "echo \"device for $2: usb://K\"");
   chmod(notExecutable.c_str(), 0644);
   EXPECT_FALSE(IsUSBPrinterWithTool(session, notExecutable.c_str()));
 }
 
 TEST_F(USBCheck, PrinterIDReachesTheToolAsOneArgument) {
   std::string record = tempDir_ + "/args";
-  std::string tool =
-      Tool("lpstat", "for a in \"$@\"; do printf '[%s]' \"$a\" >> '" + record + "'; done; echo usb");
+  std::string tool = Tool("lpstat", "for a in \"$@\"; do printf '[%s]' \"$a\" >> '" + record +
+                                        "'; done; echo \"device for $2: usb://K\"");
   const char* id = "odd name;$(touch x)'\"|*";
   EXPECT_TRUE(IsUSBPrinterWithTool(MakeSession("KorvaneSample.ppd", id), tool.c_str()));
   std::ifstream in(record);
@@ -131,7 +148,7 @@ TEST_F(USBCheck, PrinterIDReachesTheToolAsOneArgument) {
 
 TEST_F(USBCheck, OptionLikeOrUnusableIDsNeverRunTheTool) {
   std::string marker = tempDir_ + "/ran";
-  std::string tool = Tool("lpstat", "touch '" + marker + "'; echo usb");
+  std::string tool = Tool("lpstat", "touch '" + marker + "'; echo \"device for $2: usb://K\"");
   for (std::string id :
        {std::string("-h"), std::string("--help"), std::string(150, 'p'), std::string("caf\xc3\xa9")}) {
     EXPECT_FALSE(IsUSBPrinterWithTool(MakeSession("KorvaneSample.ppd", id.c_str()), tool.c_str())) << id;
@@ -142,8 +159,19 @@ TEST_F(USBCheck, OptionLikeOrUnusableIDsNeverRunTheTool) {
   EXPECT_FALSE(IsUSBPrinter(nullptr));
 }
 
+// The tool lingers after its line: the check sleeps until it ends instead of waking
+// again and again to look. Counted in voluntary context switches, not in time.
+TEST_F(USBCheck, WaitsForALingeringToolWithoutPolling) {
+  std::string tool = Tool("lpstat", "echo \"device for $2: usb://Korvane/KV\"; exec sleep 0.3");
+  rusage before{}, after{};
+  getrusage(RUSAGE_THREAD, &before);
+  EXPECT_TRUE(IsUSBPrinterWithTool(MakeSession("KorvaneSample.ppd", "KVDesk"), tool.c_str()));
+  getrusage(RUSAGE_THREAD, &after);
+  EXPECT_LT(after.ru_nvcsw - before.ru_nvcsw, 15) << "wakeups while the tool ran";
+}
+
 TEST_F(USBCheck, HangingToolIsEndedAfterFiveSeconds) {
-  std::string tool = Tool("lpstat", "echo usb; exec sleep 60");
+  std::string tool = Tool("lpstat", "echo \"device for $2: usb://K\"; exec sleep 60");
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(IsUSBPrinterWithTool(MakeSession("KorvaneSample.ppd", "KVDesk"), tool.c_str()));
   auto elapsed = std::chrono::steady_clock::now() - start;

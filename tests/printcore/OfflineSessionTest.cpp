@@ -183,23 +183,33 @@ TEST_F(OfflineSession, JobOptionsAreTheSettingsOfTheClient) {
   cupsFreeOptions(count, static_cast<cups_option_t*>(options));
 }
 
-TEST_F(OfflineSession, JobOptionsLeaveOutSettingsThatWouldBeCutShort) {
-  SessionHolder s = sampleSession();
-  PMTicketRef settings = ticketOf(s.session, kPMPrintSettingsTicketStr);
-  ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRConf"), false),
-            noErr);
-  auto value = bytesString(std::string("JRConf") + std::string(1, '\0') + "Other");
-  ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("JRUSERNAME"), value.get(), false),
-            noErr);
-
-  int count = 0;
-  void* options = nullptr;
-  ASSERT_EQ(PMSessionCopyJobOptions(s.session, CFSTR("JobRouting"), &count, &options), noErr);
-  auto* list = static_cast<cups_option_t*>(options);
-  EXPECT_EQ(count, 1);
-  EXPECT_STREQ(cupsGetOption("PrintTo", count, list), "JRConf");
-  EXPECT_EQ(cupsGetOption("JRUSERNAME", count, list), nullptr);
-  cupsFreeOptions(count, list);
+// An entry that cannot become an option fails the call: the job would go without it.
+TEST_F(OfflineSession, JobOptionsRefuseSettingsThatCannotBecomeOptions) {
+  const UniChar loneSurrogate[] = {'A', 0xD83D};
+  struct Case {
+    const char* name;
+    cf::CFRef<CFStringRef> key, value;
+  } cases[] = {
+      {"U+0000 in the value", StringOf("JRUSERNAME"), bytesString(std::string("JRConf") + '\0' + "Other")},
+      {"lone surrogate in the value", StringOf("JRUSERNAME"),
+       cf::CFRef<CFStringRef>::adopt(CFStringCreateWithCharacters(nullptr, loneSurrogate, 2))},
+      {"lone surrogate in the key",
+       cf::CFRef<CFStringRef>::adopt(CFStringCreateWithCharacters(nullptr, loneSurrogate, 2)), StringOf("x")},
+  };
+  for (const Case& c : cases) {
+    SessionHolder s = sampleSession();
+    PMTicketRef settings = ticketOf(s.session, kPMPrintSettingsTicketStr);
+    ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRRepeat"), false),
+              noErr);
+    ASSERT_EQ(PMTicketSetCFString(settings, CFSTR("JobRouting"), c.key.get(), c.value.get(), false), noErr)
+        << c.name;
+    int count = -1;
+    void* options = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(PMSessionCopyJobOptions(s.session, CFSTR("JobRouting"), &count, &options), kPMInvalidItem)
+        << c.name;
+    EXPECT_EQ(count, 0) << c.name;
+    EXPECT_EQ(options, nullptr) << c.name;
+  }
 }
 
 TEST_F(OfflineSession, JobOptionsNeedASettingsTicket) {

@@ -173,13 +173,61 @@ TEST_F(PPDControlsTest, PopupWithMenuLabelAndRecord) {
   EXPECT_EQ(l.top, p.top + 2);
   EXPECT_EQ(l.bottom, p.bottom - 2);
   EXPECT_EQ(l.right, p.left - 4);
-  EXPECT_EQ(p.left - l.left, (p.right - p.left) + 28);
+  EXPECT_EQ(l.left, 0);  // the pane's left edge: the described 24 wider would start at -24
   ControlFontStyleRec style = {};
   if (GetControlData(label, 0, kControlFontStyleTag, sizeof style, &style, nullptr) == noErr) {
     EXPECT_EQ(style.flags & kControlUseJustMask, kControlUseJustMask);
     EXPECT_EQ(style.just, teFlushRight);
   }
   EXPECT_TRUE(IsControlVisible(label));
+}
+
+// The label column stays inside the pane, whatever its size or place: the label ends 4
+// left of the popup and is 24 wider than it where the pane has room, else it starts at
+// the pane's left edge. Heights and gaps stay those of the column.
+TEST_F(PPDControlsTest, LabelColumnInsideThePane) {
+  struct Case {
+    Rect pane;
+    Rect start;  // the column's start; {} for PositionControl's
+    Rect popup;
+    Rect label;
+  };
+  const Case cases[] = {
+      {{0, 0, 300, 400}, {}, {20, 209, 40, 414}, {22, 0, 38, 205}},
+      {{10, 40, 200, 340}, {}, {30, 159, 50, 314}, {32, 40, 48, 155}},
+      {{0, 0, 186, 460}, {}, {20, 239, 40, 474}, {22, 0, 38, 235}},                    // the host's pane
+      {{0, 0, 300, 460}, {20, 300, 40, 400}, {20, 300, 40, 400}, {22, 172, 38, 296}},  // room: as described
+      {{0, 200, 186, 300}, {}, {20, 59, 40, 114}, {22, 200, 38, 200}},  // popup left of the pane
+  };
+  for (const Case& c : cases) {
+    toolstest::PaneWindow w(c.pane);
+    Rect r = c.start;
+    if (r.bottom == 0) PositionControl(w.pane(), &r);
+    SInt16 last = kPPDLastControlNone;
+    Record first("Duplex", 1), second("InputSlot", 1);
+    ASSERT_EQ(
+        CreateControlFromContext(ppd_.get(), &r, toolstest::TestBundle(), &last, w.pane(), &first.info, 1),
+        noErr);
+    ASSERT_EQ(
+        CreateControlFromContext(ppd_.get(), &r, toolstest::TestBundle(), &last, w.pane(), &second.info, 3),
+        noErr);
+    std::vector<ControlRef> children = Children(w.pane());
+    ASSERT_EQ(children.size(), 4u);
+    Rect p = Bounds(children[0]), l = Bounds(children[1]);
+    SCOPED_TRACE(testing::Message() << "pane " << c.pane.left << ".." << c.pane.right);
+    EXPECT_EQ(std::memcmp(&p, &c.popup, sizeof p), 0)
+        << p.top << " " << p.left << " " << p.bottom << " " << p.right;
+    EXPECT_EQ(std::memcmp(&l, &c.label, sizeof l), 0)
+        << l.top << " " << l.left << " " << l.bottom << " " << l.right;
+    // The next popup and its label: 12 below, same column.
+    Rect p2 = Bounds(children[2]), l2 = Bounds(children[3]);
+    EXPECT_EQ(p2.top - p.bottom, 12);
+    EXPECT_EQ(p2.bottom - p2.top, 20);
+    EXPECT_EQ(l2.left, l.left);
+    EXPECT_EQ(l2.right, l.right);
+    EXPECT_EQ(l2.top, p2.top + 2);
+    EXPECT_EQ(l2.bottom, p2.bottom - 2);
+  }
 }
 
 // Items are the choices' translations (else keywords), a blank before "-" or "+";

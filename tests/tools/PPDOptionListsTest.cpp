@@ -99,12 +99,26 @@ TEST_F(PPDOptionListsTest, ListsChoicesInOrderWithDefaults) {
   }
 }
 
-TEST_F(PPDOptionListsTest, BooleanDefaultOnIsOne) {
+// A Boolean default is checked unless it is a false-like word, in any letter case; real
+// PPDs give "on", "Enable", "Yes" and "Auto". A PPD without a default checks nothing.
+TEST_F(PPDOptionListsTest, BooleanDefaultsByWord) {
+  struct Case {
+    const char* defchoice;
+    SInt16 value;
+  };
+  const Case cases[] = {
+      {"True", 1},  {"On", 1},    {"on", 1},      {"Enable", 1}, {"Yes", 1}, {"Auto", 1},
+      {"Black", 1}, {"False", 0}, {"Off", 0},     {"None", 0},   {"No", 0},  {"Disable", 0},
+      {"FALSE", 0}, {"off", 0},   {"disable", 0}, {"nO", 0},     {"", 0},    {"Nonexistent", 1},
+  };
   ppd_option_t* punch = option("KVPunch");
-  std::strcpy(punch->defchoice, "On");
-  SInt16 value = -1;
-  list("KVPunch", &value);
-  EXPECT_EQ(value, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.defchoice + "'");
+    std::strcpy(punch->defchoice, c.defchoice);
+    SInt16 value = -1;
+    list("KVPunch", &value);
+    EXPECT_EQ(value, c.value);
+  }
 }
 
 // Neutral results for missing parts: default 1, nothing appended, status 0.
@@ -173,6 +187,66 @@ TEST_F(PPDOptionListsTest, TextsFollowTheLanguageEncoding) {
     EXPECT_EQ(entries[0], std::string("None/") + c.shown + "/ConflictFalse");
   }
   ppd_->lang_encoding = savedEncoding;
+}
+
+// A PPD that names no encoding: libcups reads it as ISO Latin 1, hands out UTF-8 and
+// leaves lang_encoding null. The texts read as libcups delivers them.
+TEST_F(PPDOptionListsTest, NoLanguageEncodingReadsAsUTF8) {
+  toolstest::PPDPtr ppd = toolstest::OpenPPD(std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneNoEncoding.ppd");
+  ASSERT_TRUE(ppd);
+  ASSERT_EQ(ppd->lang_encoding, nullptr);
+  ppd_option_t* duplex = ppdFindOption(ppd.get(), "Duplex");
+  ASSERT_NE(duplex, nullptr);
+  ASSERT_STREQ(duplex->choices[1].text, "Recto-verso, c\xc3\xb4t\xc3\xa9 long");
+  CFRef<CFMutableArrayRef> entries =
+      CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+  CFRef<CFNumberRef> def;
+  ASSERT_EQ(GetUIListFromPPD(ppd.get(), nullptr, entries.get(), duplex, def.initializeInto()), noErr);
+  ASSERT_EQ(CFArrayGetCount(entries.get()), 3);
+  CFArrayRef entry = static_cast<CFArrayRef>(CFArrayGetValueAtIndex(entries.get(), 1));
+  EXPECT_EQ(TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(entry, 2))),
+            "Recto-verso, c\xc3\xb4t\xc3\xa9 long");
+}
+
+// libcups keeps 80 bytes of a UTF-8 PPD's text, even inside a character: the text is
+// shown up to its last whole character, not replaced by the keyword.
+TEST_F(PPDOptionListsTest, TextCutInsideACharacterKeepsTheWholeOnes) {
+  const std::string a77(77, 'a'), a78(78, 'a'), a79(79, 'a');
+  struct Case {
+    std::string text;   // as written in the PPD
+    std::string shown;  // the entry's text
+  };
+  const Case cases[] = {
+      {a79 + "\xc3\xa9", a79},                                   // cut after 1 of 2 bytes
+      {a78 + "\xe6\x97\xa5", a78},                               // after 2 of 3 bytes
+      {a77 + "\xf0\x9f\x96\xa8", a77},                           // after 3 of 4 bytes
+      {a77 + "\xe6\x97\xa5\xe6\x9c\xac", a77 + "\xe6\x97\xa5"},  // cut between characters
+      {"Recto-verso \xc3\xa9", "Recto-verso \xc3\xa9"},          // short: whole
+  };
+  toolstest::TempDir dir;
+  std::string ppdText =
+      "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*LanguageVersion: English\n"
+      "*LanguageEncoding: UTF-8\n*PCFileName: \"LONGTEXT.PPD\"\n*ModelName: \"Long Texts\"\n"
+      "*OpenUI *KVTray/Tray: PickOne\n*DefaultKVTray: C0\n";
+  for (size_t i = 0; i < std::size(cases); ++i)
+    ppdText += "*KVTray C" + std::to_string(i) + "/" + cases[i].text + ": \"\"\n";
+  ppdText += "*CloseUI: *KVTray\n";
+  toolstest::PPDPtr ppd = toolstest::OpenPPD(dir.write("LongTexts.ppd", ppdText));
+  ASSERT_TRUE(ppd);
+  ppd_option_t* tray = ppdFindOption(ppd.get(), "KVTray");
+  ASSERT_NE(tray, nullptr);
+  ASSERT_EQ(tray->num_choices, static_cast<int>(std::size(cases)));
+  CFRef<CFMutableArrayRef> entries =
+      CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+  CFRef<CFNumberRef> def;
+  ASSERT_EQ(GetUIListFromPPD(ppd.get(), nullptr, entries.get(), tray, def.initializeInto()), noErr);
+  ASSERT_EQ(CFArrayGetCount(entries.get()), tray->num_choices);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    CFArrayRef entry =
+        static_cast<CFArrayRef>(CFArrayGetValueAtIndex(entries.get(), static_cast<CFIndex>(i)));
+    EXPECT_EQ(TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(entry, 2))), cases[i].shown);
+  }
 }
 
 // The marks and conflict flags of every option are as before, also where CUPS marks

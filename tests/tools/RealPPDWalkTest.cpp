@@ -1,5 +1,7 @@
 // RealPPDWalkTest.cpp - every option of a spread of real vendor PPDs: lists, defaults
 // and conflict marks against CUPS itself, marks kept, and a column of controls.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -32,10 +34,11 @@ const char* const kRealPPDs[] = {
     "openprinting-ppds:0/ppd/openprinting/KONICA_MINOLTA/KO1050UX.ppd",
     "openprinting-ppds:0/ppd/openprinting/Kyocera/en/Kyocera_CS_3550ci.ppd",
     "openprinting-ppds:0/ppd/openprinting/Kyocera/it/Kyocera_Mita_KM-1650_it.ppd",
+    "openprinting-ppds:0/ppd/openprinting/Kyocera/de/Kyocera_FS-1000_de.ppd",  // Boolean default None
     "openprinting-ppds:0/ppd/openprinting/Utax/Global/Spanish/TA400ci.ppd",
     "openprinting-ppds:0/ppd/openprinting/Utax/Global/Spanish/TA6006ci.ppd",
     "openprinting-ppds:0/ppd/openprinting/InfoPrint/PS/InfoPrint-Pro_907EX_PS.ppd",
-    "openprinting-ppds:0/ppd/openprinting/Samsung/PS/Samsung_X7600_Series.ppd",
+    "openprinting-ppds:0/ppd/openprinting/Samsung/PS/Samsung_X7600_Series.ppd",  // Boolean default Auto
     "openprinting-ppds:0/ppd/openprinting/Toshiba/TOSHIBA_EST3510c_CUPS.ppd",
     "openprinting-ppds:0/ppd/openprinting/HP/hp_officejet_9100_series.ppd",
     "openprinting-ppds:0/ppd/openprinting/HP/HP_Designjet_5000_PS3.ppd",
@@ -55,10 +58,14 @@ bool OracleConflicted(ppd_file_t* oracle, ppd_option_t* option, const char* choi
   return option->conflicted != 0;
 }
 
+// A check box is checked unless its default is a false-like word (or missing).
 SInt16 ExpectedDefault(const ppd_option_t* o) {
   if (o->num_choices == 0) return 1;
-  if (o->ui == PPD_UI_BOOLEAN)
-    return (!std::strcmp(o->defchoice, "True") || !std::strcmp(o->defchoice, "On")) ? 1 : 0;
+  if (o->ui == PPD_UI_BOOLEAN) {
+    for (const char* off : {"", "false", "off", "none", "no", "disable"})
+      if (!strcasecmp(o->defchoice, off)) return 0;
+    return 1;
+  }
   SInt16 value = 1;
   for (int i = 0; i < o->num_choices; ++i)
     if (!std::strcmp(o->defchoice, o->choices[i].choice)) value = static_cast<SInt16>(i + 1);
@@ -100,7 +107,8 @@ TEST_P(RealPPDWalk, EveryOption) {
   ASSERT_EQ(options.size(), oracleOptions.size());
   const std::vector<std::string> marks = toolstest::MarkState(ppd.get());
 
-  toolstest::PaneWindow window(Rect{0, 0, 400, 460});
+  const Rect paneBounds = {0, 0, 400, 460};
+  toolstest::PaneWindow window(paneBounds);
   Rect rect = {};
   PositionControl(window.pane(), &rect);
   const Rect start = rect;
@@ -185,7 +193,7 @@ TEST_P(RealPPDWalk, EveryOption) {
         EXPECT_EQ(l.top, b.top + 2);
         EXPECT_EQ(l.bottom, b.bottom - 2);
         EXPECT_EQ(l.right, b.left - 4);
-        EXPECT_EQ(l.left, b.left - (b.right - b.left) - 28);
+        EXPECT_EQ(l.left, paneBounds.left);  // no room for 24 wider than the popup
       }
     }
     KeySetInfoClear(&record);

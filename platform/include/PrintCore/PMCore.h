@@ -82,7 +82,8 @@ CF_EXPORT CFDictionaryRef PMTicketGetDictionary(PMTicketRef ticket);
 /* The string entries written under clientID (null: every client) as key -> value (new). */
 CF_EXPORT OSStatus PMTicketCopyEntries(PMTicketRef ticket, CFStringRef clientID, CFDictionaryRef* outEntries);
 /* The session's print-settings entries of clientID as CUPS job options (cups_option_t
- * array from cupsAddOption; free with cupsFreeOptions). */
+ * array from cupsAddOption; free with cupsFreeOptions). kPMInvalidItem, and no options,
+ * when an entry cannot become an option (it does not convert to UTF-8). */
 CF_EXPORT OSStatus PMSessionCopyJobOptions(PMPrintSession printSession, CFStringRef clientID,
                                            int* outNumOptions, void** outOptions);
 

@@ -1,0 +1,25 @@
+// SecretEntries.cpp - which print-settings entries are secret, and the job password.
+#include "SecretEntries.h"
+
+namespace host {
+
+bool IsSecretEntry(std::string_view name) {
+  return name == kHoldKeyEntry;
+}
+
+std::string JobPasswordOf(int numOptions, cups_option_t* options) {
+  const char* printTo = cupsGetOption("PrintTo", numOptions, options);
+  const char* pin = cupsGetOption(kHoldKeyEntry, numOptions, options);
+  if (!printTo || std::string_view(printTo) != "JRConf" || !pin) return "";
+  return pin;
+}
+
+int RemoveSecretOptions(int numOptions, cups_option_t** options) {
+  // From the end: cupsRemoveOption moves only the later options down.
+  for (int i = numOptions - 1; i >= 0; --i)
+    if (IsSecretEntry((*options)[i].name))
+      numOptions = cupsRemoveOption((*options)[i].name, numOptions, options);
+  return numOptions;
+}
+
+}  // namespace host

@@ -1,0 +1,213 @@
+// DestinationTest.cpp - printdialog chooses its CUPS destination as lp does (LPDEST,
+// PRINTER, the lpoptions default), sends lp's options with the destination's saved
+// lpoptions beneath them, and prints nothing for a script that goes wrong. The server is
+// a private cupsd; what reached it is read back over IPP.
+#include <PrivateCupsd.h>
+#include <sys/stat.h>
+
+#include <map>
+
+#include "CupsJobs.h"
+#include "LiveObjects.h"
+#include "ProgramRunner.h"
+
+namespace {
+
+using testsupport::PrivateCupsd;
+using DestinationTest = LiveObjectsTest;
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
+
+std::string Dump(const ProgramResult& r) {
+  return "stdout:\n" + r.out + "stderr:\n" + r.err;
+}
+
+// The destination named in the script's "printed" event ("" when none).
+std::string PrintedDestination(const ProgramResult& r) {
+  const std::string marker = R"("event":"printed","destination":")";
+  size_t at = r.out.find(marker);
+  if (at == std::string::npos) return "";
+  at += marker.size();
+  return r.out.substr(at, r.out.find('"', at) - at);
+}
+
+int PrintedJob(const ProgramResult& r) {
+  size_t at = r.out.find("\"job\":");
+  return at == std::string::npos ? 0 : std::atoi(r.out.c_str() + at + 6);
+}
+
+// A private server with the queues First, Office and Second (no server default), and a
+// home folder for lpoptions.
+class Server {
+ public:
+  Server() {
+    if (!cupsd.started()) return;
+    for (const char* queue : {"First", "Office", "Second"})
+      if (!cupsd.addQueue(queue, "socket://192.0.2.10:9100", kSamplePPD)) return;
+    ready = true;
+  }
+  // HOME with ~/.cups/lpoptions holding text (libcups reads it there).
+  Environment environment(const std::string& lpoptions, Environment more = {}) {
+    if (!lpoptions.empty()) {
+      mkdir(home.file(".cups").c_str(), 0700);
+      home.write(".cups/lpoptions", lpoptions);
+    }
+    more.push_back({"CUPS_SERVER", cupsd.socketPath()});
+    more.push_back({"HOME", home.path()});
+    return more;
+  }
+  PrivateCupsd cupsd;
+  TempFolder home;
+  bool ready = false;
+};
+
+TEST_F(DestinationTest, DefaultDestinationIsChosenAsLpChoosesIt) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  static const struct {
+    const char* name;
+    Environment environment;
+    std::string lpoptions;
+    std::vector<std::string> args;
+    std::string destination;
+  } kCases[] = {
+      {"PRINTER", {{"PRINTER", "Office"}}, "", {}, "Office"},
+      {"LPDEST before PRINTER", {{"LPDEST", "Second"}, {"PRINTER", "Office"}}, "", {}, "Second"},
+      {"lpoptions default", {}, "Default Second\n", {}, "Second"},
+      {"PRINTER before lpoptions", {{"PRINTER", "Office"}}, "Default Second\n", {}, "Office"},
+      {"-d before everything", {{"LPDEST", "Second"}}, "Default Second\n", {"-d", "First"}, "First"},
+      {"-P as lpr spells it", {}, "", {"-P", "Office"}, "Office"},
+      {"an lpoptions instance",
+       {{"LPDEST", "Office/duplex"}},
+       "Dest Office/duplex sides=two-sided-long-edge\n",
+       {},
+       "Office/duplex"},
+  };
+  for (const auto& c : kCases) {
+    Server server;
+    ASSERT_TRUE(server.ready) << server.cupsd.error();
+    std::vector<std::string> args{"--script", "-"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramResult r =
+        RunPrintDialog(args, "click Printer\nprint\n", server.environment(c.lpoptions, c.environment));
+    EXPECT_EQ(r.exitStatus, 0) << c.name << '\n' << Dump(r);
+    EXPECT_EQ(PrintedDestination(r), c.destination) << c.name << '\n' << Dump(r);
+    std::string queue = c.destination.substr(0, c.destination.find('/'));
+    EXPECT_EQ(NewestJob(server.cupsd, queue), PrintedJob(r)) << c.name;
+  }
+}
+
+TEST_F(DestinationTest, NamedDefaultThatDoesNotExistIsAnErrorNotTheSamplePrinter) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  Server server;
+  ASSERT_TRUE(server.ready) << server.cupsd.error();
+  ProgramResult r =
+      RunPrintDialog({"--script", "-"}, "print\n", server.environment("", {{"PRINTER", "Gone"}}));
+  EXPECT_EQ(r.exitStatus, 4) << Dump(r);
+  EXPECT_EQ(r.out.find("printed"), std::string::npos) << Dump(r);
+  EXPECT_NE(r.err.find("PRINTER"), std::string::npos) << Dump(r);
+}
+
+TEST_F(DestinationTest, SavedOptionsApplyWithTheCommandLineOnTop) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  Server server;
+  ASSERT_TRUE(server.ready) << server.cupsd.error();
+  TempFolder docs;
+  std::string a = docs.write("a.ps", "%!PS-Adobe-3.0\nshowpage\n");
+  std::string b = docs.write("b.ps", "%!PS-Adobe-3.0\nshowpage\n");
+  ProgramResult r =
+      RunPrintDialog({"--script", "-", "-d", "Office", "-o", "sides=one-sided", "-n", "2", "-t", "Quarterly",
+                      "-U", "carol", a, b},
+                     "click Printer\nprint\n",
+                     server.environment("Dest Office media=iso_a4_210x297mm sides=two-sided-long-edge\n"));
+  ASSERT_EQ(r.exitStatus, 0) << Dump(r);
+  std::map<std::string, std::string> job = JobAttributes(server.cupsd, PrintedJob(r));
+  EXPECT_EQ(job["media"], "iso_a4_210x297mm");  // saved with lpoptions
+  EXPECT_EQ(job["sides"], "one-sided");         // -o wins over the saved option
+  EXPECT_EQ(job["copies"], "2");
+  EXPECT_EQ(job["job-name"], "Quarterly");
+  EXPECT_EQ(job["job-originating-user-name"], "carol");
+  EXPECT_EQ(job["number-of-documents"], "2");
+  EXPECT_EQ(job["PrintTo"], "JRPrinter");
+  EXPECT_EQ(job.count("printer-state"), 0u) << "the server's own attributes are no job options";
+}
+
+TEST_F(DestinationTest, ScriptStopsAtTheFirstBadLineAndPrintsNothing) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  static const struct {
+    const char* name;
+    std::string script;
+    std::string error;
+  } kCases[] = {
+      {"a line not understood", "click Printer\nfly away\nprint\n",
+       R"({"event":"error","line":2,"message":"unknown command \"fly\""})"},
+      {"a button that is not there", "click Fax\nprint\n",
+       R"({"event":"error","line":1,"message":"no button titled \"Fax\""})"},
+      {"no copies", "set-copies 0\nprint\n",
+       R"({"event":"error","line":1,"message":"Copies must be a whole number from 1 to 9999."})"},
+      {"pages backwards", "# pages\nset-pages 5-2\nprint\n",
+       R"({"event":"error","line":2,"message":"Pages must be page numbers or ranges from low to high, such as 1-3,5."})"},
+  };
+  for (const auto& c : kCases) {
+    Server server;
+    ASSERT_TRUE(server.ready) << server.cupsd.error();
+    ProgramResult r = RunPrintDialog({"--script", "-", "-d", "Office"}, c.script, server.environment(""));
+    EXPECT_EQ(r.exitStatus, 2) << c.name << '\n' << Dump(r);
+    std::vector<std::string> lines = r.lines();
+    ASSERT_FALSE(lines.empty()) << c.name;
+    EXPECT_EQ(lines.back(), c.error) << c.name << '\n' << Dump(r);
+    EXPECT_EQ(NewestJob(server.cupsd, "Office"), 0) << c.name << ": a job reached the server";
+  }
+}
+
+TEST_F(DestinationTest, CopiesAndPagesReachTheJob) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  Server server;
+  ASSERT_TRUE(server.ready) << server.cupsd.error();
+  ProgramResult r = RunPrintDialog({"--script", "-", "-d", "Office", "-o", "page-ranges=2"},
+                                   "set-copies 3\nset-pages 1-2,4\nprint\n", server.environment(""));
+  ASSERT_EQ(r.exitStatus, 0) << Dump(r);
+  std::map<std::string, std::string> job = JobAttributes(server.cupsd, PrintedJob(r));
+  EXPECT_EQ(job["copies"], "3");
+  EXPECT_EQ(job["page-ranges"], "1-2,4-4");
+}
+
+TEST_F(DestinationTest, EveryPanesEntriesReachTheJobAndThePreset) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  Server server;
+  ASSERT_TRUE(server.ready) << server.cupsd.error();
+  TempFolder temp;
+  std::string preset = temp.file("preset.plist");
+  // "set" writes as another pane would, under a client of its own.
+  ProgramResult r =
+      RunPrintDialog({"--script", "-", "-d", "Office", "--save-preset", preset},
+                     "set KVOutputBin Tray2\nclick Repeat Print\ntype Ann\nprint\n", server.environment(""));
+  ASSERT_EQ(r.exitStatus, 0) << Dump(r);
+  std::map<std::string, std::string> job = JobAttributes(server.cupsd, PrintedJob(r));
+  EXPECT_EQ(job["KVOutputBin"], "Tray2");
+  EXPECT_EQ(job["PrintTo"], "JRRepeat");
+  std::string saved = temp.read("preset.plist");
+  EXPECT_NE(saved.find("<key>KVOutputBin</key>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<key>JRUSERNAME</key>"), std::string::npos) << saved;
+
+  ProgramResult loaded = RunPrintDialog({"--sample", "--script", "-", "--preset", preset}, "sync ticket\n");
+  EXPECT_NE(loaded.out.find(R"("KVOutputBin":"Tray2")"), std::string::npos) << Dump(loaded);
+}
+
+TEST_F(DestinationTest, NoDestinationAtAllMeansTheSamplePrinterAndNothingSent) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  // No server answers and nothing names a destination: the sample printer, which sends nothing.
+  ProgramResult r = RunPrintDialog({"--script", "-"}, "print\n");
+  EXPECT_EQ(r.exitStatus, 5) << Dump(r);
+  EXPECT_NE(r.out.find(R"({"event":"not-sent","destination":"KorvaneSample")"), std::string::npos) << Dump(r);
+  EXPECT_EQ(r.out.find("printed"), std::string::npos) << Dump(r);
+  EXPECT_NE(r.err.find("nothing was sent"), std::string::npos) << Dump(r);
+}
+
+}  // namespace
