@@ -170,6 +170,8 @@ OSStatus Initialize(PMPDEContext context, PMPDEFlags* flags, PMPDERef, ControlRe
   record->keySets = CFArrayCreateMutable(kCFAllocatorDefault, 0, &keyStructValueCallBacks);
   if (!record->keySets) return memFullErr;
   Build(record);
+  // The toolkit's menus follow the marks already; its check boxes need their state.
+  RefreshConflicts(record, true);
   record->built = true;
   DebugShowLists(record);
   // The ticket's choices (a preset, another dialog) are marked and shown.

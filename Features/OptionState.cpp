@@ -108,11 +108,11 @@ void ShowMarks(FeaturesContext* context) {
   }
 }
 
-void RefreshConflicts(FeaturesContext* context) {
+void RefreshConflicts(FeaturesContext* context, bool checkBoxesOnly) {
   for (CFIndex i = 0; KeySetInfo* keySet = KeySetAt(context, i); ++i) {
     ppd_option_t* option = OptionOf(context, keySet);
     ControlRef control = KeySetInfoGetControlRef(keySet);
-    if (!option || !control) continue;
+    if (!option || !control || (checkBoxesOnly && option->ui != PPD_UI_BOOLEAN)) continue;
     auto list =
         CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
     CFRef<CFNumberRef> interfaceDefault;

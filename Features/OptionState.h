@@ -35,8 +35,10 @@ ppd_choice_t* ChoiceOfControl(FeaturesContext* context, const KeySetInfo* keySet
 void ShowMarks(FeaturesContext* context);
 // 'RefreshConflicts()' - Make each record's key info list anew with the toolkit and
 // disable what conflicts with the marks: popup items, and a check box whose other state
-// conflicts (unless its own state does too, so that the user can leave it).
-void RefreshConflicts(FeaturesContext* context);
+// conflicts (unless its own state does too, so that the user can leave it). With
+// checkBoxesOnly, the popups are left as they are (the toolkit has just made their menus
+// for the same marks).
+void RefreshConflicts(FeaturesContext* context, bool checkBoxesOnly = false);
 
 // 'ChooseFromControl()' - The user changed control: mark its choice and refresh the
 // other controls. A disabled (conflicting) item is refused with a beep and the control

@@ -33,13 +33,17 @@ OSStatus SyncState(FeaturesContext* context, PMPrintSession printSession, bool t
   OSStatus status = GetTicketRef(printSession, CFSTR(kPMPrintSettingsTicketStr), &ticket);
   if (status != noErr) return status;
 
+  bool marked = false;
   for (CFIndex i = 0; KeySetInfo* keySet = KeySetAt(context, i); ++i) {
     ppd_option_t* option = OptionOf(context, keySet);
     if (!option) continue;
     if (ticketIntoPane) {
       std::string choice = ReadChoice(ticket, keySet->keyStringRef);
-      if (!choice.empty() && ppdFindChoice(option, choice.c_str()))
+      if (!choice.empty() && ppdFindChoice(option, choice.c_str()) &&
+          !ppdIsMarked(context->ppd, option->keyword, choice.c_str())) {
         ppdMarkOption(context->ppd, option->keyword, choice.c_str());
+        marked = true;
+      }
       continue;
     }
     ppd_choice_t* choice = ChoiceOfControl(context, keySet);
@@ -51,8 +55,9 @@ OSStatus SyncState(FeaturesContext* context, PMPrintSession printSession, bool t
     if (value) PMTicketSetCFString(ticket, CFSTR(kFeaturesClient), keySet->keyStringRef, value.get(), false);
   }
   if (ticketIntoPane) {
+    // The conflict marks change only with the marks.
     ShowMarks(context);
-    RefreshConflicts(context);
+    if (marked) RefreshConflicts(context);
     DebugShowState(context, "loaded from the ticket");
   }
   return noErr;
