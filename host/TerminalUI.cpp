@@ -103,7 +103,7 @@ void TerminalUI::scrollBy(int amount) {
     for (const PaneSummary& pane : dialog_.summaryByPane())
       rows += 1 + std::max<size_t>(pane.pairs.size(), 1);
     limit = std::max(0, static_cast<int>(rows) - (kPaneRows - 1));
-    amount = amount > 0 ? kPaneRows - 2 : -(kPaneRows - 2);
+    amount = amount > 0 ? kPaneRows - 2 : amount < 0 ? -(kPaneRows - 2) : 0;
   } else {
     limit = std::max(
         0, PaneContentBottom(dialog_.controls()) + 8 - (kUserPaneBounds.bottom - kUserPaneBounds.top));
@@ -122,6 +122,7 @@ void TerminalUI::scrollToFocus() {
     scrollTop_ = std::max(0, bounds.top - margin);
   else if (bounds.bottom + margin > scrollTop_ + height)
     scrollTop_ = bounds.bottom + margin - height;
+  scrollBy(0);  // never beyond the column's end
 }
 
 void TerminalUI::handlePaste() {
