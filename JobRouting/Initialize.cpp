@@ -16,6 +16,7 @@
 #include "SessionAccess.h"
 #include "SyncPane.h"
 #include "USBCheck.h"
+#include "UserNamePaste.h"
 
 namespace {
 
@@ -36,15 +37,17 @@ bool IsUSBAllowed() {
 }
 
 // 'InstallHandler()' - Install proc on control's target for one event type; the routine
-// is kept in *routine, or disposed of and null when the installation fails.
+// is kept in *routine (and the installation in *installation, when given), or disposed of
+// and null when the installation fails.
 OSStatus InstallHandler(ControlRef control, EventHandlerProcPtr proc, UInt32 eventClass, UInt32 eventKind,
-                        JobRoutingContextPtr context, EventHandlerUPP* routine) {
+                        JobRoutingContextPtr context, EventHandlerUPP* routine,
+                        EventHandlerRef* installation = nullptr) {
   *routine = NewEventHandlerUPP(proc);
   if (!*routine) return memFullErr;
   const EventTypeSpec eventType = {eventClass, eventKind};
-  OSStatus status =
-      control ? InstallEventHandler(GetControlEventTarget(control), *routine, 1, &eventType, context, nullptr)
-              : paramErr;
+  OSStatus status = control ? InstallEventHandler(GetControlEventTarget(control), *routine, 1, &eventType,
+                                                  context, installation)
+                            : paramErr;
   if (status != noErr) {
     DisposeEventHandlerUPP(*routine);
     *routine = nullptr;
@@ -97,7 +100,7 @@ void BuildPrintTo(JobRoutingContextPtr context, WindowRef window) {
   // No choice yet: the ticket decides when the pane is loaded.
   if (context->printToGroupControl) {
     SetControlValue(context->printToGroupControl, 0);
-    SetRoutingIndex(context, static_cast<SInt16>(GetControlValue(context->printToGroupControl) - 1));
+    SetRoutingIndex(context, GetControlRoutingIndex(context));
     static const unsigned char kGroupTitle[] =
         "\x07"
         "PrintTo";
@@ -116,7 +119,7 @@ void BuildPrintTo(JobRoutingContextPtr context, WindowRef window) {
                    kEventControlHit, context, &context->myControlHandler);
 }
 
-// 'BuildUserName()' - The user-name field, its label and its key filter.
+// 'BuildUserName()' - The user-name field, its label, its key filter and its paste rule.
 void BuildUserName(JobRoutingContextPtr context, WindowRef window) {
   context->UserNameFieldControl = GetNewControl(kUserNameFieldResID, window);
   if (!context->UserNameFieldControl) return;
@@ -125,6 +128,9 @@ void BuildUserName(JobRoutingContextPtr context, WindowRef window) {
   if (text)
     CreateLabel(context, window, context->UserNameFieldControl, text.get(), &context->UserNameFieldStatic);
   SetEditTextKeyFilter(context->UserNameFieldControl, UserNameInterruptHandler);
+  InstallHandler(context->UserNameFieldControl, UserNamePasteHandler, kEventClassCommand,
+                 kEventCommandProcess, context, &context->UserNamePasteHandler,
+                 &context->UserNamePasteHandlerRef);
 }
 
 // 'BuildPIN()' - The PIN field with its paste guard, its label, its rule title and its
@@ -133,9 +139,9 @@ void BuildPIN(JobRoutingContextPtr context, WindowRef window) {
   context->PrivateCodeFieldControl = GetNewControl(kPINFieldResID, window);
   if (!context->PrivateCodeFieldControl) return;
   EmbedControl(context->PrivateCodeFieldControl, context->parentUserPane);
-  OSStatus status =
-      InstallHandler(context->PrivateCodeFieldControl, MyControlPastePreventHandler, kEventClassCommand,
-                     kEventCommandProcess, context, &context->PastePreventHandler);
+  OSStatus status = InstallHandler(context->PrivateCodeFieldControl, MyControlPastePreventHandler,
+                                   kEventClassCommand, kEventCommandProcess, context,
+                                   &context->PastePreventHandler, &context->PastePreventHandlerRef);
 
   cf::CFRef<CFStringRef> text = CreatePINLabelText(context);
   if (text)

@@ -35,6 +35,12 @@ struct JobRoutingContext {
   // The installation of the Print-button check, kept so Terminate can remove it before
   // the record it works on is freed.
   EventHandlerRef PrintButtonHandlerRef;
+  // The paste guard's installation on the PIN field, removed by Terminate: the field
+  // stays with the user pane, which may outlive the bundle's code.
+  EventHandlerRef PastePreventHandlerRef;
+  // Paste into the user-name field, held to the field's rules, and its installation.
+  EventHandlerUPP UserNamePasteHandler;
+  EventHandlerRef UserNamePasteHandlerRef;
 };
 typedef JobRoutingContext* JobRoutingContextPtr;
 

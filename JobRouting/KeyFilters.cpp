@@ -1,6 +1,10 @@
 // KeyFilters.cpp - the PIN, user-name and general length filters.
 #include "KeyFilters.h"
 
+#include <cfref/CFRef.h>
+
+#include "ControlHelpers.h"
+
 namespace {
 
 // 'IsMotionKey()' - Backspace and the four arrows: never blocked for length.
@@ -8,15 +12,36 @@ bool IsMotionKey(SInt16 c) {
   return c == 8 || (c >= 28 && c <= 31);
 }
 
+bool IsHighSurrogate(SInt16 c) {
+  return static_cast<UInt16>(c) >= 0xD800 && static_cast<UInt16>(c) <= 0xDBFF;
+}
+bool IsLowSurrogate(SInt16 c) {
+  return static_cast<UInt16>(c) >= 0xDC00 && static_cast<UInt16>(c) <= 0xDFFF;
+}
+
 // 'TextLength()' - The field's current text length, or -1 when it cannot be read.
 CFIndex TextLength(ControlRef control) {
-  CFStringRef text = nullptr;
-  if (!control ||
-      GetControlData(control, 0, kControlEditTextCFStringTag, sizeof text, &text, nullptr) != noErr || !text)
-    return -1;
-  CFIndex length = CFStringGetLength(text);
-  CFRelease(text);
-  return length;
+  cf::CFRef<CFStringRef> text;
+  if (CopyFieldText(control, &text) != noErr || !text) return -1;
+  return CFStringGetLength(text.get());
+}
+
+// 'AwaitsLowSurrogate()' - True when the caret stands right after the first half of a
+// surrogate pair whose second half has not come yet.
+bool AwaitsLowSurrogate(ControlRef control) {
+  cf::CFRef<CFStringRef> text;
+  ControlEditTextSelectionRec selection = {};
+  if (CopyFieldText(control, &text) != noErr || !text ||
+      GetControlData(control, 0, kControlEditTextSelectionTag, sizeof selection, &selection, nullptr) !=
+          noErr ||
+      selection.selStart != selection.selEnd || selection.selStart < 1)
+    return false;
+  CFIndex caret = selection.selStart, length = CFStringGetLength(text.get());
+  if (caret > length ||
+      !IsHighSurrogate(static_cast<SInt16>(CFStringGetCharacterAtIndex(text.get(), caret - 1))))
+    return false;
+  return caret == length ||
+         !IsLowSurrogate(static_cast<SInt16>(CFStringGetCharacterAtIndex(text.get(), caret)));
 }
 
 // 'Judge()' - Beep for a blocked key; the result unchanged.
@@ -25,14 +50,19 @@ ControlKeyFilterResult Judge(ControlKeyFilterResult result) {
   return result;
 }
 
-// 'MaxLengthFilter()' - Pass any key below limit characters, motion keys at any length.
-// A field whose text cannot be read is not held to the limit.
+// 'MaxLengthFilter()' - Pass any key below limit UTF-16 units, motion keys at any length.
+// A surrogate pair is taken whole: its first half only with room for both, its second
+// half only right after a first half that waits for it. A field whose text cannot be
+// read is not held to the limit.
 ControlKeyFilterResult MaxLengthFilter(ControlRef control, const SInt16* charCode, CFIndex limit) {
   if (!charCode) return kControlKeyFilterPassKey;
-  ControlKeyFilterResult result = kControlKeyFilterPassKey;
-  bool motionKey = IsMotionKey(*charCode);
-  if (TextLength(control) > limit - 1 && !motionKey) result = kControlKeyFilterBlockKey;
-  return Judge(result);
+  if (IsMotionKey(*charCode)) return kControlKeyFilterPassKey;
+  CFIndex length = TextLength(control);
+  CFIndex room = length < 0 ? limit : limit - length;
+  bool passes = room >= 1;
+  if (IsHighSurrogate(*charCode)) passes = room >= 2;
+  if (IsLowSurrogate(*charCode)) passes = AwaitsLowSurrogate(control);
+  return Judge(passes ? kControlKeyFilterPassKey : kControlKeyFilterBlockKey);
 }
 
 }  // namespace

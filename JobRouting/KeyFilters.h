@@ -4,13 +4,16 @@
 
 #include <Carbon/Carbon.h>
 
-enum { kUserNameMaxLength = 32, kGeneralMaxLength = 45 };
+#include "UserNameRules.h"
+
+enum { kGeneralMaxLength = 45 };
 
 // 'PINFilter()' - PIN characters from the field's PIN rule title (length digit, lowest and
 // highest character), no more than the PIN length; motion keys always pass.
 ControlKeyFilterResult PINFilter(ControlRef control, SInt16* keyCode, SInt16* charCode,
                                  EventModifiers* modifiers);
-// 'UserNameInterruptHandler()' - Any key while the text holds fewer than 32 characters.
+// 'UserNameInterruptHandler()' - Any key while the text holds fewer than 32 UTF-16 units;
+// a character outside the BMP, which comes as two keys, is taken or refused whole.
 ControlKeyFilterResult UserNameInterruptHandler(ControlRef control, SInt16* keyCode, SInt16* charCode,
                                                 EventModifiers* modifiers);
 // 'GeneralMaxInterruptHandler()' - Any key while the text holds fewer than 45 characters.

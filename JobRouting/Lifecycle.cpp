@@ -39,12 +39,8 @@ OSStatus Prologue(PMPDEContext* context, OSType* creator, CFStringRef* userOptio
   if (!context || !creator || !userOptionKind || !title || !maxH || !maxV) return kPMNoPDEContext;
   JobRoutingContextPtr record = nullptr;
   if (InitContext(&record) != noErr) {
-    // A record without its resource map is of no use: close nothing, free it.
-    if (record) {
-      if (record->theResFile != -1 && record->theBundleRef)
-        CFBundleCloseBundleResourceMap(record->theBundleRef, record->theResFile);
-      PaneFree(record);
-    }
+    // InitContext fails only before a resource map is open: free the record, if any.
+    PaneFree(record);
     return kPMNoPDEContext;
   }
   PDE_UseResFile useResFile(record->theResFile);
@@ -82,6 +78,18 @@ void DisposeRoutine(EventHandlerUPP& routine) {
   routine = nullptr;
 }
 
+// 'RemoveInstallation()' - Remove a handler's installation held in a record field, if any.
+void RemoveInstallation(EventHandlerRef& installation) {
+  if (installation) RemoveEventHandler(installation);
+  installation = nullptr;
+}
+
+// 'DetachKeyFilter()' - Take the key filter off a field of the pane, if it still exists.
+void DetachKeyFilter(ControlRef field) {
+  ControlKeyFilterUPP none = nullptr;
+  if (field) SetControlData(field, 0, kControlEditTextKeyFilterTag, sizeof none, &none);
+}
+
 // 'ReleaseField()' - Release a CF reference held in a record field, if any.
 template <typename T>
 void ReleaseField(T& field) {
@@ -101,7 +109,15 @@ OSStatus Terminate(PMPDEContext context, OSStatus /*status*/) {
   DisposeRoutine(record->myControlHandler);
   RemovePrintButtonCheck(record);
   DisposeRoutine(record->PrintButtonHandler);
+  RemoveInstallation(record->PastePreventHandlerRef);
   DisposeRoutine(record->PastePreventHandler);
+  RemoveInstallation(record->UserNamePasteHandlerRef);
+  DisposeRoutine(record->UserNamePasteHandler);
+
+  // The fields stay with the user pane, which the printing system may keep after it has
+  // unloaded our code: nothing of ours may be called from them any more.
+  DetachKeyFilter(record->UserNameFieldControl);
+  DetachKeyFilter(record->PrivateCodeFieldControl);
 
   // The radio buttons, then the Print To control; fields and labels stay with the pane.
   for (ControlRef& button : record->printToControls) {

@@ -8,11 +8,12 @@
 
 namespace {
 
-// 'IsPINCountText()' - Exactly one decimal digit.
+// 'IsPINCountText()' - Exactly one decimal digit other than 0: a PIN of no characters
+// would send a Confidential job without one.
 bool IsPINCountText(CFStringRef text) {
   if (CFStringGetLength(text) != 1) return false;
   UniChar c = CFStringGetCharacterAtIndex(text, 0);
-  return c >= '0' && c <= '9';
+  return c >= '1' && c <= '9';
 }
 
 // 'IsPINCharText()' - Exactly one printable ASCII character.
@@ -61,6 +62,29 @@ void LoadPINRules(JobRoutingContextPtr context, ppd_file_t* ppd) {
     if (field) CFRelease(field);
     field = CopyRule(ppd, rule.keyword, rule.isValid, rule.fallback);
   }
+  // A range whose lowest character lies above its highest admits no key at all: both
+  // take their defaults.
+  if (context->lowPIN && context->hiPIN &&
+      CFStringGetCharacterAtIndex(context->lowPIN, 0) > CFStringGetCharacterAtIndex(context->hiPIN, 0)) {
+    for (int i : {1, 2}) {
+      CFStringRef& field = context->*rules[i].field;
+      CFRelease(field);
+      field = static_cast<CFStringRef>(CFRetain(rules[i].fallback));
+    }
+  }
+}
+
+bool IsValidPIN(JobRoutingContextPtr context, CFStringRef pin) {
+  CFIndex length = GetPINLength(context);
+  unsigned char low = 0, high = 0;
+  if (!pin || length < 1 || CFStringGetLength(pin) != length || !FirstASCII(context->lowPIN, 10, &low) ||
+      !FirstASCII(context->hiPIN, 10, &high))
+    return false;
+  for (CFIndex i = 0; i < length; ++i) {
+    UniChar c = CFStringGetCharacterAtIndex(pin, i);
+    if (c < low || c > high) return false;
+  }
+  return true;
 }
 
 CFIndex GetPINLength(JobRoutingContextPtr context) {

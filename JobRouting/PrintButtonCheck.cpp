@@ -4,18 +4,13 @@
 
 #include <cfref/CFRef.h>
 
+#include "ControlHelpers.h"
 #include "Localized.h"
+#include "PINRules.h"
 #include "PrintToChoices.h"
+#include "UserNameRules.h"
 
 namespace {
-
-// 'CopyFieldText()' - The field's text (new), or null when it cannot be fetched.
-cf::CFRef<CFStringRef> CopyFieldText(ControlRef field) {
-  CFStringRef text = nullptr;
-  if (!field || GetControlData(field, 0, kControlEditTextCFStringTag, sizeof text, &text, nullptr) != noErr)
-    return {};
-  return cf::CFRef<CFStringRef>::adopt(text);
-}
 
 // 'FocusField()' - Give the keyboard focus to a field of the pane.
 void FocusField(JobRoutingContextPtr context, ControlRef field) {
@@ -23,27 +18,27 @@ void FocusField(JobRoutingContextPtr context, ControlRef field) {
     SetKeyboardFocus(GetControlOwner(context->parentUserPane), field, kControlEditTextPart);
 }
 
-// 'RequiredPINLength()' - The PIN length digit of the rules; -1 without rules.
-CFIndex RequiredPINLength(JobRoutingContextPtr context) {
-  if (!context->PINCount || CFStringGetLength(context->PINCount) < 1) return -1;
-  return static_cast<CFIndex>(CFStringGetCharacterAtIndex(context->PINCount, 0)) - '0';
-}
-
-// 'CheckUserName()' - The user-name alert when the field is empty; true when it was shown.
+// 'CheckUserName()' - The user-name alert when the field is empty or holds white space
+// only (the printer's panel could not list the job by it); true when it was shown.
 bool CheckUserName(JobRoutingContextPtr context) {
-  cf::CFRef<CFStringRef> userName = CopyFieldText(context->UserNameFieldControl);
+  cf::CFRef<CFStringRef> userName;
   // A field that cannot be read counts as filled in.
-  if (!userName || CFStringGetLength(userName.get()) != 0) return false;
+  if (CopyFieldText(context->UserNameFieldControl, &userName) != noErr || !userName ||
+      !IsBlankUserName(userName.get()))
+    return false;
   FocusField(context, context->UserNameFieldControl);
   PostStopAlert(CFSTR("Please enter a user name."), context->theBundleRef);
   return true;
 }
 
-// 'CheckPIN()' - The PIN alert when the PIN's length is wrong; true when it was shown.
+// 'CheckPIN()' - The PIN alert when the PIN does not keep the rules (IsValidPIN); true
+// when it was shown.
 bool CheckPIN(JobRoutingContextPtr context) {
-  cf::CFRef<CFStringRef> pin = CopyFieldText(context->PrivateCodeFieldControl);
-  if (!pin) return false;
-  if (CFStringGetLength(pin.get()) == RequiredPINLength(context)) return false;
+  cf::CFRef<CFStringRef> pin;
+  if (CopyFieldText(context->PrivateCodeFieldControl, &pin, kControlEditTextPasswordCFStringTag) != noErr ||
+      !pin)
+    return false;
+  if (IsValidPIN(context, pin.get())) return false;
   pin.reset();
   FocusField(context, context->PrivateCodeFieldControl);
   cf::CFRef<CFStringRef> format =
@@ -71,10 +66,10 @@ OSStatus printButtonEventHandler(EventHandlerCallRef /*nextHandler*/, EventRef t
       !hit)
     return goOn;
   auto* context = static_cast<JobRoutingContextPtr>(useData);
-  if (!context || !context->ptDefault || hit != context->printButton) return goOn;
+  if (!context || hit != context->printButton) return goOn;
 
-  SInt16 routingIndex = GetRoutingIndex(context->ptDefault, -1);
-  const PrintToChoice* choice = GetPrintToChoice(routingIndex);
+  // The choice that the Print To control shows, as the ticket will receive it.
+  const PrintToChoice* choice = GetPrintToChoice(GetControlRoutingIndex(context));
   if (!choice || !choice->needsUserName) return goOn;
   if (CheckUserName(context)) return noErr;
   if (choice->needsPIN && CheckPIN(context)) return noErr;

@@ -5,9 +5,10 @@
 
 #include "JobRoutingContext.h"
 
-// 'printButtonEventHandler()' - For a hit on the record's Print button: when the choice's
-// user name is empty or its PIN has the wrong length, focus that field, show a stop
-// alert and consume the click (0); otherwise let it go on (-9874).
+// 'printButtonEventHandler()' - For a hit on the record's Print button: when the choice
+// that the Print To control shows needs a user name and it is blank, or a PIN that does
+// not keep the rules (IsValidPIN), focus that field, show a stop alert and consume the
+// click (0); otherwise let it go on (-9874).
 OSStatus printButtonEventHandler(EventHandlerCallRef nextHandler, EventRef theEvent, void* useData);
 // 'PostStopAlert()' - Show the localized myMessage in a stop alert until dismissed. Always 0.
 OSStatus PostStopAlert(CFStringRef myMessage, CFBundleRef theBundleRef);

@@ -1,6 +1,7 @@
 // PrintToChoices.cpp - the routing choices' fixed data and the routing table built from it.
 #include "PrintToChoices.h"
 
+#include <Carbon/Carbon.h>
 #include <cfref/CFRef.h>
 
 namespace {
@@ -42,6 +43,11 @@ CFMutableArrayRef CreateRoutingTable() {
 void SetRoutingIndex(JobRoutingContextPtr context, SInt16 routingIndex) {
   if (context->ptDefault) CFRelease(context->ptDefault);
   context->ptDefault = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt16Type, &routingIndex);
+}
+
+SInt16 GetControlRoutingIndex(JobRoutingContextPtr context) {
+  if (!context || !IsControlActive(context->printToGroupControl)) return -1;
+  return static_cast<SInt16>(GetControlValue(context->printToGroupControl) - 1);
 }
 
 SInt16 GetRoutingIndex(CFNumberRef number, SInt16 fallback) {

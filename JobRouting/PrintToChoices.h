@@ -30,6 +30,9 @@ const PrintToChoice* GetPrintToChoice(SInt16 routingIndex);
 CFMutableArrayRef CreateRoutingTable();
 // 'SetRoutingIndex()' - Replace the record's ptDefault with a new SInt16 number.
 void SetRoutingIndex(JobRoutingContextPtr context, SInt16 routingIndex);
+// 'GetControlRoutingIndex()' - The routing index that the Print To control shows now (its
+// value less one), whether or not ptDefault has caught up; -1 without an active control.
+SInt16 GetControlRoutingIndex(JobRoutingContextPtr context);
 // 'GetRoutingIndex()' - The integer held in number, or fallback when it cannot be read.
 SInt16 GetRoutingIndex(CFNumberRef number, SInt16 fallback);
 // 'IsForbiddenFlag()' - True only for exactly "True".

@@ -18,11 +18,8 @@ OSStatus MyControlInterruptHandler(EventHandlerCallRef nextHandler, EventRef the
   ShowControlIfAny(context->UserNameFieldControl, false);
   ShowControlIfAny(context->UserNameFieldStatic, false);
 
-  SInt16 routingIndex = -1;
-  if (IsControlActive(context->printToGroupControl)) {
-    routingIndex = static_cast<SInt16>(GetControlValue(context->printToGroupControl) - 1);
-    SetRoutingIndex(context, routingIndex);
-  }
+  SInt16 routingIndex = GetControlRoutingIndex(context);
+  if (IsControlActive(context->printToGroupControl)) SetRoutingIndex(context, routingIndex);
 
   const PrintToChoice* choice = GetPrintToChoice(routingIndex);
   if (choice && choice->needsPIN) {

@@ -3,6 +3,7 @@
 #include <Carbon/Carbon.h>
 #include <cfref/CFRef.h>
 
+#include "ControlHelpers.h"
 #include "JobRoutingContext.h"
 #include "Localized.h"
 #include "PDEUseResFile.h"
@@ -11,20 +12,10 @@
 
 namespace {
 
-// 'CopyControlText()' - A control's 'cfst' text into *text (new); the control's status.
-OSStatus CopyControlText(ControlRef control, cf::CFRef<CFStringRef>* text) {
-  if (!control) return errUnknownControl;
-  CFStringRef raw = nullptr;
-  OSStatus status = GetControlData(control, 0, kControlEditTextCFStringTag, sizeof raw, &raw, nullptr);
-  *text = cf::CFRef<CFStringRef>::adopt(status == noErr ? raw : nullptr);
-  if (status != noErr && raw) CFRelease(raw);
-  return status;
-}
-
 // 'AppendLabel()' - A label's text without its colons at either end.
 OSStatus AppendLabel(CFMutableArrayRef titles, ControlRef label) {
   cf::CFRef<CFStringRef> text;
-  OSStatus status = CopyControlText(label, &text);
+  OSStatus status = CopyFieldText(label, &text);
   if (status != noErr || !text) return status;
   if (CFStringHasSuffix(text.get(), CFSTR(":"))) {
     cf::CFRef<CFMutableStringRef> trimmed =
@@ -42,7 +33,7 @@ OSStatus AppendLabel(CFMutableArrayRef titles, ControlRef label) {
 // 'AppendValue()' - A field's text ('cfst': the masked text of a password field).
 OSStatus AppendValue(CFMutableArrayRef values, ControlRef field) {
   cf::CFRef<CFStringRef> text;
-  OSStatus status = CopyControlText(field, &text);
+  OSStatus status = CopyFieldText(field, &text);
   if (status == noErr && text) CFArrayAppendValue(values, text.get());
   return status;
 }
@@ -65,18 +56,17 @@ OSStatus GetSummaryText(PMPDEContext context, CFArrayRef* titleArray, CFArrayRef
 
   OSStatus result = noErr;
   if (IsControlActive(record->printToGroupControl)) {
-    // The choice that ptDefault holds names the first pair; any index but 1 to 4 is "Printer".
+    // Every pair follows the control as it stands now (its value may have been set
+    // without an event); an index outside the choices names "Printer".
+    SInt16 routingIndex = GetControlRoutingIndex(record);
+    SetRoutingIndex(record, routingIndex);
+    const PrintToChoice* choice = GetPrintToChoice(routingIndex);
     cf::CFRef<CFStringRef> printTo = CopyLocalized(record->theBundleRef, CFSTR("Print To"));
-    SInt16 held = GetRoutingIndex(record->ptDefault, 0);
-    const PrintToChoice* heldChoice = GetPrintToChoice(held >= 1 && held <= 4 ? held : 0);
-    cf::CFRef<CFStringRef> choiceTitle = CopyLocalized(record->theBundleRef, heldChoice->title);
+    cf::CFRef<CFStringRef> choiceTitle =
+        CopyLocalized(record->theBundleRef, (choice ? choice : GetPrintToChoice(0))->title);
     if (choiceTitle) CFArrayAppendValue(values.get(), choiceTitle.get());
     if (printTo) CFArrayAppendValue(titles.get(), printTo.get());
 
-    // The later pairs follow the control as it stands now.
-    SInt16 routingIndex = static_cast<SInt16>(GetControlValue(record->printToGroupControl) - 1);
-    SetRoutingIndex(record, routingIndex);
-    const PrintToChoice* choice = GetPrintToChoice(routingIndex);
     if (choice && choice->needsUserName) {
       AppendLabel(titles.get(), record->UserNameFieldStatic);
       result = AppendValue(values.get(), record->UserNameFieldControl);

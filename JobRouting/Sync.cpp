@@ -2,6 +2,7 @@
 // the client "JobRouting".
 #include <Carbon/Carbon.h>
 
+#include "ControlHelpers.h"
 #include "JobRoutingContext.h"
 #include "PDEUseResFile.h"
 #include "PaneEntries.h"
@@ -27,13 +28,12 @@ OSStatus SetFieldText(ControlRef field, CFStringRef text) {
 // with keepExisting, an entry that the ticket already holds is left as it is.
 OSStatus WriteFieldText(PMTicketRef ticket, ControlRef field, ResType tag, CFStringRef key,
                         bool keepExisting) {
-  if (!field) return errUnknownControl;
-  CFStringRef text = nullptr;
-  OSStatus status = GetControlData(field, 0, tag, sizeof text, &text, nullptr);
+  cf::CFRef<CFStringRef> text;
+  OSStatus status = CopyFieldText(field, &text, tag);
+  if (status != noErr) return status;
   CFStringRef existing = nullptr;
   bool keep = keepExisting && PMTicketGetCFString(ticket, 0, 0, key, &existing) == noErr && existing;
-  if (status == noErr && text && !keep) PMTicketSetCFString(ticket, kJobRoutingClient, key, text, false);
-  if (text) CFRelease(text);
+  if (text && !keep) PMTicketSetCFString(ticket, kJobRoutingClient, key, text.get(), false);
   return status;
 }
 
@@ -72,11 +72,8 @@ OSStatus SetUserInterface(JobRoutingContextPtr context, PMTicketRef ticket) {
 
 // 'SetTickets()' - Write the pane's state into the ticket.
 OSStatus SetTickets(JobRoutingContextPtr context, PMTicketRef ticket, bool keepExisting) {
-  if (IsControlActive(context->printToGroupControl)) {
-    const PrintToChoice* choice =
-        GetPrintToChoice(static_cast<SInt16>(GetControlValue(context->printToGroupControl) - 1));
-    if (choice) PMTicketSetCFString(ticket, kJobRoutingClient, kPrintToKey, choice->ticketValue, false);
-  }
+  if (const PrintToChoice* choice = GetPrintToChoice(GetControlRoutingIndex(context)))
+    PMTicketSetCFString(ticket, kJobRoutingClient, kPrintToKey, choice->ticketValue, false);
   OSStatus result = WriteFieldText(ticket, context->UserNameFieldControl, kControlEditTextCFStringTag,
                                    kUserNameKey, keepExisting);
   // The PIN's clear text, not the masked one the field shows.

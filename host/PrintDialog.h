@@ -103,8 +103,6 @@ inline constexpr OSStatus kDialogCancelledStatus = -128;
 inline constexpr Rect kUserPaneBounds{0, 0, 186, 460};
 // The title of the Summary's tab.
 inline constexpr const char* kSummaryTabTitle = "Summary";
-// Client under which `set` writes entries, as another pane would.
-inline constexpr const char* kScriptClient = "printdialog";
 
 class PrintDialog {
  public:

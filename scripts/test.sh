@@ -12,6 +12,18 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 
 status=0
+# The tree is kept formatted with the repository's .clang-format.
+echo "=== format check ==="
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -d '' sources < <(git ls-files -z -- '*.c' '*.cpp' '*.h')
+else
+  mapfile -d '' sources < <(find . -path ./build -prune -o -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print0)
+fi
+if ! clang-format --dry-run --Werror "${sources[@]}"; then
+  echo "Files differ from clang-format's output: run clang-format -i on them." >&2
+  status=1
+fi
+
 for variant in plain asan; do
   build=build/$variant
   sanitize=OFF

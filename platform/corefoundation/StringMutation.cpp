@@ -173,3 +173,21 @@ void CFStringReplaceAll(CFMutableStringRef theString, CFStringRef replacement) {
     target->units().swap(copy);
   });
 }
+
+// 'CFStringReplace()' - Replace the units in range with replacement's text; a range
+// outside the text, or a result past the capacity, changes nothing.
+void CFStringReplace(CFMutableStringRef theString, CFRange range, CFStringRef replacement) {
+  cf::String* target = cf::asMutableString(theString);
+  const cf::String* source = cf::asString(replacement);
+  if (!target || !source || range.location < 0 || range.length < 0 ||
+      range.location + range.length > target->length() ||
+      !target->fits(target->length() - range.length + source->length()))
+    return;
+  cf::guarded([&] {
+    cf::Units copy = source->units();  // replacement may be theString itself
+    cf::Units& units = target->units();
+    auto first = units.begin() + range.location;
+    first = units.erase(first, first + range.length);
+    units.insert(first, copy.begin(), copy.end());
+  });
+}

@@ -1,6 +1,7 @@
 // EditText.h - private: the text, caret and selection of an edit field.
 //
-// Positions count UTF-16 units. A key that inserts text replaces the selection.
+// Positions count UTF-16 units. A key that inserts text replaces the selection. Backspace,
+// forward delete and the arrows step over a surrogate pair as one character.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,10 @@ class EditText {
 
  private:
   void moveCaret(size_t position) { start_ = end_ = position; }
+  bool isInsidePair(size_t position) const;
+  // The position one character before or after position.
+  size_t previousPosition(size_t position) const;
+  size_t nextPosition(size_t position) const;
 
   std::u16string text_;
   size_t start_ = 0;

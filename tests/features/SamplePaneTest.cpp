@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -164,7 +165,11 @@ TEST_F(SamplePane, NothingToChooseSaysSo) {
 // Captures standard output while alive.
 class StdoutCapture {
  public:
-  StdoutCapture() : path_(std::string(TEST_BINARY_DIR) + "/features-stdout.txt") {
+  StdoutCapture() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "features-stdout.XXXXXX").string();
+    int made = mkstemp(pattern.data());
+    if (made >= 0) close(made);
+    path_ = pattern;
     std::fflush(stdout);
     saved_ = dup(1);
     int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -105,6 +105,14 @@ TEST_F(KeysTest, EditingKeys) {
       {"abc", 3, 3, 9, "abc", 3},           // tab is not text
       {"abc", 3, 3, 13, "abc", 3},          // nor return
       {"ab", 2, 2, 0xE9, "ab\xC3\xA9", 3},  // a non-ASCII character code
+      // U+1F600 is the pair D83D DE00: two units, one character.
+      {"a\xF0\x9F\x98\x80", 3, 3, 8, "a", 1},  // backspace deletes the whole pair
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       3, 3, 8, "ab", 1},                                       // before a character
+      {"a\xF0\x9F\x98\x80", 1, 1, 127, "a", 1},                 // forward delete too
+      {"a\xF0\x9F\x98\x80", 3, 3, 28, "a\xF0\x9F\x98\x80", 1},  // left steps over it
+      {"a\xF0\x9F\x98\x80", 1, 1, 29, "a\xF0\x9F\x98\x80", 3},  // and right
   };
   for (const Case& c : cases) {
     ASSERT_EQ(noErr, setText(field, c.start));

@@ -164,13 +164,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PINRulesCase{"KorvaneSample.ppd", "4", "1", "6", "PIN(####, 1-6):"},
                       PINRulesCase{"KorvaneNoPINKeywords.ppd", "4", "1", "6", "PIN(####, 1-6):"},
                       PINRulesCase{"KorvaneSixDigit.ppd", "6", "1", "9", "PIN(####, 1-9):"},
-                      PINRulesCase{"KorvaneZeroCount.ppd", "0", "1", "6", "PIN(####, 1-6):"},
                       PINRulesCase{"KorvaneLettersPIN.ppd", "5", "A", "F", "PIN(####, A-F):"},
+                      PINRulesCase{"KorvaneTildePIN.ppd", "3", "a", "~", "PIN(####, a-~):"},
                       // Values the filter, the label and the Print check cannot express
                       // fall back to the defaults, rule by rule.
                       PINRulesCase{"KorvaneEmptyPINKeywords.ppd", "4", "1", "6", "PIN(####, 1-6):"},
                       PINRulesCase{"KorvaneBadPINRules.ppd", "4", "1", "9", "PIN(####, 1-9):"},
-                      PINRulesCase{"KorvaneDuplicateKeywords.ppd", "5", "2", "7", "PIN(####, 2-7):"}),
+                      PINRulesCase{"KorvaneDuplicateKeywords.ppd", "5", "2", "7", "PIN(####, 2-7):"},
+                      // A count of 0 would send an empty PIN; a range from 9 down to 2
+                      // would refuse every key.
+                      PINRulesCase{"KorvaneZeroCount.ppd", "4", "1", "6", "PIN(####, 1-6):"},
+                      PINRulesCase{"KorvaneInvertedPINRange.ppd", "4", "1", "6", "PIN(####, 1-6):"}),
     [](const auto& info) {
       std::string name = info.param.ppd;
       return name.substr(0, name.find('.'));
@@ -183,10 +187,10 @@ TEST_F(Construction, HashArgumentHasOneCharacterPerPINCharacter) {
   EXPECT_EQ(FieldText(record_->PrivateCodeFieldStatic), "PIN (######, 1-9):");
 }
 
-TEST_F(Construction, ZeroCountGivesAnEmptyHashArgument) {
+TEST_F(Construction, ZeroCountTakesTheDefaultLength) {
   UseLanguage(CFSTR("German"));
   ASSERT_TRUE(OpenPane("KorvaneZeroCount.ppd"));
-  EXPECT_EQ(FieldText(record_->PrivateCodeFieldStatic), "PIN (, 1-6):");
+  EXPECT_EQ(FieldText(record_->PrivateCodeFieldStatic), "PIN (####, 1-6):");
 }
 
 TEST_F(Construction, MacJapaneseApplicationGetsThePINLengthByPosition) {

@@ -133,6 +133,78 @@ TEST_F(KeyFilter, TypingAUserNameKeepsThirtyTwoCharacters) {
   EXPECT_EQ(PTGetBeepCount(), 8);
 }
 
+// A character outside the BMP comes as two keys (U+1F600: D83D, then DE00). The field
+// takes both or neither, and Backspace takes both away again.
+TEST_F(KeyFilter, UserNameTakesASurrogatePairWhole) {
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  struct Case {
+    size_t filled;
+    std::vector<SInt16> keys;
+    std::string text;  // after the filled 'a's
+    CFIndex beeps;
+  } cases[] = {
+      {30, {SInt16(0xD83D), SInt16(0xDE00)}, emoji, 0},  // the pair ends at 32 units
+      {31, {SInt16(0xD83D), SInt16(0xDE00)}, "", 2},     // no room for both halves
+      {0, {SInt16(0xDE00)}, "", 1},                      // a second half alone
+      {0, {SInt16(0xD83D), SInt16(0xDE00), SInt16(0xDE00)}, emoji, 1},
+      {0, {SInt16(0xD83D), SInt16(0xDE00), 8}, "", 0},  // Backspace deletes the whole pair
+      {29, {SInt16(0xD83D), SInt16(0xDE00), 'b', 'c'}, emoji + "b", 1},
+  };
+  ASSERT_TRUE(OpenPane());
+  ClickChoice(2);
+  for (const Case& c : cases) {
+    Fill(user(), std::string(c.filled, 'a'));
+    SetKeyboardFocus(window_, user(), kControlEditTextPart);
+    CFIndex beeps = PTGetBeepCount();
+    for (SInt16 key : c.keys) Key(user(), key);
+    EXPECT_EQ(FieldText(user()), std::string(c.filled, 'a') + c.text) << c.filled << " " << c.keys.size();
+    EXPECT_EQ(PTGetBeepCount() - beeps, c.beeps) << c.filled << " " << c.keys.size();
+  }
+}
+
+// A paste into the user name keeps what typing could have put there: no control
+// characters, and no more than 32 units, cut between characters.
+TEST_F(KeyFilter, UserNamePasteKeepsWhatTheFieldAdmits) {
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  struct Case {
+    const char* name;
+    std::string before;
+    SInt16 selStart, selEnd;
+    std::string pasted;
+    std::string after;
+    CFIndex beeps;
+  } cases[] = {
+      {"fits", "Ann", 3, 3, " Lee", "Ann Lee", 0},
+      {"forty characters", "", 0, 0, std::string(40, 'x'), std::string(32, 'x'), 1},
+      {"newline and tab", "", 0, 0, "Ann\nLee\t", "AnnLee", 1},
+      {"at the caret", "AnLee", 2, 2, "n ", "Ann Lee", 0},
+      {"over a selection", "Bob", 0, 3, "Ann", "Ann", 0},
+      {"selection makes room", std::string(32, 'a'), 0, 2, "bc", "bc" + std::string(30, 'a'), 0},
+      {"full field", std::string(32, 'a'), 32, 32, "b", std::string(32, 'a'), 1},
+      {"pair does not fit", std::string(31, 'a'), 31, 31, emoji + "b", std::string(31, 'a'), 1},
+      {"pair fits", std::string(30, 'a'), 30, 30, emoji, std::string(30, 'a') + emoji, 0},
+  };
+  ASSERT_TRUE(OpenPane());
+  ClickChoice(2);
+  for (const Case& c : cases) {
+    Fill(user(), c.before);
+    ControlEditTextSelectionRec selection = {c.selStart, c.selEnd};
+    ASSERT_EQ(SetControlData(user(), 0, kControlEditTextSelectionTag, sizeof selection, &selection), noErr);
+    CFIndex beeps = PTGetBeepCount();
+    PasteInto(user(), Str(c.pasted).get());
+    EXPECT_EQ(FieldText(user()), c.after) << c.name;
+    EXPECT_EQ(PTGetBeepCount() - beeps, c.beeps) << c.name;
+  }
+  // Other commands still reach the field.
+  Fill(user(), "Ann");
+  HICommand selectAll = {};
+  selectAll.commandID = kHICommandSelectAll;
+  ProcessHICommandInWindow(window_, &selectAll);
+  ControlEditTextSelectionRec selection = {};
+  GetControlData(user(), 0, kControlEditTextSelectionTag, sizeof selection, &selection, nullptr);
+  EXPECT_EQ(selection.selEnd - selection.selStart, 3);
+}
+
 TEST_F(KeyFilter, GeneralFilterStopsAtFortyFive) {
   ASSERT_TRUE(OpenPane());
   Fill(user(), std::string(44, 'a'));

@@ -150,6 +150,28 @@ TEST_F(Lifecycle, TerminateAfterAFullBuildDisposesOfWhatTheRecordOwns) {
   EXPECT_TRUE(RecordedAlerts().empty());
 }
 
+// The printing system may release the pane and unload the bundle while the user pane,
+// with the pane's fields, still lives: typing or pasting there must not reach our code.
+TEST_F(Lifecycle, FieldsOutliveTheUnloadedBundle) {
+  ASSERT_TRUE(OpenPane());
+  ClickChoice(1);
+  ControlRef userName = record_->UserNameFieldControl;
+  ControlRef pin = record_->PrivateCodeFieldControl;
+  ASSERT_TRUE(userName && pin);
+  ClosePane();
+  CFBundleRef bundle = CFPlugInGetBundle(plugIn_.get());
+  CFBundleUnloadExecutable(bundle);
+  ASSERT_FALSE(CFBundleIsExecutableLoaded(bundle));
+
+  PTResetRecorded();
+  Type(userName, "Ann");
+  Type(pin, "12");
+  PasteInto(pin, CFSTR("34"));
+  EXPECT_EQ(FieldText(userName), "Ann") << "the field works without its filter";
+  EXPECT_EQ(FieldText(pin, kControlEditTextPasswordCFStringTag), "1234");
+  EXPECT_EQ(PTGetBeepCount(), 0);
+}
+
 TEST_F(Lifecycle, EveryEntryRestoresTheHostsResourceFile) {
   OpenHostResourceFile();
   ASSERT_EQ(RunPrologue(), noErr);

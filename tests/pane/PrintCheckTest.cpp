@@ -36,6 +36,13 @@ class PrintCheck : public PaneTest {
     return printsReached_ == before + 1;
   }
 
+  // Put text into a field as a ticket would, past its key filter.
+  void SetFieldText(ControlRef field, const char* text) {
+    cf::CFRef<CFStringRef> string = Str(text);
+    CFStringRef raw = string.get();
+    ASSERT_EQ(SetControlData(field, 0, kControlEditTextCFStringTag, sizeof raw, &raw), noErr);
+  }
+
   EventHandlerUPP upp_ = nullptr;
   EventHandlerRef installed_ = nullptr;
   int printsReached_ = 0;
@@ -58,8 +65,14 @@ TEST_F(PrintCheck, HeldChoicesNeedAUserName) {
     EXPECT_EQ(PTGetLastAlertType(), kAlertStopAlert);
     EXPECT_EQ(Focused(), record_->UserNameFieldControl);
   }
-  // Any user name, spaces only included, is enough whatever the PIN holds.
-  Type(record_->UserNameFieldControl, "  ");
+  // White space alone is no name the printer's panel could list the job by.
+  for (const char* blank : {"  ", "\t", "\xC2\xA0", "\xE3\x80\x80 "}) {
+    SetFieldText(record_->UserNameFieldControl, blank);
+    EXPECT_FALSE(ClickPrint()) << "name of white space only";
+    EXPECT_EQ(RecordedAlerts(), std::vector<std::string>{"Please enter a user name."});
+  }
+  // Any other name is enough, whatever the PIN holds.
+  SetFieldText(record_->UserNameFieldControl, " a ");
   EXPECT_TRUE(ClickPrint());
   EXPECT_TRUE(RecordedAlerts().empty());
 }
@@ -149,12 +162,65 @@ TEST_F(PrintCheck, HandlerLetsOtherEventsAndMissingStateThrough) {
   EXPECT_EQ(printButtonEventHandler(nullptr, event, record_), eventNotHandledErr) << "no control parameter";
   ControlRef hit = printButton_;
   SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof hit, &hit);
-  CFNumberRef held = record_->ptDefault;
-  record_->ptDefault = nullptr;
-  EXPECT_EQ(printButtonEventHandler(nullptr, event, record_), eventNotHandledErr) << "no routing index";
-  record_->ptDefault = held;
+  DisableControl(record_->printToGroupControl);
+  EXPECT_EQ(printButtonEventHandler(nullptr, event, record_), eventNotHandledErr) << "no active choice";
+  EnableControl(record_->printToGroupControl);
   EXPECT_EQ(printButtonEventHandler(nullptr, event, record_), noErr) << "user name missing";
   ReleaseEvent(event);
+}
+
+// The PIN that goes with the job keeps every rule, however it came into the field (a
+// ticket can hold any text): its length exactly, and each character within the range.
+TEST_F(PrintCheck, PINMustKeepTheLengthAndTheRange) {
+  struct Case {
+    const char* ppd;
+    const char* pin;
+    bool prints;
+  } cases[] = {
+      {"KorvaneSample.ppd", "1234", true},    {"KorvaneSample.ppd", "9z9z", false},
+      {"KorvaneSample.ppd", "1237", false},   {"KorvaneSample.ppd", "0123", false},
+      {"KorvaneSample.ppd", "123456", false},  // a 6-digit PIN in a 4-digit field
+      {"KorvaneSample.ppd", "12345", false},  {"KorvaneSample.ppd", "123", false},
+      {"KorvaneTildePIN.ppd", "a}~", true},   {"KorvaneTildePIN.ppd", "a`~", false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(OpenPane(c.ppd));
+    SetTicketString(session_, "PrintTo", "JRConf");
+    SetTicketString(session_, "JRUSERNAME", "ann");
+    SetTicketString(session_, "JRHOLDKEY", c.pin);
+    ASSERT_EQ(table()->Sync(context_, session_, true), noErr);
+    EXPECT_EQ(FieldText(record_->PrivateCodeFieldControl, kControlEditTextPasswordCFStringTag), c.pin);
+    EXPECT_EQ(ClickPrint(), c.prints) << c.ppd << " PIN " << c.pin;
+    if (!c.prints) {
+      EXPECT_EQ(RecordedAlerts().size(), 1u) << c.pin;
+      EXPECT_EQ(Focused(), record_->PrivateCodeFieldControl) << c.pin;
+    }
+    ClosePane();
+    EmptyUserPane();
+  }
+}
+
+// The highest printable character, "~", is a PIN character like any other.
+TEST_F(PrintCheck, TildeRangeIsTypedAndPrints) {
+  ASSERT_TRUE(OpenPane("KorvaneTildePIN.ppd"));
+  ClickChoice(1);
+  Type(record_->UserNameFieldControl, "ann");
+  Type(record_->PrivateCodeFieldControl, "~a`|");
+  EXPECT_EQ(FieldText(record_->PrivateCodeFieldControl, kControlEditTextPasswordCFStringTag), "~a|");
+  EXPECT_TRUE(ClickPrint());
+}
+
+// A value set without an event leaves ptDefault behind the control: the check follows
+// the control, as the ticket does.
+TEST_F(PrintCheck, FollowsTheControlNotTheHeldIndex) {
+  ASSERT_TRUE(OpenPane());
+  ClickChoice(0);
+  SetControlValue(record_->printToGroupControl, 3);  // Repeat Print, no event
+  EXPECT_FALSE(ClickPrint()) << "Repeat Print needs a user name";
+  EXPECT_EQ(RecordedAlerts(), std::vector<std::string>{"Please enter a user name."});
+  ClickChoice(2);
+  SetControlValue(record_->printToGroupControl, 1);  // Printer, no event
+  EXPECT_TRUE(ClickPrint());
 }
 
 }  // namespace

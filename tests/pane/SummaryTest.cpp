@@ -78,13 +78,14 @@ TEST_F(Summary, LabelsLoseEveryColonAtTheirEnds) {
   EXPECT_EQ(Pairs()[1], ":Name=");
 }
 
-TEST_F(Summary, FirstPairNamesTheHeldChoiceTheOthersFollowTheControl) {
+TEST_F(Summary, EveryPairFollowsTheControl) {
   ASSERT_TRUE(OpenPane());
   ClickChoice(3);
   SetControlValue(record_->printToGroupControl, 2);  // no event: ptDefault still holds 3
-  EXPECT_EQ(Pairs()[0], "Print To=Reserve Print");
+  EXPECT_EQ(Pairs(), (PairList{"Print To=Confidential Print", "User Name=", "PIN(####, 1-6)="}));
   EXPECT_EQ(GetRoutingIndex(record_->ptDefault, -9), 1);
-  EXPECT_EQ(Pairs().size(), 3u);
+  SetControlValue(record_->printToGroupControl, 1);
+  EXPECT_EQ(Pairs(), (PairList{"Print To=Printer"}));
 }
 
 TEST_F(Summary, LocalizedTitles) {

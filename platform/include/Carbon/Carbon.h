@@ -9,6 +9,7 @@
 #include <Carbon/MacTypes.h>
 #include <Carbon/Menus.h>
 #include <Carbon/Resources.h>
+#include <Carbon/Scrap.h>
 #include <CoreFoundation/CoreFoundation.h>
 
 #endif

@@ -102,6 +102,8 @@ CF_EXPORT void CFStringTrimWhitespace(CFMutableStringRef theString);
 CF_EXPORT CFIndex CFStringFindAndReplace(CFMutableStringRef theString, CFStringRef stringToFind,
                                          CFStringRef replacementString, CFRange rangeToSearch,
                                          CFStringCompareFlags compareOptions);
+/* Replaces the units in range (which must lie within the text) with replacement. */
+CF_EXPORT void CFStringReplace(CFMutableStringRef theString, CFRange range, CFStringRef replacement);
 CF_EXPORT void CFStringReplaceAll(CFMutableStringRef theString, CFStringRef replacement);
 
 CF_EXTERN_C_END
