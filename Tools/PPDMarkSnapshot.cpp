@@ -49,14 +49,15 @@ ChoiceTrier::ChoiceTrier(ppd_file_t* ppd, ppd_option_t* option) noexcept : ppd_(
   // iteration intact.
   cursorSaved_ = cupsArraySave(ppd_->options) != 0;
   try {
-    snapshot_ = new PPDMarkSnapshot(ppd, option);
+    constraints_ = new OptionConstraints(ppd, option);
   } catch (const std::bad_alloc&) {
-    snapshot_ = nullptr;  // nothing was changed yet
+    constraints_ = nullptr;  // nothing is answered
   }
 }
 
 ChoiceTrier::~ChoiceTrier() {
   delete snapshot_;
+  delete constraints_;
   if (cursorSaved_) cupsArrayRestore(ppd_->options);
 }
 
@@ -68,9 +69,25 @@ OptionCursorGuard::~OptionCursorGuard() {
 }
 
 bool ChoiceTrier::conflicted(const char* choice) noexcept {
-  if (!snapshot_) return false;
+  if (!constraints_) return false;
   // Already marked: CUPS computed the option's flag when it was marked.
   if (ppdIsMarked(ppd_, option_->keyword, choice)) return option_->conflicted != 0;
+  ppd_choice_t* tried = ppdFindChoice(option_, choice);
+  if (tried && constraints_->usable() && !OptionConstraints::needsCups(choice))
+    return constraints_->conflicted(tried);
+  return triedWithCups(choice);
+}
+
+// 'triedWithCups()' - Mark the choice with CUPS, read the option's flag, put the marks
+// back.
+bool ChoiceTrier::triedWithCups(const char* choice) noexcept {
+  if (!snapshot_) {
+    try {
+      snapshot_ = new PPDMarkSnapshot(ppd_, option_);
+    } catch (const std::bad_alloc&) {
+      return false;  // nothing was changed yet
+    }
+  }
   ppdMarkOption(ppd_, option_->keyword, choice);
   bool result = option_->conflicted != 0;
   snapshot_->restore();

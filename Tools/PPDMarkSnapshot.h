@@ -16,6 +16,8 @@
 
 #include <vector>
 
+#include "PPDOptionConstraints.h"
+
 namespace tools {
 
 class PPDMarkSnapshot {
@@ -53,8 +55,10 @@ void ForEachOption(ppd_file_t* ppd, Fn&& fn) {
 }
 
 // ChoiceTrier - answers, for the choices of one option, whether each one once marked
-// leaves the option in conflict. One snapshot serves every choice tried; the PPD's
-// marks, conflict flags and option cursor are as before after each answer.
+// leaves the option in conflict. Most options are answered from their own constraints
+// (OptionConstraints); the rest are tried with ppdMarkOption, and one snapshot, made at
+// the first such try, serves every choice. The PPD's marks, conflict flags and option
+// cursor are as before after each answer.
 class ChoiceTrier {
  public:
   ChoiceTrier(ppd_file_t* ppd, ppd_option_t* option) noexcept;
@@ -62,12 +66,16 @@ class ChoiceTrier {
   ChoiceTrier(const ChoiceTrier&) = delete;
   ChoiceTrier& operator=(const ChoiceTrier&) = delete;
 
-  // False when the snapshot could not be made (no memory): nothing is then tried.
+  // False when memory for the constraints or the snapshot runs out: nothing is then
+  // tried.
   bool conflicted(const char* choice) noexcept;
 
  private:
+  bool triedWithCups(const char* choice) noexcept;
+
   ppd_file_t* ppd_;
   ppd_option_t* option_;
+  OptionConstraints* constraints_ = nullptr;
   PPDMarkSnapshot* snapshot_ = nullptr;
   bool cursorSaved_ = false;
 };

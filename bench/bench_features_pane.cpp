@@ -1,8 +1,8 @@
 // bench_features_pane.cpp - the Printer Features pane on the largest real PPD (by
 // UIConstraints): opening it, and one choice change with its conflict refresh, each next
 // to the bare CUPS mark sequence for the same work: one ppdMarkOption per choice tried,
-// reading the option's conflict flag. Prints the ratios. Goal: a choice change at most
-// 0.3x the bare sequence.
+// reading the option's conflict flag. Prints the ratios (CPU time). Goal: a choice change
+// at most 0.3x the bare sequence.
 #include <Carbon/Carbon.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <PrintCore/PMPrintingDialogExtensions.h>
@@ -11,12 +11,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ArchivePPD.h"
+#include "BenchRatio.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <cups/ppd.h>
@@ -242,31 +242,10 @@ BENCHMARK(BM_BareOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaneChoiceChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareChoiceChange)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's real time per iteration, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
+BENCHRATIO_COMPARE("BM_PaneOpen", "BM_BareOpen",
+                   "none set (the toolkit tries each choice twice while opening)");
+BENCHRATIO_COMPARE("BM_PaneChoiceChange", "BM_BareChoiceChange", "at most 0.3");
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&reporter](const char* ours, const char* bare, const char* what, const char* goal) {
-    if (!reporter.times.count(ours) || !reporter.times.count(bare) || reporter.times[bare] <= 0) return;
-    std::printf("%s: %.2fx the bare CUPS mark sequence%s\n", what,
-                reporter.times[ours] / reporter.times[bare], goal);
-  };
-  ratio("BM_PaneOpen", "BM_BareOpen", "opening the pane", "");
-  ratio("BM_PaneChoiceChange", "BM_BareChoiceChange", "one choice change and its conflict refresh",
-        " (goal: at most 0.30x)");
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHRATIO_MAIN();

@@ -1,6 +1,8 @@
-// bench_tools_controls.cpp - a column of controls for every option of the three largest
-// real PPDs (options times UIConstraints), next to the CUPS calls alone: the same
-// ppdMarkOption sequence made directly. Goal: our own work adds at most 10%.
+// bench_tools_controls.cpp - the option lists (GetUIListFromPPD for every option) and a
+// column of controls for every option of the three largest PPDs of the openprinting
+// archive by choices times constraints, each next to its baseline: the CUPS mark
+// sequence, one ppdMarkOption for every choice that the lists try. Ratios printed at the
+// end; goals: option lists at most 0.3x the mark sequence, the column at most 1.1x.
 #include <Carbon/Carbon.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "ArchivePPD.h"
+#include "BenchRatio.h"
 #include "PPDControls.h"
 #include "PPDOptionLists.h"
 #include "cfref/CFRef.h"
@@ -26,10 +29,12 @@
 
 namespace {
 
+// Choices times constraints: 755 x 9,286, 696 x 8,446 and 687 x 8,376 (the next one,
+// a Ricoh, has 802 x 7,007).
 const char* const kLargest[] = {
     "openprinting-ppds:0/ppd/openprinting/Canon/cnprc650x1g.ppd",
-    "openprinting-ppds:0/ppd/openprinting/Ricoh/PS/Ricoh-Pro_C7210S_PS.ppd",
-    "openprinting-ppds:0/ppd/openprinting/Gestetner/PS/Gestetner-Pro_C5210S_PS.ppd",
+    "openprinting-ppds:0/ppd/openprinting/Canon/cnprc750x1g.ppd",
+    "openprinting-ppds:0/ppd/openprinting/Canon/cnprc700x1g.ppd",
 };
 
 struct PPDCloser {
@@ -98,6 +103,22 @@ void BM_ToolkitColumn(benchmark::State& state) {
   }
 }
 
+// The option lists: one key info list for every option, conflict marks included.
+void BM_OptionLists(benchmark::State& state) {
+  PPDPtr ppd = open_ppd(static_cast<int>(state.range(0)), state);
+  if (!ppd) return;
+  std::vector<ppd_option_t*> options = all_options(ppd.get());
+  for (auto _ : state) {
+    for (ppd_option_t* o : options) {
+      auto list =
+          cf::CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+      cf::CFRef<CFNumberRef> def;
+      GetUIListFromPPD(ppd.get(), o->keyword, list.get(), o, def.initializeInto());
+      benchmark::DoNotOptimize(CFArrayGetCount(list.get()));
+    }
+  }
+}
+
 // CUPS alone: the ppdMarkOption calls the column makes (one per choice not marked),
 // from the same default marks.
 void BM_CupsMarkSequence(benchmark::State& state) {
@@ -124,9 +145,17 @@ void BM_CupsMarkSequence(benchmark::State& state) {
   state.counters["marks"] = static_cast<double>(sequence.size());
 }
 
+BENCHMARK(BM_OptionLists)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToolkitColumn)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CupsMarkSequence)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+BENCHRATIO_COMPARE("BM_OptionLists/0", "BM_CupsMarkSequence/0", "at most 0.3");
+BENCHRATIO_COMPARE("BM_OptionLists/1", "BM_CupsMarkSequence/1", "at most 0.3");
+BENCHRATIO_COMPARE("BM_OptionLists/2", "BM_CupsMarkSequence/2", "at most 0.3");
+BENCHRATIO_COMPARE("BM_ToolkitColumn/0", "BM_CupsMarkSequence/0", "at most 1.1");
+BENCHRATIO_COMPARE("BM_ToolkitColumn/1", "BM_CupsMarkSequence/1", "at most 1.1");
+BENCHRATIO_COMPARE("BM_ToolkitColumn/2", "BM_CupsMarkSequence/2", "at most 1.1");
+
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCHRATIO_MAIN();

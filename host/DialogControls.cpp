@@ -43,6 +43,17 @@ bool IsEditField(ControlRef control) {
   return kind == kControlKindEditUnicodeText || kind == kControlKindPasswordText;
 }
 
+bool IsFlushRightText(ControlRef text, const PaneControls& controls) {
+  ControlFontStyleRec style{};
+  if (GetControlData(text, kControlNoPart, kControlFontStyleTag, sizeof style, &style, nullptr) == noErr &&
+      (style.flags & kControlUseJustMask) && style.just == teFlushRight)
+    return true;
+  for (const FieldControl& field : controls.fields)
+    if (field.label == text) return true;
+  std::string value = ControlText(text);
+  return !value.empty() && value.back() == ':';
+}
+
 bool IsShownAndEnabled(ControlRef control) {
   return control && IsControlVisible(control) && IsControlEnabled(control);
 }

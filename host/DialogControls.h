@@ -52,6 +52,9 @@ int PaneContentBottom(const PaneControls& controls);
 Rect ControlBounds(ControlRef control);
 // 'IsEditField()' - An edit field, plain or password.
 bool IsEditField(ControlRef control);
+// 'IsFlushRightText()' - A static text drawn flush right against what it names: one
+// whose style says so, a field's label, or a text ending in a colon.
+bool IsFlushRightText(ControlRef text, const PaneControls& controls);
 // 'IsShownAndEnabled()' - Visible (with every embedder) and enabled.
 bool IsShownAndEnabled(ControlRef control);
 

@@ -79,6 +79,24 @@ std::string PrintDialog::clickControl(ControlRef control) {
   return "";
 }
 
+std::string PrintDialog::choosePopupItem(ControlRef popup, int item) {
+  if (ControlKindOf(popup) != kControlKindPopupButton) return "not a popup";
+  MenuRef menu = GetControlPopupMenuHandle(popup);
+  if (!menu || item < 1 || item > CountMenuItems(menu))
+    return "the popup has no item " + std::to_string(item);
+  if (!IsMenuItemEnabled(menu, static_cast<MenuItemIndex>(item)))
+    return "item " + std::to_string(item) + " of the popup is disabled";
+  if (!IsShownAndEnabled(popup)) return "\"" + ControlTitle(popup) + "\" is not available";
+  // The popup's tracking keeps the item of its value; the click tells the pane.
+  SInt16 previous = GetControlValue(popup);
+  SetControlValue(popup, static_cast<SInt16>(item));
+  if (HIViewSimulateClick(popup, kControlMenuPart, 0, nullptr) != noErr) {
+    SetControlValue(popup, previous);
+    return "the click was not delivered";
+  }
+  return "";
+}
+
 std::string PrintDialog::click(const std::string& title) {
   if (!window_) return "the dialog is closed";
   ControlRef root = nullptr;

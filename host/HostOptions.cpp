@@ -25,6 +25,8 @@ enum : int {
   kPreset,
   kSavePreset,
   kVersion,
+  kGui,
+  kEventLog,
 };
 
 constexpr option kLongOptions[] = {
@@ -46,6 +48,8 @@ constexpr option kLongOptions[] = {
     {"preset", required_argument, nullptr, kPreset},
     {"save-preset", required_argument, nullptr, kSavePreset},
     {"version", no_argument, nullptr, kVersion},
+    {"gui", no_argument, nullptr, kGui},
+    {"event-log", required_argument, nullptr, kEventLog},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -146,6 +150,12 @@ bool TakeOption(int code, const char* value, HostOptions& options, std::string& 
     case kVersion:
       options.version = true;
       return true;
+    case kGui:
+      options.gui = true;
+      return true;
+    case kEventLog:
+      options.eventLogPath = value;
+      return true;
     default:
       error = "unknown option";  // not reached: getopt_long knows only the table's codes
       return false;
@@ -161,6 +171,14 @@ bool CheckContradictions(const HostOptions& options, std::string& error) {
   }
   if (!options.deviceURI.empty() && !options.printerQueue.empty()) {
     error = "--device-uri is for offline sessions; a queue has its own";
+    return false;
+  }
+  if (options.gui && !options.scriptPath.empty()) {
+    error = "--gui and --script exclude each other: a script drives the dialog without a window";
+    return false;
+  }
+  if (!options.eventLogPath.empty() && !options.gui) {
+    error = "--event-log records the window's events: it needs --gui";
     return false;
   }
   for (const std::string& path : options.documentPaths) {
@@ -218,9 +236,10 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
 std::string HostHelpText(const std::string& programName) {
   return "Usage: " + programName + R"( [OPTION]... [FILE]...
 Show the Print dialog with its dialog-extension panes (Job Routing) in the
-terminal, or run a dialog script, and print the FILEs (several make one job)
-to a CUPS destination. Without -d, the destination is chosen as lp chooses it:
-LPDEST, then PRINTER, then the lpoptions default, then the server's default.
+terminal or in a window, or run a dialog script, and print the FILEs (several
+make one job) to a CUPS destination. Without -d, the destination is chosen as lp
+chooses it: LPDEST, then PRINTER, then the lpoptions default, then the server's
+default.
 
 Printing (as lp and lpr spell them):
   -d, -P, --printer DEST  print to the CUPS destination DEST (a queue or a
@@ -241,6 +260,12 @@ Session:
   --system-version X.Y.Z  the system version that Gestalt reports (10.4.9)
   --lang LANG[,LANG...]   preferred languages, most preferred first (French,
                           German, Japanese, English)
+
+Window:
+  --gui                   show the dialog in a window (GTK 4), not the terminal
+  --event-log FILE        with --gui: the window's events, one JSON object a
+                          line (painted, layout, focus, beep, alert, tab, state,
+                          exit); the PIN is never written
 
 Automation:
   --script FILE           run the dialog script FILE ("-": standard input)

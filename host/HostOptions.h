@@ -26,6 +26,8 @@ struct HostOptions {
   std::string ticketOutPath;                                    // --ticket-out FILE
   std::string presetPath;                                       // --preset FILE
   std::string savePresetPath;                                   // --save-preset FILE
+  bool gui = false;                                             // --gui: the dialog in a window
+  std::string eventLogPath;                                     // --event-log FILE (with --gui)
   bool help = false;                                            // -h, --help
   bool version = false;                                         // --version
 };

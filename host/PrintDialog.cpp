@@ -5,6 +5,8 @@
 
 #include "CFText.h"
 #include "DeviceURI.h"
+#include "HostText.h"
+#include "InstalledPaths.h"
 #include "Presets.h"
 
 namespace host {
@@ -90,8 +92,8 @@ bool PrintDialog::makeWindow(std::string& error) {
   }
   ControlRef root = nullptr;
   GetRootControl(window_, &root);
-  auto cancelTitle = FromUtf8("Cancel");
-  auto printTitle = FromUtf8("Print");
+  auto cancelTitle = FromUtf8(HostText("Cancel"));
+  auto printTitle = FromUtf8(HostText("Print"));
   if (CreatePushButtonControl(window_, &kCancelBounds, cancelTitle.get(), &cancelButton_) != noErr ||
       CreatePushButtonControl(window_, &kPrintBounds, printTitle.get(), &printButton_) != noErr) {
     error = "cannot make the dialog's buttons";
@@ -166,19 +168,22 @@ bool PrintDialog::open(std::string& error) {
   HostSetBeepPresenter(&PrintDialog::PresentBeep, this);
   if (!makeWindow(error)) return false;
 
-  std::string dir = options_.pluginsDir.empty() ? PRINTDIALOG_DEFAULT_PLUGINS : options_.pluginsDir;
-  std::vector<LoadedPlugIn> plugIns = LoadPlugIns(dir, loadProblems_);
-
   // The preset goes into the ticket before any Initialize, so that the panes load it.
   if (!options_.presetPath.empty() && !LoadPreset(options_.presetPath, session_.settingsTicket(), error))
     return false;
+  if (!loadJobSettings(error)) return false;
+  startPanes();
+  return true;
+}
 
-  for (LoadedPlugIn& plugIn : plugIns) {
+void PrintDialog::startPanes() {
+  std::string dir = options_.pluginsDir.empty() ? DefaultPluginsFolder() : options_.pluginsDir;
+  loadProblems_.clear();
+  for (LoadedPlugIn& plugIn : LoadPlugIns(dir, loadProblems_)) {
     DialogPane pane;
     pane.plugIn = std::move(plugIn);
     panes_.push_back(std::move(pane));
   }
-  if (!loadJobSettings(error)) return false;
   for (DialogPane& pane : panes_) startPane(pane);
 
   // Only the first shown pane is on view.
@@ -187,11 +192,29 @@ bool PrintDialog::open(std::string& error) {
     SetControlVisibility(pane.userPane, !onView_, false);
     if (!onView_) onView_ = &pane;
   }
+  radioCursor_ = 0;
   if (DialogPane* pane = currentPane()) {
     PaneControls controls = CollectPaneControls(pane->userPane);
     if (controls.radioGroup) radioCursor_ = std::max(0, GetControlValue(controls.radioGroup) - 1);
   }
-  return true;
+}
+
+void PrintDialog::endPanes(OSStatus status) {
+  for (DialogPane& pane : panes_) {
+    const PlugInIntfVTable* table = pane.plugIn.table();
+    if (table && pane.open) table->Close(pane.context);
+    pane.open = false;
+    if (table && pane.prologued) table->Terminate(pane.context, status);
+    pane.prologued = false;
+    pane.plugIn.release();
+    if (pane.userPane) DisposeControl(pane.userPane);
+    pane.userPane = nullptr;
+  }
+  panes_.clear();
+  onView_ = nullptr;
+  summaryOnView_ = false;
+  if (window_) ClearKeyboardFocus(window_);
+  hostFocus_ = nullptr;
 }
 
 bool PrintDialog::hasShownPane() const {
@@ -272,14 +295,7 @@ std::string PrintDialog::selectTab(const std::string& title) {
 void PrintDialog::close(OSStatus status) {
   if (closed_) return;
   closed_ = true;
-  for (DialogPane& pane : panes_) {
-    const PlugInIntfVTable* table = pane.plugIn.table();
-    if (table && pane.open) table->Close(pane.context);
-    pane.open = false;
-    if (table && pane.prologued) table->Terminate(pane.context, status);
-    pane.prologued = false;
-    pane.plugIn.release();
-  }
+  endPanes(status);
   if (handlerRef_) RemoveEventHandler(handlerRef_);
   handlerRef_ = nullptr;
   if (window_) DisposeWindow(window_);

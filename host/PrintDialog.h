@@ -12,6 +12,7 @@
 #include <HostServices.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +98,11 @@ struct PrintResult {
   std::string error;                                         // why nothing was sent (kExitOffline included)
 };
 
+// 'ReportPrintResult()' - The line that ends an interactive dialog: how the job went
+// ("Printed ...") or "Cancelled." on out; why nothing was shown or sent on err.
+void ReportPrintResult(int exitStatus, const PrintResult& result, const std::string& noPaneReasons,
+                       std::ostream& out, std::ostream& err);
+
 // The status that Terminate gets when the dialog was cancelled.
 inline constexpr OSStatus kDialogCancelledStatus = -128;
 // Pane user-pane bounds given to every pane.
@@ -141,6 +147,8 @@ class PrintDialog {
   std::string key(int code);
   std::string paste(const std::string& utf8);
   std::string focus(ControlRef control);
+  // Choose item (1-based) of a popup: a disabled item is refused.
+  std::string choosePopupItem(ControlRef popup, int item);
   // Choose item of the popup labelled label on the pane on view; text holds both,
   // "LABEL ITEM", split where the pane has such a popup and item. A disabled item (or
   // popup) is refused with a beep, and that is no error.
@@ -171,6 +179,15 @@ class PrintDialog {
   std::string setCopies(const std::string& text);
   std::string setPageRanges(const std::string& text);
 
+  // The Printer choice: every CUPS destination, the default first.
+  std::vector<Destination> destinations() const;
+  // 'choosePrinter()' - Move the dialog to the destination "NAME" or "NAME/INSTANCE": the
+  // panes end (Terminate) and are built again on its queue's session, the ticket's
+  // entries carried over. "" or a one-line error (the dialog stays as it was then).
+  std::string choosePrinter(const std::string& spelling);
+  // The printer the dialog is on (the destination, or the offline printer's ID).
+  std::string printerName() const;
+
   DialogOutcome outcome() const { return outcome_; }
   // After PrintRequested: sync, save the preset, write the ticket file, send the job.
   PrintResult print();
@@ -196,6 +213,10 @@ class PrintDialog {
   static void PresentBeep(short duration, void* context);
   bool makeWindow(std::string& error);
   void startPane(DialogPane& pane);
+  // Load the bundles, Prologue and Initialize each, show the first shown pane.
+  void startPanes();
+  // Close, Terminate and Release every pane, dispose of their user panes.
+  void endPanes(OSStatus status);
   void moveFocus(int step);
   // Clear the window's keyboard focus when the pane has hidden or disabled its field.
   void dropHiddenFocus();

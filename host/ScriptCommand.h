@@ -2,8 +2,8 @@
 //
 // A script has one command a line; '#' comments and blank lines are skipped:
 //   click TEXT | type TEXT | key NAME | paste TEXT | sync ticket | sync pane |
-//   set KEY VALUE | set-copies N | set-pages RANGES | summary | state | print | cancel |
-//   pane NAME | select LABEL ITEM | check LABEL
+//   set KEY VALUE | set-copies N | set-pages RANGES | printer DEST | printers |
+//   summary | state | print | cancel | pane NAME | select LABEL ITEM | check LABEL
 #pragma once
 
 #include <string>
@@ -21,6 +21,8 @@ enum class ScriptVerb {
   Set,
   SetCopies,
   SetPages,
+  Printer,
+  Printers,
   Summary,
   State,
   Print,

@@ -63,6 +63,15 @@ std::string StateOptionsJson(const std::vector<OptionControlState>& options) {
   return json + "]";
 }
 
+std::string DestinationsJson(const std::vector<Destination>& destinations) {
+  std::string json = "[";
+  for (const Destination& destination : destinations) {
+    if (json.size() > 1) json += ',';
+    json += JsonObject().add("name", destination.spelling()).add("default", destination.isDefault).str();
+  }
+  return json + "]";
+}
+
 void EmitError(std::ostream& out, int line, const std::string& message) {
   Emit(out, JsonObject().add("event", "error").add("line", line).add("message", message));
 }
@@ -187,6 +196,19 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
         break;
       case ScriptVerb::SetPages:
         problem = dialog.setPageRanges(command.text);
+        break;
+      case ScriptVerb::Printer:
+        problem = dialog.choosePrinter(command.text);
+        if (problem.empty()) {
+          ReportPanes(dialog, out);
+          dialog.showPane(true);
+        }
+        break;
+      case ScriptVerb::Printers:
+        Emit(out, JsonObject()
+                      .add("event", "printers")
+                      .add("current", dialog.printerName())
+                      .addRaw("destinations", DestinationsJson(dialog.destinations())));
         break;
       case ScriptVerb::Print:
         problem = dialog.clickControl(dialog.printButton());

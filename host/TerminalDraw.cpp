@@ -4,20 +4,11 @@
 
 #include <algorithm>
 
+#include "HostText.h"
 #include "TerminalText.h"
 #include "TerminalUI.h"
 
 namespace host {
-namespace {
-
-bool IsRightJustified(ControlRef control) {
-  ControlFontStyleRec style{};
-  if (GetControlData(control, kControlNoPart, kControlFontStyleTag, sizeof style, &style, nullptr) != noErr)
-    return false;
-  return (style.flags & kControlUseJustMask) && style.just == teFlushRight;
-}
-
-}  // namespace
 
 CellRect CellsForControl(ControlRef control, int scrollTop) {
   Rect bounds = ControlBounds(control);
@@ -35,16 +26,32 @@ bool IsControlInView(ControlRef control, int scrollTop) {
 
 TerminalUI::TerminalUI(PrintDialog& dialog, DialogSession& session) : dialog_(dialog), session_(session) {}
 
+std::vector<std::string> TerminalUI::tabLabels() {
+  std::vector<std::string> labels = dialog_.tabTitles();
+  if (!labels.empty()) labels.back() = HostText("Summary");
+  return labels;
+}
+
 std::vector<CellRect> TerminalUI::tabCells() {
   std::vector<CellRect> cells;
   int col = 2;
-  for (const std::string& title : dialog_.tabTitles()) {
+  for (const std::string& title : tabLabels()) {
     int width = TextCells(title) + 4;
     cells.push_back({2, col, std::min(width, kScreenColumns - 2 - col)});
     col += width + 2;
     if (col >= kScreenColumns - 2) break;
   }
   return cells;
+}
+
+CellRect TerminalUI::printCells() {
+  int width = TextCells("< " + ControlTitle(dialog_.printButton()) + " >");
+  return {kButtonRow, kButtonsEnd - width, width};
+}
+
+CellRect TerminalUI::cancelCells() {
+  int width = TextCells("[ " + ControlTitle(dialog_.cancelButton()) + " ]");
+  return {kButtonRow, printCells().col - 3 - width, width};
 }
 
 void TerminalUI::drawFrame() {
@@ -55,13 +62,14 @@ void TerminalUI::drawFrame() {
     mvaddch(r, 0, '|');
     mvaddch(r, kScreenColumns - 1, '|');
   }
-  std::string printer = "Printer: " + session_.printerID() +
-                        (session_.sample()    ? "  (built-in sample printer: nothing is sent)"
-                         : session_.offline() ? "  (offline: nothing is sent)"
-                                              : "  (CUPS queue)");
+  std::string printer = HostText("Printer:") + " " + session_.printerID() + "  (" +
+                        HostText(session_.sample()    ? "built-in sample printer: nothing is sent"
+                                 : session_.offline() ? "offline: nothing is sent"
+                                                      : "CUPS queue") +
+                        ")";
   PutText(1, 2, printer, kScreenColumns - 4);
   // One tab per shown pane, then the Summary; the one on view in brackets.
-  std::vector<std::string> titles = dialog_.tabTitles();
+  std::vector<std::string> titles = tabLabels();
   std::vector<CellRect> cells = tabCells();
   int current = dialog_.currentTab();
   for (size_t i = 0; i < cells.size(); ++i) {
@@ -71,14 +79,15 @@ void TerminalUI::drawFrame() {
             cells[i].width);
     attroff(A_REVERSE);
   }
-  if (titles.empty()) PutText(2, 2, "[ No pane ]", 12);
+  if (titles.empty()) PutText(2, 2, "[ " + HostText("No pane") + " ]", kScreenColumns - 4);
   DrawRule(3);
   DrawRule(kPaneTop + kPaneRows);
   DrawRule(kHelpRow - 1);
   PutText(kMessageRow, 2, message_, kScreenColumns - 4);
-  PutText(kHelpRow, 0, "Tab focus  Arrows/Space choose  F2 Summary  ^V paste  Enter Print  Esc Cancel",
+  PutText(kHelpRow, 0,
+          HostText("Tab focus  Arrows/Space choose  F2 Summary  ^V paste  Enter Print  Esc Cancel"),
           kScreenColumns);
-  PutText(kHelpRow + 1, 0, "F3/F4 next/previous pane (or click a tab)  PgUp/PgDn scroll the pane",
+  PutText(kHelpRow + 1, 0, HostText("F3/F4 next/previous pane (or click a tab)  PgUp/PgDn scroll the pane"),
           kScreenColumns);
 }
 
@@ -107,24 +116,17 @@ void TerminalUI::drawPane() {
     int row = kPaneTop + 1;
     for (const DialogPane& each : dialog_.panes())
       PutText(row++, 3, each.title + ": " + each.refusal, kPaneColumns - 4);
-    PutText(row + 1, 3, "Press a key to close the dialog.", kPaneColumns - 4);
+    PutText(row + 1, 3, HostText("Press a key to close the dialog."), kPaneColumns - 4);
     return;
   }
   PaneControls controls = dialog_.controls();
   ControlRef focused = dialog_.focusedControl();
 
-  std::vector<ControlRef> labels;
-  for (const FieldControl& field : controls.fields)
-    if (field.label) labels.push_back(field.label);
-
   for (ControlRef text : controls.staticTexts) {
     if (!IsControlVisible(text) || !inView(text)) continue;
     CellRect cells = cellsFor(text);
     std::string value = ControlText(text);
-    // Labels are flush right against what they name: those that say so in their style,
-    // the fields' labels, and texts that end in a colon.
-    bool right = IsRightJustified(text) || std::find(labels.begin(), labels.end(), text) != labels.end() ||
-                 (!value.empty() && value.back() == ':');
+    bool right = IsFlushRightText(text, controls);
     // A right-justified label keeps one cell free before its field.
     int pad = right ? std::max(0, cells.width - 1 - TextCells(value)) : 0;
     if (!IsControlEnabled(text)) attron(A_DIM);
@@ -192,7 +194,7 @@ void TerminalUI::drawSummary() {
   for (const PaneSummary& pane : dialog_.summaryByPane()) {
     lines.emplace_back("", pane.title);
     lines.insert(lines.end(), pane.pairs.begin(), pane.pairs.end());
-    if (pane.pairs.empty()) lines.emplace_back("(no summary)", "");
+    if (pane.pairs.empty()) lines.emplace_back(HostText("(no summary)"), "");
   }
   int first = std::clamp(scrollTop_, 0, std::max(0, static_cast<int>(lines.size()) - (kPaneRows - 1)));
   int row = kPaneTop + 1;
@@ -216,11 +218,12 @@ void TerminalUI::drawSummary() {
 void TerminalUI::drawButtons() {
   ControlRef focused = dialog_.focusedControl();
   if (focused == dialog_.cancelButton()) attron(A_REVERSE);
-  mvaddstr(kCancelCells.row, kCancelCells.col, "[ Cancel ]");
+  CellRect cancel = cancelCells(), print = printCells();
+  PutText(cancel.row, cancel.col, "[ " + ControlTitle(dialog_.cancelButton()) + " ]", cancel.width);
   attroff(A_REVERSE);
   attron(A_BOLD);
   if (focused == dialog_.printButton()) attron(A_REVERSE);
-  mvaddstr(kPrintCells.row, kPrintCells.col, "< Print >");
+  PutText(print.row, print.col, "< " + ControlTitle(dialog_.printButton()) + " >", print.width);
   attroff(A_REVERSE | A_BOLD);
 }
 
@@ -242,7 +245,7 @@ void TerminalUI::placeCursor() {
 void TerminalUI::draw() {
   if (LINES < kScreenRows || COLS < kScreenColumns) {
     erase();
-    mvaddstr(0, 0, "The Print dialog needs a terminal of 80x24 or more.");
+    mvaddstr(0, 0, HostText("The Print dialog needs a terminal of 80x24 or more.").c_str());
     curs_set(0);
     refresh();
     return;

@@ -23,8 +23,8 @@ inline constexpr int kPaneColumns = 78;  // columns of the pane area
 inline constexpr int kMessageRow = 19;
 inline constexpr int kButtonRow = 20;
 inline constexpr int kHelpRow = 22;
-inline constexpr CellRect kCancelCells{kButtonRow, 50, 10};
-inline constexpr CellRect kPrintCells{kButtonRow, 63, 9};
+// The buttons end here (their width follows their translated titles).
+inline constexpr int kButtonsEnd = 72;
 
 // 'CellsForBounds()' - The cells that a control of the given bounds (pixels within a
 // user pane of paneWidth by paneHeight) takes in the pane area: rows by the top edge,

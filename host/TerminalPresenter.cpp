@@ -1,6 +1,7 @@
 // TerminalPresenter.cpp - the beep as the terminal bell, and stop alerts as a modal box.
 #include <curses.h>
 
+#include "HostText.h"
 #include "TerminalText.h"
 #include "TerminalUI.h"
 
@@ -22,7 +23,7 @@ void TerminalPresenter::alert(const std::string& message, const std::string& exp
     attroff(A_BOLD);
     if (!explanation.empty()) PutText(top + 2, left + 2, explanation, width - 4);
     attron(A_REVERSE);
-    mvaddstr(top + rows - 2, left + width - 10, "[  OK  ]");
+    PutText(top + rows - 2, left + width - 10, "[ " + FirstCells(HostText("OK"), 4) + " ]", 8);
     attroff(A_REVERSE);
     curs_set(0);
     refresh();

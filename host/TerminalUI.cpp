@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "CFText.h"
+#include "HostText.h"
 #include "ScriptCommand.h"
 #include "TerminalText.h"
 
@@ -49,9 +50,9 @@ void TerminalUI::handleMouse() {
       return;
     }
   }
-  if (kPrintCells.contains(row, col)) {
+  if (printCells().contains(row, col)) {
     dialog_.clickControl(dialog_.printButton());
-  } else if (kCancelCells.contains(row, col)) {
+  } else if (cancelCells().contains(row, col)) {
     dialog_.clickControl(dialog_.cancelButton());
   } else if (!dialog_.summaryOnView()) {
     PaneControls controls = dialog_.controls();
@@ -268,7 +269,7 @@ int TerminalUI::run() {
   PrintResult result;
   if (!dialog_.hasShownPane()) {
     if (reasons.empty()) {
-      reasons = "No dialog-extension pane could be loaded";
+      reasons = HostText("No dialog-extension pane could be loaded");
       if (!dialog_.loadProblems().empty()) reasons += ": " + dialog_.loadProblems().front();
       reasons += ".";
     }
@@ -291,7 +292,7 @@ int TerminalUI::run() {
       if (dialog_.focusedControl() != focusBefore) scrollToFocus();
     }
     if (dialog_.outcome() == DialogOutcome::PrintRequested) {
-      message_ = "Printing...";
+      message_ = HostText("Printing...");
       draw();
       result = dialog_.print();
       exitStatus = result.exitStatus;
@@ -302,20 +303,7 @@ int TerminalUI::run() {
   std::fflush(stdout);
   endwin();
   dialog_.close(exitStatus == kExitPrinted || exitStatus == kExitOffline ? noErr : kDialogCancelledStatus);
-  if (exitStatus == kExitPrinted) {
-    if (!result.written.empty())
-      std::cout << "Written to " << result.written << " (nothing was sent).\n";
-    else
-      std::cout << "Printed to " << result.destination << " as job " << result.jobID << ".\n";
-  } else if (exitStatus == kExitOffline) {
-    std::cout << "Print went through, but " << result.error << ".\n";
-  } else if (exitStatus == kExitCancelled) {
-    std::cout << "Cancelled.\n";
-  } else if (exitStatus == kExitNoPane) {
-    std::cerr << "printdialog: " << reasons << '\n';
-  } else {
-    std::cerr << "printdialog: " << result.error << '\n';
-  }
+  ReportPrintResult(exitStatus, result, reasons, std::cout, std::cerr);
   return exitStatus;
 }
 

@@ -46,7 +46,9 @@ class TerminalUI {
   void handlePaste();
   void placeCursor();
   void drawOption(const OptionControl& option, ControlRef focused);
-  // The tabs' cells on the tab row, in the dialog's tab order.
+  // The tabs' texts (the Summary's translated) and cells on the tab row, in the dialog's
+  // tab order.
+  std::vector<std::string> tabLabels();
   std::vector<CellRect> tabCells();
   void switchTab(int index);
   // Scroll the pane's column so that the focused control is in view.
@@ -55,6 +57,9 @@ class TerminalUI {
   // Where a pane control is drawn now, and whether it is in view.
   CellRect cellsFor(ControlRef control) const { return CellsForControl(control, scrollTop_); }
   bool inView(ControlRef control) const { return IsControlInView(control, scrollTop_); }
+  // The buttons' cells, right-aligned on the button row.
+  CellRect printCells();
+  CellRect cancelCells();
 
   PrintDialog& dialog_;
   DialogSession& session_;

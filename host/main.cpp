@@ -10,9 +10,14 @@
 
 #include "DialogSession.h"
 #include "HostOptions.h"
+#include "HostText.h"
+#include "InstalledPaths.h"
 #include "PrintDialog.h"
 #include "ScriptRunner.h"
 #include "TerminalUI.h"
+#ifdef PRINTDIALOG_HAVE_GTK
+#include "WindowDialog.h"
+#endif
 
 namespace {
 
@@ -48,6 +53,11 @@ bool ChooseDestination(host::HostOptions& options, std::string& error) {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  // The host's own texts, in the languages --lang prefers (English when the tables are missing).
+  host::OpenHostTexts(host::HostTextsBundle());
+  struct CloseTexts {
+    ~CloseTexts() { host::CloseHostTexts(); }
+  } closeTexts;
   host::HostOptions options;
   std::string error;
   if (!host::ParseHostOptions(argc, argv, options, error)) return UsageError(error);
@@ -72,7 +82,13 @@ int main(int argc, char** argv) {
     scriptFile.open(options.scriptPath);
     if (!scriptFile) return UsageError("cannot read the script " + options.scriptPath);
   }
-  if (!scriptMode && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
+#ifdef PRINTDIALOG_HAVE_GTK
+  if (options.gui && !host::OpenWindowDisplay(error)) return UsageError(error);
+  host::WindowPresenter windowPresenter;
+#else
+  if (options.gui) return UsageError("this printdialog was built without GTK 4 (libgtk-4-dev): no --gui");
+#endif
+  if (!scriptMode && !options.gui && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
     return UsageError("the dialog needs a terminal; without one, run a script with --script FILE");
 
   if (!options.user.empty()) cupsSetUser(options.user.c_str());
@@ -88,14 +104,26 @@ int main(int argc, char** argv) {
 
   host::ScriptPresenter scriptPresenter(std::cout);
   host::TerminalPresenter terminalPresenter;
-  host::DialogPresenter& presenter =
-      scriptMode ? static_cast<host::DialogPresenter&>(scriptPresenter) : terminalPresenter;
-  host::PrintDialog dialog(options, session, presenter);
+  host::DialogPresenter* presenter = &terminalPresenter;
+  if (scriptMode) presenter = &scriptPresenter;
+#ifdef PRINTDIALOG_HAVE_GTK
+  if (options.gui) presenter = &windowPresenter;
+#endif
+  host::PrintDialog dialog(options, session, *presenter);
   if (!dialog.open(error)) {
     std::cerr << "printdialog: " << error << '\n';
     return host::kExitUsage;
   }
 
+#ifdef PRINTDIALOG_HAVE_GTK
+  if (options.gui) {
+    host::WindowDialog window(dialog, session, options);
+    windowPresenter.attach(&window);
+    int status = window.run();
+    windowPresenter.attach(nullptr);
+    return status;
+  }
+#endif
   if (!scriptMode) {
     host::TerminalUI ui(dialog, session);
     terminalPresenter.setRedraw(&ui);

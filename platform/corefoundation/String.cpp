@@ -151,8 +151,8 @@ UniChar CFStringGetCharacterAtIndex(CFStringRef theString, CFIndex idx) {
 void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer) {
   const cf::String* string = cf::asString(theString);
   if (!string || !buffer || range.location < 0 || range.length < 0 ||
-      range.location > string->length() - range.length)
-    return;
+      range.location > string->length() - range.length || range.length == 0)
+    return;  // an empty string's units may have no storage at all: no copy from null
   std::memcpy(buffer, string->units().data() + range.location,
               static_cast<size_t>(range.length) * sizeof(UniChar));
 }

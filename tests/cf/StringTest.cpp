@@ -164,6 +164,10 @@ TEST_F(StringTest, LengthAndCharacterAccess) {
   CFStringGetCharacters(s.get(), CFRangeMake(1, 2), out);
   EXPECT_EQ(out[0], 0xD83D);
   EXPECT_EQ(out[1], 0xDE00);
+  // The empty range of an empty string copies nothing (and reads no storage: UBSan).
+  auto empty = Str::adopt(CFStringCreateWithCharacters(nullptr, nullptr, 0));
+  CFStringGetCharacters(empty.get(), CFRangeMake(0, 0), out);
+  EXPECT_EQ(out[0], 0xD83D);
   EXPECT_EQ(CFStringCreateWithCharacters(nullptr, nullptr, 2), nullptr);
   EXPECT_EQ(CFStringCreateWithCharacters(nullptr, units, -1), nullptr);
   EXPECT_EQ(CFStringGetLength(reinterpret_cast<CFStringRef>(kCFBooleanTrue)), 0) << "a non-string is refused";

@@ -42,7 +42,9 @@ std::map<std::string, std::string> Describe(const HostOptions& o) {
           {"preset", o.presetPath},
           {"save", o.savePresetPath},
           {"help", std::to_string(o.help)},
-          {"version", std::to_string(o.version)}};
+          {"version", std::to_string(o.version)},
+          {"gui", std::to_string(o.gui)},
+          {"eventlog", o.eventLogPath}};
 }
 
 // The description of the default options with one field changed.
@@ -103,6 +105,7 @@ TEST_F(HostOptionsTest, EverySpellingOfEveryOption) {
       {{"--ticket-out", "t.plist"}, "ticket", "t.plist"},
       {{"--preset", "in.plist"}, "preset", "in.plist"},
       {{"--save-preset", "out.plist"}, "save", "out.plist"},
+      {{"--gui"}, "gui", "1"},
   };
   for (const SpellingCase& c : kCases) {
     HostOptions options;
@@ -110,6 +113,15 @@ TEST_F(HostOptionsTest, EverySpellingOfEveryOption) {
     ASSERT_TRUE(Parse(c.args, options, error)) << testing::PrintToString(c) << error;
     EXPECT_EQ(Describe(options), With(c.field, c.value)) << testing::PrintToString(c);
   }
+}
+
+TEST_F(HostOptionsTest, TheEventLogGoesWithTheWindow) {
+  HostOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--gui", "--event-log", "events.jsonl"}, options, error)) << error;
+  std::map<std::string, std::string> expected = With("gui", "1");
+  expected["eventlog"] = "events.jsonl";
+  EXPECT_EQ(Describe(options), expected);
 }
 
 TEST_F(HostOptionsTest, ParsingTwiceStartsAfresh) {
@@ -144,6 +156,8 @@ TEST_F(HostOptionsTest, RefusesBadCommandLines) {
       {{"--sample", "-d", "Q"}, "--ppd, --sample and -d (--printer) exclude each other"},
       {{"--printer", "Q", "--device-uri", "usb://x"}, "--device-uri is for offline sessions"},
       {{"-"}, "a document cannot come from standard input"},
+      {{"--gui", "--script", "-"}, "--gui and --script exclude each other"},
+      {{"--event-log", "events.jsonl"}, "--event-log records the window's events: it needs --gui"},
   };
   for (const auto& c : kCases) {
     HostOptions options;
@@ -158,11 +172,11 @@ TEST_F(HostOptionsTest, HelpFitsEightyColumnsAndNamesEveryOption) {
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   for (const char* option :
-       {"-d,",          "-P,",      "-n,",       "-#,",          "-o,",       "-t,",
-        "-U,",          "--sample", "--ppd",     "--printer",    "--plugins", "--system-version",
-        "--lang",       "--file",   "--script",  "--ticket-out", "--preset",  "--save-preset",
-        "--device-uri", "--help",   "--version", "--copies",     "--option",  "--title",
-        "--user"})
+       {"-d,",          "-P,",      "-n,",        "-#,",          "-o,",       "-t,",
+        "-U,",          "--sample", "--ppd",      "--printer",    "--plugins", "--system-version",
+        "--lang",       "--file",   "--script",   "--ticket-out", "--preset",  "--save-preset",
+        "--device-uri", "--help",   "--version",  "--copies",     "--option",  "--title",
+        "--user",       "--gui",    "--event-log"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   size_t examples = help.find("Examples:");
   ASSERT_NE(examples, std::string::npos);

@@ -43,6 +43,20 @@ ProgramResult RunPrintDialog(const std::vector<std::string>& args, const std::st
   return RunProgram(argv, input, hermetic, timeoutSeconds);
 }
 
+std::vector<std::string> MergedEnvironment(
+    const std::vector<std::pair<std::string, std::string>>& environment) {
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool replaced = false;
+    for (const auto& [name, value] : environment) replaced |= entry.rfind(name + "=", 0) == 0;
+    if (!replaced) envStrings.push_back(entry);
+  }
+  for (const auto& [name, value] : environment)
+    if (!value.empty()) envStrings.push_back(name + "=" + value);
+  return envStrings;
+}
+
 ProgramResult RunProgram(const std::vector<std::string>& program, const std::string& input,
                          const std::vector<std::pair<std::string, std::string>>& environment,
                          int timeoutSeconds) {
@@ -55,15 +69,7 @@ ProgramResult RunProgram(const std::vector<std::string>& program, const std::str
   for (std::string& arg : argStrings) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    bool replaced = false;
-    for (const auto& [name, value] : environment) replaced |= entry.rfind(name + "=", 0) == 0;
-    if (!replaced) envStrings.push_back(entry);
-  }
-  for (const auto& [name, value] : environment)
-    if (!value.empty()) envStrings.push_back(name + "=" + value);
+  std::vector<std::string> envStrings = MergedEnvironment(environment);
   std::vector<char*> envp;
   for (std::string& entry : envStrings) envp.push_back(entry.data());
   envp.push_back(nullptr);

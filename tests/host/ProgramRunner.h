@@ -20,6 +20,11 @@ ProgramResult RunPrintDialog(const std::vector<std::string>& args, const std::st
                              const std::vector<std::pair<std::string, std::string>>& environment = {},
                              int timeoutSeconds = 120);
 
+// 'MergedEnvironment()' - This process's environment with the entries (NAME, VALUE) set
+// on top (an empty VALUE removes NAME), as NAME=VALUE strings.
+std::vector<std::string> MergedEnvironment(
+    const std::vector<std::pair<std::string, std::string>>& environment);
+
 // Run any program (path first) the same way.
 ProgramResult RunProgram(const std::vector<std::string>& program, const std::string& input = "",
                          const std::vector<std::pair<std::string, std::string>>& environment = {},

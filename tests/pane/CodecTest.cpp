@@ -2,7 +2,9 @@
 #include <PlatformTesting.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "PaneHarness.h"
@@ -88,15 +90,93 @@ TEST_F(Codec, ShortInputComesBackItself) {
   EXPECT_EQ(CFStringGetLength(encoded.get()), 0);
 }
 
+// Each allocation failing in turn, until none is left to fail: null every time.
 TEST_F(Codec, NoMemoryGivesNull) {
-  auto source = Str("a b c");
-  PTFailAllocationAfter(1);
-  CFStringRef encoded = encodeSpecialCharacters(source.get());
-  PTFailAllocationAfter(1);
-  CFStringRef decoded = decodeSpecialCharacters(source.get());
-  PTFailAllocationAfter(0);
-  EXPECT_EQ(encoded, nullptr);
-  EXPECT_EQ(decoded, nullptr);
+  auto source = Str("a b c <20> d");
+  for (auto codec : {encodeSpecialCharacters, decodeSpecialCharacters}) {
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 100);
+      PTFailAllocationAfter(n);
+      CFStringRef result = codec(source.get());
+      PTFailAllocationAfter(0);
+      if (result) {
+        CFRelease(result);
+        EXPECT_GT(n, 1) << "the first allocation failed, yet a result came back";
+        break;
+      }
+    }
+  }
+}
+
+// The codec as it was first written (snprintf per escape; six find-and-replace passes,
+// each searching backwards, over the whole text), kept here on plain UTF-16 strings as
+// the oracle for the one-pass codec.
+std::u16string OracleEncode(const std::u16string& text) {
+  std::u16string out;
+  for (char16_t c : text) {
+    if (c == ' ' || c == '\'' || c == ',' || c == '<' || c == '=' || c == '>') {
+      char escape[10];
+      std::snprintf(escape, sizeof escape, "<%X>", static_cast<unsigned>(c));
+      for (const char* p = escape; *p; ++p) out.push_back(static_cast<char16_t>(*p));
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::u16string OracleDecode(std::u16string text) {
+  if (text.size() <= 3) return text;
+  const char16_t* order[][2] = {{u"<20>", u" "}, {u"<27>", u"'"}, {u"<2C>", u","},
+                                {u"<3D>", u"="}, {u"<3C>", u"<"}, {u"<3E>", u">"}};
+  for (const auto& entry : order) {
+    const std::u16string find = entry[0], with = entry[1];
+    std::vector<size_t> at;  // occurrences taken from the end, not overlapping
+    for (size_t i = text.size(); i >= find.size();) {
+      if (text.compare(i - find.size(), find.size(), find) == 0) {
+        at.insert(at.begin(), i - find.size());
+        i -= find.size();
+      } else {
+        --i;
+      }
+    }
+    std::u16string out;
+    size_t copied = 0;
+    for (size_t a : at) {
+      out += text.substr(copied, a - copied) + with;
+      copied = a + find.size();
+    }
+    text = out + text.substr(copied);
+  }
+  return text;
+}
+
+std::u16string UnitsOf(CFStringRef s) {
+  std::u16string units(static_cast<size_t>(CFStringGetLength(s)), u'\0');
+  CFStringGetCharacters(s, CFRangeMake(0, CFStringGetLength(s)), reinterpret_cast<UniChar*>(units.data()));
+  return units;
+}
+
+// Random texts of escapes, their pieces, the six characters, lone surrogates and other
+// units: both directions give exactly the oracle's units.
+TEST_F(Codec, MatchesTheOracleOnRandomTexts) {
+  const std::u16string pieces[] = {u"<",    u">",      u"3",      u"C",    u"E",           u"2",   u"0",
+                                   u"7",    u"D",      u"c",      u"<3C>", u"<3E>",        u"3E>", u"<20>",
+                                   u"<27>", u"<2C>",   u"<3D>",   u" ",    u",",           u"'",   u"=",
+                                   u"\xE9", u"\xD800", u"\xDC00", u"x",    u"\xD83D\xDDA8"};
+  std::mt19937 random(20261224);
+  for (int round = 0; round < 5000; ++round) {
+    std::u16string text;
+    for (size_t n = random() % 30; n > 0; --n) text += pieces[random() % std::size(pieces)];
+    auto source = cf::CFRef<CFStringRef>::adopt(
+        CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(text.data()),
+                                     static_cast<CFIndex>(text.size())));
+    auto encoded = cf::CFRef<CFStringRef>::adopt(encodeSpecialCharacters(source.get()));
+    auto decoded = cf::CFRef<CFStringRef>::adopt(decodeSpecialCharacters(source.get()));
+    ASSERT_TRUE(encoded && decoded);
+    ASSERT_EQ(UnitsOf(encoded.get()), OracleEncode(text)) << "round " << round;
+    ASSERT_EQ(UnitsOf(decoded.get()), OracleDecode(text)) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -204,6 +204,59 @@ TEST_P(RealPPDWalk, EveryOption) {
               options.size(), ppd->num_consts, made, conflicting);
 }
 
+// Other choices marked first (page sizes and regions among them, custom ones too): the
+// lists' conflict marks still equal CUPS's, and the marks are kept.
+TEST_P(RealPPDWalk, AfterOtherChoicesAreMarked) {
+  std::string name = GetParam();
+  toolstest::TempDir dir;
+  std::string path;
+  if (name.rfind("fixture:", 0) == 0) {
+    path = std::string(TEST_FIXTURES_DIR) + "/tools/" + name.substr(8);
+  } else {
+    toolstest::RealPPD real = toolstest::FetchRealPPD(name, dir);
+    if (real.path.empty()) GTEST_SKIP() << "skipped: " << real.missing;
+    path = real.path;
+  }
+  toolstest::PPDPtr ppd = toolstest::OpenPPD(path);
+  toolstest::PPDPtr oracle = toolstest::OpenPPD(path);
+  if (!ppd || !oracle) GTEST_SKIP() << "skipped: libcups cannot read " << name;
+  std::vector<ppd_option_t*> options = toolstest::AllOptions(ppd.get());
+  std::vector<ppd_option_t*> oracleOptions = toolstest::AllOptions(oracle.get());
+
+  // Every fifth option's last choice, then the last page region and page size.
+  std::vector<std::pair<std::string, std::string>> preset;
+  for (size_t k = 0; k < options.size(); k += 5)
+    if (options[k]->num_choices > 0)
+      preset.emplace_back(options[k]->keyword, options[k]->choices[options[k]->num_choices - 1].choice);
+  for (const char* keyword : {"PageRegion", "PageSize"})
+    if (ppd_option_t* o = ppdFindOption(ppd.get(), keyword))
+      preset.emplace_back(keyword, o->choices[o->num_choices - 1].choice);
+  auto apply = [&preset](ppd_file_t* p) {
+    ppdMarkDefaults(p);
+    for (const auto& [keyword, choice] : preset) ppdMarkOption(p, keyword.c_str(), choice.c_str());
+  };
+  apply(ppd.get());
+  const std::vector<std::string> marks = toolstest::MarkState(ppd.get());
+
+  for (size_t k = 0; k < options.size(); ++k) {
+    ppd_option_t* o = options[k];
+    SCOPED_TRACE(o->keyword);
+    CFRef<CFMutableArrayRef> entries =
+        CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+    CFRef<CFNumberRef> def;
+    ASSERT_EQ(GetUIListFromPPD(ppd.get(), o->keyword, entries.get(), o, def.initializeInto()), noErr);
+    ASSERT_EQ(CFArrayGetCount(entries.get()), o->num_choices);
+    for (int i = 0; i < o->num_choices; ++i) {
+      apply(oracle.get());
+      ppdMarkOption(oracle.get(), o->keyword, oracleOptions[k]->choices[i].choice);
+      EXPECT_EQ(EntryText(entries.get(), i, 3),
+                oracleOptions[k]->conflicted ? "ConflictTrue" : "ConflictFalse")
+          << o->choices[i].choice;
+    }
+    ASSERT_EQ(toolstest::MarkState(ppd.get()), marks) << "marks changed by listing";
+  }
+}
+
 std::string TestName(const ::testing::TestParamInfo<const char*>& info) {
   std::string name = info.param;
   size_t slash = name.find_last_of("/:");

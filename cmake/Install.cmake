@@ -1,0 +1,29 @@
+# Install.cmake - the installed layout. printdialog finds everything relative to itself
+# (bin/../lib, bin/../share), so the tree works under any prefix and DESTDIR, and nothing
+# installed refers to the build tree. The build tree is laid out the same way
+# (lib/printdialog/plugins, share/printdialog under the build folder).
+#   bin/printdialog
+#   lib/libPlatform.so
+#   lib/printdialog/plugins/JobRouting.plugin/...
+#   share/printdialog/printdialog.bundle/...   the host's own strings tables
+#   share/man/man1/printdialog.1
+#   share/doc/printdialog/README.md
+# The maker's filter installs itself into CUPS's filter folder (filter/CMakeLists.txt).
+
+install(TARGETS platform LIBRARY DESTINATION lib)
+
+if(TARGET printdialog)
+  set_target_properties(printdialog PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+  install(TARGETS printdialog RUNTIME DESTINATION bin)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/printdialog.bundle DESTINATION share/printdialog)
+endif()
+
+if(TARGET JobRouting)
+  # lib/printdialog/plugins/JobRouting.plugin/Contents/Linux -> lib
+  set_target_properties(JobRouting PROPERTIES INSTALL_RPATH "$ORIGIN/../../../../..")
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/bundle/JobRouting.plugin DESTINATION lib/printdialog/plugins)
+  install(TARGETS JobRouting LIBRARY DESTINATION lib/printdialog/plugins/JobRouting.plugin/Contents/Linux)
+endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/doc/printdialog.1 DESTINATION share/man/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/printdialog)

@@ -1,0 +1,46 @@
+// DialogPrinter.cpp - the Printer choice: the CUPS destinations, and moving the dialog to
+// another one. The panes end (Terminate) and are built again on the new queue's session,
+// as the printing system does when the printer changes; what they held travels in the
+// print-settings ticket.
+#include "CFText.h"
+#include "PrintDialog.h"
+
+namespace host {
+
+std::vector<Destination> PrintDialog::destinations() const {
+  return ListDestinations();
+}
+
+std::string PrintDialog::printerName() const {
+  return session_.offline() ? session_.printerID() : session_.destination().spelling();
+}
+
+std::string PrintDialog::choosePrinter(const std::string& spelling) {
+  if (!window_) return "the dialog is closed";
+  std::string error;
+  Destination destination;
+  if (FindDestination(spelling, destination, error) != DestinationLookup::Found) return error;
+
+  // What the panes hold goes into the ticket, and from there into the new session's.
+  sync(false);
+  std::map<std::string, std::string> carried = ticketEntries();
+  bool wasOpen = currentPane() && currentPane()->open;
+  endPanes(noErr);
+  if (!session_.openDestination(spelling, error)) {
+    startPanes();  // back on the old session, whose ticket still holds everything
+    if (wasOpen) showPane(true);
+    return error;
+  }
+  for (const auto& [key, value] : carried) {
+    auto keyString = FromUtf8(key);
+    auto valueString = FromUtf8(value);
+    if (keyString && valueString)
+      PMTicketSetCFString(session_.settingsTicket(), CFSTR("printdialog"), keyString.get(), valueString.get(),
+                          false);
+  }
+  startPanes();
+  if (wasOpen) showPane(true);
+  return "";
+}
+
+}  // namespace host

@@ -1,0 +1,207 @@
+// WindowBuild.cpp - the window: the printer line, a tab for each pane and one for the
+// Summary, each platform control as the matching widget at the pane's own geometry,
+// Cancel and the default button Print.
+#include <algorithm>
+
+#include "CFText.h"
+#include "DialogControls.h"
+#include "WindowDialogImpl.h"
+
+namespace host {
+namespace {
+
+// Platform controls are drawn at their own sizes: widgets give up GTK's larger minimums.
+constexpr const char* kPaneStyle = R"(
+.pane { font-size: 13px; }
+.pane entry { min-height: 0; padding-top: 0; padding-bottom: 0; }
+.pane button, .pane menubutton > button { min-height: 0; padding: 0 8px; }
+.pane checkbutton { min-height: 0; padding: 0; }
+.pane checkbutton check, .pane checkbutton radio { min-width: 12px; min-height: 12px; margin: 0 4px 0 0; }
+)";
+
+int Width(const Rect& r) {
+  return std::max(r.right - r.left, 1);
+}
+int Height(const Rect& r) {
+  return std::max(r.bottom - r.top, 1);
+}
+
+void InstallStyle() {
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, kPaneStyle, -1);
+  gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider),
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);
+  // The platform's field decides what a click selects; a focused field is not selected whole.
+  g_object_set(gtk_settings_get_default(), "gtk-entry-select-on-focus", FALSE, nullptr);
+}
+
+// A popup's items as a menu: one action per item, so that a disabled item is shown
+// disabled and cannot be activated.
+GtkWidget* MakePopup(ControlRef popup, GSimpleActionGroup*& items) {
+  items = g_simple_action_group_new();
+  GMenu* menu = g_menu_new();
+  MenuRef platformMenu = GetControlPopupMenuHandle(popup);
+  UInt16 count = platformMenu ? CountMenuItems(platformMenu) : 0;
+  for (UInt16 item = 1; item <= count; ++item) {
+    CFStringRef text = nullptr;
+    std::string title;
+    if (CopyMenuItemTextAsCFString(platformMenu, item, &text) == noErr && text) {
+      title = ToUtf8(text);
+      CFRelease(text);
+    }
+    std::string name = "item" + std::to_string(item);
+    GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
+    g_action_map_add_action(G_ACTION_MAP(items), G_ACTION(action));
+    g_object_unref(action);
+    g_menu_append(menu, title.c_str(), ("popup." + name).c_str());
+  }
+  GtkWidget* button = gtk_menu_button_new();
+  gtk_menu_button_set_menu_model(GTK_MENU_BUTTON(button), G_MENU_MODEL(menu));
+  gtk_widget_insert_action_group(button, "popup", G_ACTION_GROUP(items));
+  g_object_unref(menu);
+  return button;
+}
+
+}  // namespace
+
+WindowDialog::Impl::Impl(PrintDialog& dialog, DialogSession& session, const HostOptions& options)
+    : dialog(dialog), session(session), options(options) {}
+
+WindowDialog::Impl::~Impl() {
+  if (cancellable) {
+    g_cancellable_cancel(cancellable);
+    g_object_unref(cancellable);
+  }
+  for (BoundControl& each : bound)
+    if (each.items) g_object_unref(each.items);
+  if (window) gtk_window_destroy(GTK_WINDOW(window));
+  if (loop) g_main_loop_unref(loop);
+}
+
+void WindowDialog::Impl::bind(ControlRef control, GtkWidget* parent) {
+  BoundControl each;
+  each.control = control;
+  each.kind = ControlKindOf(control);
+  switch (each.kind) {
+    case kControlKindRadioButton: {
+      each.widget = gtk_check_button_new_with_label(ControlTitle(control).c_str());
+      auto first = std::find_if(bound.begin(), bound.end(),
+                                [](const BoundControl& b) { return b.kind == kControlKindRadioButton; });
+      if (first != bound.end())
+        gtk_check_button_set_group(GTK_CHECK_BUTTON(each.widget), GTK_CHECK_BUTTON(first->widget));
+      break;
+    }
+    case kControlKindCheckBox:
+      each.widget = gtk_check_button_new_with_label(ControlTitle(control).c_str());
+      break;
+    case kControlKindPushButton:
+      each.widget = gtk_button_new_with_label(ControlTitle(control).c_str());
+      break;
+    case kControlKindStaticText:
+      each.widget = gtk_label_new(ControlText(control).c_str());
+      gtk_label_set_ellipsize(GTK_LABEL(each.widget), PANGO_ELLIPSIZE_END);
+      gtk_label_set_xalign(GTK_LABEL(each.widget),
+                           IsFlushRightText(control, dialog.controls()) ? 1.0f : 0.0f);
+      break;
+    case kControlKindEditUnicodeText:
+      each.widget = gtk_entry_new();
+      gtk_editable_set_width_chars(GTK_EDITABLE(each.widget), 1);
+      break;
+    case kControlKindPasswordText:
+      // Holds the platform's masked text only: the clear PIN never reaches a widget.
+      each.widget = gtk_password_entry_new();
+      gtk_editable_set_width_chars(GTK_EDITABLE(each.widget), 1);
+      break;
+    case kControlKindPopupButton:
+      each.widget = MakePopup(control, each.items);
+      break;
+    default:
+      return;  // user panes and radio groups draw nothing of their own
+  }
+  Rect bounds = ControlBounds(control);
+  gtk_widget_set_size_request(each.widget, Width(bounds), Height(bounds));
+  gtk_fixed_put(GTK_FIXED(parent), each.widget, bounds.left, bounds.top);
+  bound.push_back(each);
+}
+
+GtkWidget* WindowDialog::Impl::buildPane(const DialogPane& pane) {
+  GtkWidget* fixed = gtk_fixed_new();
+  gtk_widget_add_css_class(fixed, "pane");
+  gtk_widget_set_size_request(fixed, kUserPaneBounds.right - kUserPaneBounds.left,
+                              kUserPaneBounds.bottom - kUserPaneBounds.top);
+  gtk_widget_set_overflow(fixed, GTK_OVERFLOW_HIDDEN);
+  PaneControls controls = CollectPaneControls(pane.userPane);
+  // Labels first, so that a control drawn over a wide label stays on top.
+  for (ControlRef text : controls.staticTexts) bind(text, fixed);
+  for (ControlRef radio : controls.radios) bind(radio, fixed);
+  for (const FieldControl& field : controls.fields) bind(field.field, fixed);
+  for (ControlRef other : controls.others) bind(other, fixed);
+  return fixed;
+}
+
+GtkWidget* WindowDialog::Impl::buildButtons() {
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
+  gtk_widget_set_halign(row, GTK_ALIGN_END);
+  cancelButton = gtk_button_new_with_label(ControlTitle(dialog.cancelButton()).c_str());
+  printButton = gtk_button_new_with_label(ControlTitle(dialog.printButton()).c_str());
+  gtk_widget_add_css_class(printButton, "suggested-action");
+  gtk_box_append(GTK_BOX(row), cancelButton);
+  gtk_box_append(GTK_BOX(row), printButton);
+  gtk_widget_set_sensitive(printButton, dialog.hasShownPane());
+  return row;
+}
+
+void WindowDialog::Impl::build() {
+  InstallStyle();
+  window = gtk_window_new();
+  gtk_window_set_title(GTK_WINDOW(window), "Print");
+  gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+  content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+  gtk_widget_set_margin_start(content, 12);
+  gtk_widget_set_margin_end(content, 12);
+  gtk_widget_set_margin_top(content, 10);
+  gtk_widget_set_margin_bottom(content, 10);
+  gtk_window_set_child(GTK_WINDOW(window), content);
+
+  std::string printer =
+      "Printer: " + session.printerID() + (session.offline() ? "  (offline)" : "  (CUPS queue)");
+  GtkWidget* printerLabel = gtk_label_new(printer.c_str());
+  gtk_label_set_xalign(GTK_LABEL(printerLabel), 0.0f);
+  gtk_box_append(GTK_BOX(content), printerLabel);
+
+  notebook = gtk_notebook_new();
+  gtk_box_append(GTK_BOX(content), notebook);
+  for (const DialogPane& pane : dialog.panes()) {
+    if (!pane.shown) continue;
+    GtkWidget* fixed = buildPane(pane);
+    if (!paneArea) paneArea = fixed;
+    gtk_notebook_append_page(GTK_NOTEBOOK(notebook), fixed, gtk_label_new(pane.title.c_str()));
+  }
+  if (!paneArea) {
+    // No pane to show: say why, and offer only Cancel.
+    std::string reasons;
+    for (const DialogPane& pane : dialog.panes()) reasons += pane.title + ": " + pane.refusal + "\n";
+    for (const std::string& problem : dialog.loadProblems()) reasons += problem + "\n";
+    if (reasons.empty()) reasons = "No dialog-extension pane could be loaded.";
+    GtkWidget* why = gtk_label_new(reasons.c_str());
+    gtk_label_set_wrap(GTK_LABEL(why), TRUE);
+    gtk_widget_set_size_request(why, kUserPaneBounds.right, kUserPaneBounds.bottom);
+    gtk_notebook_append_page(GTK_NOTEBOOK(notebook), why, gtk_label_new("No pane"));
+  }
+  summaryGrid = gtk_grid_new();
+  gtk_grid_set_column_spacing(GTK_GRID(summaryGrid), 12);
+  gtk_grid_set_row_spacing(GTK_GRID(summaryGrid), 4);
+  gtk_widget_set_margin_top(summaryGrid, 10);
+  gtk_widget_set_margin_start(summaryGrid, 10);
+  summaryPage = gtk_notebook_append_page(GTK_NOTEBOOK(notebook), summaryGrid, gtk_label_new("Summary"));
+
+  statusLabel = gtk_label_new("");
+  gtk_label_set_xalign(GTK_LABEL(statusLabel), 0.0f);
+  gtk_box_append(GTK_BOX(content), statusLabel);
+  gtk_box_append(GTK_BOX(content), buildButtons());
+  gtk_window_set_default_widget(GTK_WINDOW(window), printButton);
+  installInput();
+}
+
+}  // namespace host

@@ -1,0 +1,101 @@
+// WindowDialog.cpp - the window's run loop: shown until Print goes through or the user
+// cancels; then the job is sent as the terminal dialog sends it.
+#include "WindowDialog.h"
+
+#include <iostream>
+
+#include "WindowDialogImpl.h"
+
+#ifdef GDK_WINDOWING_X11
+#include <gdk/x11/gdkx.h>
+#endif
+
+namespace host {
+namespace {
+
+using Impl = WindowDialog::Impl;
+
+// The first frame drawn: the window is on screen. Logged with its X window and the
+// controls' places, for tests and the launch benchmark.
+void OnAfterPaint(GdkFrameClock*, gpointer data) {
+  auto* ui = static_cast<Impl*>(data);
+  if (!ui->painted) {
+    ui->painted = true;
+    JsonObject event;
+    event.add("event", "painted")
+        .add("ms", static_cast<long long>((g_get_monotonic_time() - ui->startTime) / 1000));
+#ifdef GDK_WINDOWING_X11
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(ui->window));
+    if (GDK_IS_X11_SURFACE(surface))
+      event.add("xid", static_cast<long long>(gdk_x11_surface_get_xid(surface)));
+#endif
+    ui->log.write(event);
+  }
+  ui->logLayout();
+}
+
+void OnRealize(GtkWidget* window, gpointer data) {
+  GdkFrameClock* clock = gdk_surface_get_frame_clock(gtk_native_get_surface(GTK_NATIVE(window)));
+  g_signal_connect(clock, "after-paint", G_CALLBACK(OnAfterPaint), data);
+}
+
+}  // namespace
+
+bool OpenWindowDisplay(std::string& error) {
+  if (!gtk_init_check()) {
+    error = "cannot open the display for the window (is DISPLAY or WAYLAND_DISPLAY set?)";
+    return false;
+  }
+  return true;
+}
+
+WindowDialog::WindowDialog(PrintDialog& dialog, DialogSession& session, const HostOptions& options)
+    : impl_(std::make_unique<Impl>(dialog, session, options)) {}
+
+WindowDialog::~WindowDialog() = default;
+
+int WindowDialog::run() {
+  Impl& ui = *impl_;
+  ui.startTime = g_get_monotonic_time();
+  std::string error;
+  if (!ui.options.eventLogPath.empty() && !ui.log.open(ui.options.eventLogPath, error)) {
+    std::cerr << "printdialog: " << error << '\n';
+    ui.dialog.close(kDialogCancelledStatus);
+    return kExitUsage;
+  }
+  ui.cancellable = g_cancellable_new();
+  ui.loop = g_main_loop_new(nullptr, FALSE);
+  ui.build();
+  g_signal_connect(ui.window, "realize", G_CALLBACK(OnRealize), &ui);
+  if (ui.dialog.hasShownPane()) ui.dialog.showPane(true);
+  ui.refresh();
+  gtk_window_present(GTK_WINDOW(ui.window));
+  ui.logState();
+
+  g_main_loop_run(ui.loop);
+
+  int exitStatus = ui.dialog.hasShownPane() ? kExitCancelled : kExitNoPane;
+  PrintResult result;
+  if (ui.dialog.outcome() == DialogOutcome::PrintRequested) {
+    gtk_label_set_text(GTK_LABEL(ui.statusLabel), "Printing\u2026");
+    gtk_widget_set_sensitive(ui.content, FALSE);
+    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+    result = ui.dialog.print();
+    exitStatus = result.exitStatus;
+  }
+  // The widgets go before the controls they show.
+  gtk_window_destroy(GTK_WINDOW(ui.window));
+  ui.window = nullptr;
+  ui.dialog.close(exitStatus == kExitPrinted || exitStatus == kExitOffline ? noErr : kDialogCancelledStatus);
+  ui.log.write(JsonObject().add("event", "exit").add("status", exitStatus));
+  std::string reasons;
+  for (const DialogPane& pane : ui.dialog.panes())
+    reasons += (reasons.empty() ? "" : "; ") + pane.title + ": " + pane.refusal;
+  for (const std::string& problem : ui.dialog.loadProblems())
+    reasons += (reasons.empty() ? "" : "; ") + problem;
+  if (reasons.empty()) reasons = "no dialog-extension pane could be loaded";
+  ReportPrintResult(exitStatus, result, reasons, std::cout, std::cerr);
+  return exitStatus;
+}
+
+}  // namespace host

@@ -1,0 +1,50 @@
+// WindowDialog.h - the Print dialog in a GTK 4 window: the same dialog model as the
+// terminal's (panes, controls, focus, the Print check, the ticket, the job), drawn as
+// widgets at the panes' own geometry. Every key and click goes through the platform.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "DialogSession.h"
+#include "HostOptions.h"
+#include "PrintDialog.h"
+
+namespace host {
+
+// 'OpenWindowDisplay()' - Start GTK on the display; false with a one-line reason when
+// no display can be opened.
+bool OpenWindowDisplay(std::string& error);
+
+class WindowDialog;
+
+// The beep as the display's bell, stop alerts as modal dialogs over the window.
+class WindowPresenter : public DialogPresenter {
+ public:
+  void beep() override;
+  void alert(const std::string& message, const std::string& explanation) override;
+  void attach(WindowDialog* window) { window_ = window; }
+
+ private:
+  WindowDialog* window_ = nullptr;
+};
+
+class WindowDialog {
+ public:
+  WindowDialog(PrintDialog& dialog, DialogSession& session, const HostOptions& options);
+  ~WindowDialog();
+  WindowDialog(const WindowDialog&) = delete;
+  WindowDialog& operator=(const WindowDialog&) = delete;
+
+  // 'run()' - Show the window until Print goes through or the user cancels; returns
+  // the exit status. The panes are closed before it returns.
+  int run();
+
+  struct Impl;
+
+ private:
+  friend class WindowPresenter;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace host

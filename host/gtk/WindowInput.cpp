@@ -1,0 +1,269 @@
+// WindowInput.cpp - the window's keys, clicks and pastes become the platform's: every
+// key goes to the dialog (and so through the focused field's key filter) before any
+// widget sees it, clicks run the control's own tracking, a paste is the Paste command.
+// The widgets never edit themselves; they are set from the platform afterwards.
+#include "DialogControls.h"
+#include "ScriptCommand.h"
+#include "WindowDialogImpl.h"
+
+namespace host {
+namespace {
+
+using Impl = WindowDialog::Impl;
+
+// The dialog's code for a key, 0 when it has none.
+int KeyCode(guint keyval, GdkModifierType state) {
+  switch (keyval) {
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab:
+      return (state & GDK_SHIFT_MASK) ? kKeyBacktab : kKeyTab;
+    case GDK_KEY_ISO_Left_Tab:
+      return kKeyBacktab;
+    case GDK_KEY_Return:
+    case GDK_KEY_ISO_Enter:
+      return kKeyReturn;
+    case GDK_KEY_KP_Enter:
+      return kKeyEnter;
+    case GDK_KEY_Escape:
+      return kKeyEscape;
+    case GDK_KEY_BackSpace:
+      return kKeyBackspace;
+    case GDK_KEY_Delete:
+    case GDK_KEY_KP_Delete:
+      return kKeyDelete;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+      return kKeyLeft;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+      return kKeyRight;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+      return kKeyUp;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+      return kKeyDown;
+    default:
+      return static_cast<int>(gdk_keyval_to_unicode(keyval));
+  }
+}
+
+gboolean OnKeyPressed(GtkEventControllerKey* controller, guint keyval, guint, GdkModifierType state,
+                      gpointer data) {
+  auto* ui = static_cast<Impl*>(data);
+  // Keys of a popover (a popup's menu, a field's context menu) are that popover's.
+  GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+  if (event && gdk_event_get_surface(event) != gtk_native_get_surface(GTK_NATIVE(ui->window))) return FALSE;
+  if (ui->alertOpen) return TRUE;
+  bool control = state & GDK_CONTROL_MASK;
+  if (control && (keyval == GDK_KEY_v || keyval == GDK_KEY_V)) {
+    if (!ui->summaryView) ui->pasteClipboard();
+    return TRUE;
+  }
+  if (keyval == GDK_KEY_Insert && (state & GDK_SHIFT_MASK)) {
+    if (!ui->summaryView) ui->pasteClipboard();
+    return TRUE;
+  }
+  // Other shortcuts (Ctrl+Page Down between tabs, Alt mnemonics) stay GTK's; they
+  // change no field, since the fields take text only from the platform.
+  if (control || (state & GDK_ALT_MASK)) return FALSE;
+  if (keyval == GDK_KEY_F2) {
+    ui->showSummary(!ui->summaryView);
+    return TRUE;
+  }
+  int code = KeyCode(keyval, state);
+  if (code == 0) return FALSE;  // modifiers and keys without a character
+  if (ui->summaryView && code != kKeyTab && code != kKeyBacktab && code != kKeyEscape && code != kKeyReturn &&
+      code != kKeyEnter)
+    return TRUE;
+  if (code >= 0x10000) {
+    ui->dialog.key(0xD800 + ((code - 0x10000) >> 10));
+    ui->dialog.key(0xDC00 + ((code - 0x10000) & 0x3FF));
+  } else {
+    ui->dialog.key(code);
+  }
+  ui->afterAction();
+  return TRUE;
+}
+
+Impl* UiOf(GtkWidget* widget) {
+  return static_cast<Impl*>(g_object_get_data(G_OBJECT(widget), "printdialog-window"));
+}
+
+ControlRef ControlOf(GtkWidget* widget) {
+  return static_cast<ControlRef>(g_object_get_data(G_OBJECT(widget), "printdialog-control"));
+}
+
+void OnToggled(GtkCheckButton* button, gpointer) {
+  Impl* ui = UiOf(GTK_WIDGET(button));
+  if (ui->updating) return;
+  ControlRef control = ControlOf(GTK_WIDGET(button));
+  // A radio button reports both the one left and the one chosen; the chosen one is the click.
+  if (ControlKindOf(control) == kControlKindRadioButton && !gtk_check_button_get_active(button)) return;
+  ui->dialog.clickControl(control);
+  ui->afterAction();
+}
+
+void OnClicked(GtkButton* button, gpointer) {
+  Impl* ui = UiOf(GTK_WIDGET(button));
+  if (ui->updating || ui->alertOpen) return;
+  ui->dialog.clickControl(ControlOf(GTK_WIDGET(button)));
+  ui->afterAction();
+}
+
+void OnFieldFocus(GtkEventControllerFocus* controller, gpointer data) {
+  auto* ui = static_cast<Impl*>(data);
+  if (ui->updating || ui->alertOpen) return;
+  GtkWidget* entry = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(controller));
+  ui->dialog.focus(ControlOf(entry));
+  ui->afterAction();
+}
+
+// Text that a widget would insert or delete by itself (a drop, a middle-click paste,
+// an input method) is stopped: fields change only through the platform.
+void OnInsertText(GtkEditable* editable, const char*, int, int*, gpointer data) {
+  if (!static_cast<Impl*>(data)->updating) g_signal_stop_emission_by_name(editable, "insert-text");
+}
+
+void OnDeleteText(GtkEditable* editable, int, int, gpointer data) {
+  if (!static_cast<Impl*>(data)->updating) g_signal_stop_emission_by_name(editable, "delete-text");
+}
+
+// The context menu's Paste (and the field's own paste binding) is the platform's Paste command.
+void OnPasteClipboard(GtkText* text, gpointer data) {
+  g_signal_stop_emission_by_name(text, "paste-clipboard");
+  auto* ui = static_cast<Impl*>(data);
+  if (!ui->alertOpen) ui->pasteClipboard();
+}
+
+void OnClipboardText(GObject* source, GAsyncResult* result, gpointer data) {
+  GError* error = nullptr;
+  char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, &error);
+  if (error) {
+    bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_error_free(error);
+    if (cancelled) return;  // the window is gone
+  }
+  auto* ui = static_cast<Impl*>(data);
+  if (text && ui->dialog.outcome() == DialogOutcome::Running) {
+    ui->dialog.paste(text);
+    ui->afterAction();
+  }
+  g_free(text);
+}
+
+void OnPopupItem(GSimpleAction* action, GVariant*, gpointer data) {
+  auto* ui = static_cast<Impl*>(data);
+  if (ui->updating || ui->alertOpen) return;
+  const char* name = g_action_get_name(G_ACTION(action));  // "itemN"
+  for (const BoundControl& each : ui->bound) {
+    if (!each.items || g_action_map_lookup_action(G_ACTION_MAP(each.items), name) != G_ACTION(action))
+      continue;
+    ui->dialog.choosePopupItem(each.control, std::atoi(name + 4));
+    ui->afterAction();
+    return;
+  }
+}
+
+void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
+  auto* ui = static_cast<Impl*>(data);
+  if (ui->updating) return;
+  ui->showSummary(static_cast<int>(page) == ui->summaryPage);
+}
+
+gboolean OnCloseRequest(GtkWindow*, gpointer data) {
+  auto* ui = static_cast<Impl*>(data);
+  if (!ui->alertOpen) {
+    ui->dialog.clickControl(ui->dialog.cancelButton());
+    ui->afterAction();
+  }
+  return TRUE;  // the window goes when the dialog ends
+}
+
+}  // namespace
+
+void WindowDialog::Impl::installInput() {
+  GtkEventController* keys = gtk_event_controller_key_new();
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+  g_signal_connect(keys, "key-pressed", G_CALLBACK(OnKeyPressed), this);
+  gtk_widget_add_controller(window, keys);
+  g_signal_connect(window, "close-request", G_CALLBACK(OnCloseRequest), this);
+  g_signal_connect(notebook, "switch-page", G_CALLBACK(OnSwitchPage), this);
+
+  auto tag = [this](GtkWidget* widget, ControlRef control) {
+    g_object_set_data(G_OBJECT(widget), "printdialog-window", this);
+    g_object_set_data(G_OBJECT(widget), "printdialog-control", control);
+  };
+  tag(printButton, dialog.printButton());
+  tag(cancelButton, dialog.cancelButton());
+  g_signal_connect(printButton, "clicked", G_CALLBACK(OnClicked), nullptr);
+  g_signal_connect(cancelButton, "clicked", G_CALLBACK(OnClicked), nullptr);
+
+  for (BoundControl& each : bound) {
+    tag(each.widget, each.control);
+    switch (each.kind) {
+      case kControlKindRadioButton:
+      case kControlKindCheckBox:
+        g_signal_connect(each.widget, "toggled", G_CALLBACK(OnToggled), nullptr);
+        break;
+      case kControlKindPushButton:
+        g_signal_connect(each.widget, "clicked", G_CALLBACK(OnClicked), nullptr);
+        break;
+      case kControlKindEditUnicodeText:
+      case kControlKindPasswordText: {
+        GtkEditable* text = gtk_editable_get_delegate(GTK_EDITABLE(each.widget));
+        g_signal_connect(text, "insert-text", G_CALLBACK(OnInsertText), this);
+        g_signal_connect(text, "delete-text", G_CALLBACK(OnDeleteText), this);
+        g_signal_connect(text, "paste-clipboard", G_CALLBACK(OnPasteClipboard), this);
+        GtkEventController* focus = gtk_event_controller_focus_new();
+        g_signal_connect(focus, "enter", G_CALLBACK(OnFieldFocus), this);
+        gtk_widget_add_controller(each.widget, focus);
+        break;
+      }
+      case kControlKindPopupButton: {
+        gchar** names = g_action_group_list_actions(G_ACTION_GROUP(each.items));
+        for (gchar** name = names; name && *name; ++name)
+          g_signal_connect(g_action_map_lookup_action(G_ACTION_MAP(each.items), *name), "activate",
+                           G_CALLBACK(OnPopupItem), this);
+        g_strfreev(names);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void WindowDialog::Impl::afterAction() {
+  if (dialog.outcome() != DialogOutcome::Running) {
+    if (loop) g_main_loop_quit(loop);
+    return;
+  }
+  refresh();
+  logState();
+}
+
+void WindowDialog::Impl::pasteClipboard() {
+  gdk_clipboard_read_text_async(gtk_widget_get_clipboard(window), cancellable, OnClipboardText, this);
+}
+
+void WindowDialog::Impl::showSummary(bool summary) {
+  if (!dialog.hasShownPane()) return;
+  bool changed = summary != summaryView;
+  summaryView = summary;
+  int page = summary ? summaryPage : 0;
+  if (gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook)) != page) {
+    updating = true;
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook), page);
+    updating = false;
+  }
+  if (!changed) return;
+  dialog.showPane(!summary);
+  log.write(JsonObject()
+                .add("event", "tab")
+                .add("title", summary ? std::string("Summary") : dialog.currentPane()->title));
+  if (summary) refreshSummary();
+  afterAction();
+}
+
+}  // namespace host

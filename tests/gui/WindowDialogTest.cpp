@@ -1,0 +1,275 @@
+// WindowDialogTest.cpp - the Print dialog in its window, on a private X server, used
+// with the pointer and the keyboard through xdotool: the confidential request end to
+// end, pastes, tabs and the Summary, the window's geometry and a screenshot.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "CupsJobs.h"
+#include "LiveObjects.h"
+#include "Screenshot.h"
+#include "WindowSession.h"
+
+namespace {
+
+// Each test has an X server of its own; without one (or without the bundle) it is skipped.
+class WindowDialogTest : public LiveObjectsTest {
+ protected:
+  void SetUp() override {
+    LiveObjectsTest::SetUp();
+    SKIP_UNLESS_BUNDLE_BUILT();
+    SKIP_UNLESS_X_SERVER(server);
+  }
+  XvfbServer server;
+};
+
+const std::string kPINLabel = "\"control\":\"PIN(####, 1-6):\"";
+const std::string kUserLabel = "\"control\":\"User Name:\"";
+
+// The state event's entry for a field: what the platform holds and what the widget shows.
+std::string FieldJson(const std::string& label, const std::string& text) {
+  return "\"label\":\"" + label + "\",\"visible\":true,\"text\":\"" + text + "\",\"shown\":\"" + text + "\"";
+}
+
+std::string Bullets(int count) {
+  std::string bullets;
+  for (int i = 0; i < count; ++i) bullets += "\u2022";
+  return bullets;
+}
+
+// Start the dialog and wait for its first frame and layout.
+std::string Painted(WindowSession& window) {
+  if (window.waitFor({"\"event\":\"painted\""}).empty()) return "";
+  return window.waitFor({"\"event\":\"layout\""});
+}
+
+// Choose Confidential Print with a click: the fields appear and the user name has the focus.
+void ChooseConfidential(WindowSession& window, const std::string& layout) {
+  auto radio = RectOf(layout, "\"title\":\"Confidential Print\"");
+  ASSERT_TRUE(radio) << layout;
+  ASSERT_TRUE(window.click(*radio));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", kUserLabel}), "") << window.standardError();
+}
+
+// Another application that holds a text on the clipboard while it lives.
+class ClipboardOwner {
+ public:
+  ClipboardOwner(const XvfbServer& server, const std::string& text, const std::string& readyFile)
+      : pid_(SpawnProgram({CLIPBOARD_OWNER_PATH, text},
+                          {{"DISPLAY", server.display()}, {"GDK_DEBUG", "gl-disable"}, {"GTK_A11Y", "none"}},
+                          readyFile, "/dev/null")) {}
+  ~ClipboardOwner() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+void ExpectCancelledByEscape(WindowSession& window) {
+  ASSERT_TRUE(window.key("Escape"));
+  EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
+  EXPECT_NE(window.last("\"event\":\"exit\""), "");
+}
+
+std::string ArtifactPath(const std::string& name) {
+  std::string folder = TEST_ARTIFACTS_DIR;
+  std::filesystem::create_directories(folder);
+  return folder + "/" + name;
+}
+
+TEST_F(WindowDialogTest, ConfidentialRequestEndToEnd) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  testsupport::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100",
+                             std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd"))
+      << cupsd.error();
+  TempFolder temp;
+  WindowSession window(server, {"--printer", "Office", "--ticket-out", temp.file("ticket.plist")},
+                       {{"CUPS_SERVER", cupsd.socketPath()}});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  ASSERT_NO_FATAL_FAILURE(ChooseConfidential(window, layout));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", "\"choice\":\"Confidential Print\""}), "");
+
+  ASSERT_TRUE(window.type("Ann"));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("User Name:", "Ann")}), "");
+
+  // Tab goes to the PIN field; its key filter refuses 7 with the bell, the field stays as it was.
+  ASSERT_TRUE(window.key("Tab"));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", kPINLabel}), "");
+  ASSERT_TRUE(window.type("12"));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("PIN(####, 1-6):", Bullets(2))}), "");
+  ASSERT_TRUE(window.type("7"));
+  ASSERT_NE(window.waitFor({"\"event\":\"beep\""}), "");
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("PIN(####, 1-6):", Bullets(2))}), "");
+
+  // Print with the PIN too short: the stop alert, then the focus is back in the PIN field.
+  ASSERT_TRUE(window.key("Return"));
+  std::string alert = window.waitFor({"\"event\":\"alert\""});
+  EXPECT_NE(alert.find("Please enter a 4-digit PIN, using the numbers 1-6."), std::string::npos) << alert;
+  ASSERT_TRUE(window.key("Return"));
+  ASSERT_NE(window.waitFor({"\"event\":\"alert-closed\""}), "");
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", "\"focus\":\"PIN(####, 1-6):\""}), "");
+
+  ASSERT_TRUE(window.type("34"));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("PIN(####, 1-6):", Bullets(4))}), "");
+  ASSERT_TRUE(window.key("Return"));
+  EXPECT_EQ(window.waitForExit(), 0) << window.standardError();
+
+  EXPECT_NE(window.standardOutput().find("Printed to Office as job"), std::string::npos)
+      << window.standardOutput();
+  std::map<std::string, std::string> job = JobAttributes(cupsd, NewestJob(cupsd, "Office"));
+  EXPECT_EQ(job["PrintTo"], "JRConf");
+  EXPECT_EQ(job["JRUSERNAME"], "Ann");
+  std::string ticket = temp.read("ticket.plist");
+  EXPECT_NE(ticket.find("<string>JRConf</string>"), std::string::npos) << ticket;
+  EXPECT_NE(ticket.find("<string>Ann</string>"), std::string::npos) << ticket;
+  // The PIN is in no event.
+  for (const std::string& event : window.events()) {
+    EXPECT_EQ(event.find("1234"), std::string::npos) << event;
+    EXPECT_EQ(event.find("\"12\""), std::string::npos) << event;
+  }
+}
+
+TEST_F(WindowDialogTest, PasteIntoThePINFieldIsRefused) {
+  WindowSession window(server, {});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+
+  // Another application holds "1234" on the clipboard.
+  TempFolder temp;
+  ClipboardOwner owner(server, "1234", temp.file("ready"));
+  for (int i = 0; i < 1000 && temp.read("ready").empty(); ++i) poll(nullptr, 0, 10);
+  ASSERT_FALSE(temp.read("ready").empty());
+
+  ASSERT_NO_FATAL_FAILURE(ChooseConfidential(window, layout));
+  // Into the user name the paste goes through: the clipboard is there.
+  ASSERT_TRUE(window.key("ctrl+v"));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("User Name:", "1234")}), "");
+  // Into the PIN field it is refused, with the bell, and the field stays empty.
+  ASSERT_TRUE(window.key("Tab"));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", kPINLabel}), "");
+  ASSERT_TRUE(window.key("ctrl+v"));
+  ASSERT_NE(window.waitFor({"\"event\":\"beep\""}), "");
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("PIN(####, 1-6):", "")}), "");
+  // Shift+Insert is a paste too.
+  ASSERT_TRUE(window.key("shift+Insert"));
+  ASSERT_NE(window.waitFor({"\"event\":\"beep\""}), "");
+  EXPECT_NE(window.last("\"event\":\"state\"").find(FieldJson("PIN(####, 1-6):", "")), std::string::npos);
+}
+
+TEST_F(WindowDialogTest, TabsAndTheSummary) {
+  WindowSession window(server, {});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  EXPECT_NE(layout.find("\"tabs\":[{\"title\":\"Job Routing\""), std::string::npos) << layout;
+  ASSERT_NO_FATAL_FAILURE(ChooseConfidential(window, layout));
+  ASSERT_TRUE(window.type("Ann"));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("User Name:", "Ann")}), "");
+
+  // A click on the Summary tab shows the pairs that the pane reports.
+  auto summaryTab = RectOf(layout, "\"title\":\"Summary\"");
+  ASSERT_TRUE(summaryTab) << layout;
+  ASSERT_TRUE(window.click(*summaryTab));
+  ASSERT_NE(window.waitFor({"\"event\":\"tab\"", "\"title\":\"Summary\""}), "");
+  std::string summary = window.waitFor({"\"event\":\"summary\""});
+  EXPECT_NE(summary.find("Confidential Print"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Ann"), std::string::npos) << summary;
+  // Typing in the Summary changes no field.
+  ASSERT_TRUE(window.type("x"));
+  // F2 goes back to the pane, as in the terminal; the name is as it was.
+  ASSERT_TRUE(window.key("F2"));
+  ASSERT_NE(window.waitFor({"\"event\":\"tab\"", "\"title\":\"Job Routing\""}), "");
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", "\"summaryView\":false", FieldJson("User Name:", "Ann")}),
+            "");
+  ExpectCancelledByEscape(window);
+}
+
+// The controls' places against the pane's geometry, written out for a person to read,
+// and a screenshot of the window, both as test artifacts.
+TEST_F(WindowDialogTest, ControlsSitAtThePaneGeometry) {
+  WindowSession window(server, {});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  ASSERT_NO_FATAL_FAILURE(ChooseConfidential(window, layout));
+  ASSERT_TRUE(window.type("Ann"));
+  ASSERT_TRUE(window.key("Tab"));
+  ASSERT_TRUE(window.type("12"));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("PIN(####, 1-6):", Bullets(2))}), "");
+  layout = window.last("\"event\":\"layout\"");
+  ASSERT_NE(layout.find("\"kind\":\"pwtx\""), std::string::npos) << layout;
+
+  std::ofstream report(ArtifactPath("print-window-geometry.txt"));
+  report << "Control                 kind  pane bounds (left,top w x h)   widget in pane      result\n";
+  int checked = 0;
+  for (size_t at = layout.find("{\"kind\":"); at != std::string::npos;
+       at = layout.find("{\"kind\":", at + 1)) {
+    std::string entry = layout.substr(at, layout.find('}', at) - at + 1);
+    auto bounds = RectOf(entry, "\"bounds\":");  // top, left, bottom, right
+    auto pane = RectOf(entry, "\"pane\":");      // x, y, width, height
+    ASSERT_TRUE(bounds && pane) << entry;
+    std::string kind = entry.substr(9, 4);
+    size_t title = entry.find("\"title\":\"") + 9;
+    std::string name = entry.substr(title, entry.find('"', title) - title);
+    if (name.empty()) name = "(field)";
+    WindowRect wanted{(*bounds)[1], (*bounds)[0], (*bounds)[3] - (*bounds)[1], (*bounds)[2] - (*bounds)[0]};
+    bool same = wanted == *pane;
+    char line[200];
+    std::snprintf(line, sizeof line, "%-23.23s %s  %3d,%3d %3d x %-3d              %3d,%3d %3d x %-3d   %s\n",
+                  name.c_str(), kind.c_str(), wanted[0], wanted[1], wanted[2], wanted[3], (*pane)[0],
+                  (*pane)[1], (*pane)[2], (*pane)[3], same ? "ok" : "DIFFERENT");
+    report << line;
+    EXPECT_EQ(*pane, wanted) << name << " (" << kind << ")";
+    ++checked;
+  }
+  EXPECT_GE(checked, 10) << layout;  // the label, five choices, two labels, two fields
+
+  auto screen = window.screenRect();
+  ASSERT_TRUE(screen);
+  std::string error;
+  EXPECT_TRUE(SaveScreenshot(server.screenFile(), *screen, ArtifactPath("print-window.png"), error)) << error;
+  ExpectCancelledByEscape(window);
+}
+
+TEST_F(WindowDialogTest, JapaneseTextsRenderWithTheirFonts) {
+  WindowSession window(server, {"--lang", "Japanese"});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  // Every text of the window found its glyphs.
+  EXPECT_NE(layout.find("\"missingGlyphs\":0"), std::string::npos) << layout;
+  EXPECT_EQ(layout.find("\"missingGlyphs\":1"), std::string::npos) << layout;
+  auto screen = window.screenRect();
+  ASSERT_TRUE(screen);
+  std::string error;
+  EXPECT_TRUE(SaveScreenshot(server.screenFile(), *screen, ArtifactPath("print-window-japanese.png"), error))
+      << error;
+  ExpectCancelledByEscape(window);
+}
+
+TEST_F(WindowDialogTest, NoPaneSaysWhyAndEndsWithThree) {
+  TempFolder empty;
+  WindowSession window(server, {"--plugins", empty.path()});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  EXPECT_NE(layout.find("\"tabs\":[{\"title\":\"No pane\""), std::string::npos) << layout;
+  ASSERT_TRUE(window.key("Escape"));
+  EXPECT_EQ(window.waitForExit(), 3) << window.standardError();
+  EXPECT_NE(window.standardError().find("no *.plugin bundle in " + empty.path()), std::string::npos)
+      << window.standardError();
+}
+
+TEST(WindowDialogWithoutDisplay, SaysSo) {
+  ProgramResult result = RunPrintDialog({"--gui"}, "", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_NE(result.err.find("cannot open the display"), std::string::npos) << result.err;
+}
+
+}  // namespace

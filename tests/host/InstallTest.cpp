@@ -1,0 +1,56 @@
+// InstallTest.cpp - `cmake --install` into a DESTDIR gives the installed layout, and the
+// installed printdialog runs its script mode from there with the source and build trees
+// out of reach (hidden under empty folders in a mount namespace of its own).
+#include <sys/stat.h>
+
+#include "LiveObjects.h"
+#include "ProgramRunner.h"
+
+namespace {
+
+using InstallTest = LiveObjectsTest;
+
+const std::string kPrefix = "/opt/printdialog";
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+// True when this process may make a mount namespace (root, unshare available).
+bool CanHideTrees() {
+  return RunProgram({"unshare", "-m", "true"}).exitStatus == 0;
+}
+
+TEST_F(InstallTest, InstalledProgramRunsWithoutTheBuildTree) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  TempFolder destdir;
+  ProgramResult install = RunProgram({CMAKE_COMMAND_PATH, "--install", BUILD_ROOT_DIR, "--prefix", kPrefix},
+                                     "", {{"DESTDIR", destdir.path()}});
+  ASSERT_EQ(install.exitStatus, 0) << install.out << install.err;
+  std::string root = destdir.path() + kPrefix;
+  for (const char* path :
+       {"/bin/printdialog", "/lib/libPlatform.so",
+        "/lib/printdialog/plugins/JobRouting.plugin/Contents/Info.plist",
+        "/lib/printdialog/plugins/JobRouting.plugin/Contents/Linux/JobRouting.so",
+        "/lib/printdialog/plugins/JobRouting.plugin/Contents/Resources/French.lproj/Localizable.strings",
+        "/share/printdialog/printdialog.bundle/Contents/Resources/German.lproj/Localizable.strings",
+        "/share/man/man1/printdialog.1", "/share/doc/printdialog/README.md"})
+    EXPECT_TRUE(Exists(root + path)) << path << '\n' << install.out;
+
+  if (!CanHideTrees()) GTEST_SKIP() << "no mount namespace here (needs root and unshare): not run hidden";
+  // Empty folders over the build and source trees (the build first: it may lie inside the
+  // source); then the installed program, in French (the host's and the pane's tables are
+  // both the installed ones).
+  std::string script = "mount -t tmpfs none '" + std::string(BUILD_ROOT_DIR) + "' && mount -t tmpfs none '" +
+                       TEST_SOURCE_DIR + "' && exec '" + root + "/bin/printdialog' \"$@\"";
+  ProgramResult r = RunProgram({"unshare", "-m", "sh", "-c", script, "sh", "--sample", "--script", "-",
+                                "--lang", "French", "--system-version", "10.4.9"},
+                               "state\nclick Imprimer\n", {{"CUPS_SERVER", "/nonexistent/printdialog.sock"}});
+  EXPECT_EQ(r.exitStatus, 5) << r.out << r.err;
+  EXPECT_NE(r.out.find(R"({"event":"pane","status":0,"shown":true})"), std::string::npos) << r.out << r.err;
+  EXPECT_NE(r.out.find(R"("choice":"Imprimante")"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"({"event":"not-sent")"), std::string::npos) << r.out;
+}
+
+}  // namespace
