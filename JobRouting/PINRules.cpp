@@ -103,7 +103,8 @@ cf::CFRef<CFStringRef> CreatePINLabelText(JobRoutingContextPtr context) {
   CFStringRef third =
       GetApplicationTextEncoding() == kCFStringEncodingMacJapanese ? context->PINCount : hashes.get();
 
-  cf::CFRef<CFStringRef> format = CopyLocalized(context->theBundleRef, CFSTR("PIN(####, %@-%@):"));
+  cf::CFRef<CFStringRef> format =
+      CopyLocalizedFormat(context->theBundleRef, CFSTR("PIN(####, %@-%@):"), CFSTR("PIN(####, %@-%@):"), 3);
   if (!format) return {};
   return cf::CFRef<CFStringRef>::adopt(CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, format.get(),
                                                                 context->lowPIN, context->hiPIN, third));

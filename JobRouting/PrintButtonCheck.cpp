@@ -18,31 +18,41 @@ void FocusField(JobRoutingContextPtr context, ControlRef field) {
     SetKeyboardFocus(GetControlOwner(context->parentUserPane), field, kControlEditTextPart);
 }
 
+// 'HoldUncheckedJob()' - A field that exists but cannot be read (no memory) holds the job
+// back with a beep: a job that might lack the field must not go out. True.
+bool HoldUncheckedJob(JobRoutingContextPtr context, ControlRef field) {
+  FocusField(context, field);
+  SysBeep(10);
+  return true;
+}
+
 // 'CheckUserName()' - The user-name alert when the field is empty or holds white space
-// only (the printer's panel could not list the job by it); true when it was shown.
+// only (the printer's panel could not list the job by it); true when the job is held back.
 bool CheckUserName(JobRoutingContextPtr context) {
+  if (!context->UserNameFieldControl) return false;
   cf::CFRef<CFStringRef> userName;
-  // A field that cannot be read counts as filled in.
-  if (CopyFieldText(context->UserNameFieldControl, &userName) != noErr || !userName ||
-      !IsBlankUserName(userName.get()))
-    return false;
+  if (CopyFieldText(context->UserNameFieldControl, &userName) != noErr || !userName)
+    return HoldUncheckedJob(context, context->UserNameFieldControl);
+  if (!IsBlankUserName(userName.get())) return false;
   FocusField(context, context->UserNameFieldControl);
   PostStopAlert(CFSTR("Please enter a user name."), context->theBundleRef);
   return true;
 }
 
 // 'CheckPIN()' - The PIN alert when the PIN does not keep the rules (IsValidPIN); true
-// when it was shown.
+// when the job is held back.
 bool CheckPIN(JobRoutingContextPtr context) {
+  if (!context->PrivateCodeFieldControl) return false;
   cf::CFRef<CFStringRef> pin;
   if (CopyFieldText(context->PrivateCodeFieldControl, &pin, kControlEditTextPasswordCFStringTag) != noErr ||
       !pin)
-    return false;
+    return HoldUncheckedJob(context, context->PrivateCodeFieldControl);
   if (IsValidPIN(context, pin.get())) return false;
   pin.reset();
   FocusField(context, context->PrivateCodeFieldControl);
-  cf::CFRef<CFStringRef> format =
-      CopyLocalized(context->theBundleRef, CFSTR("Please enter a %@-digit PIN, using the numbers %@-%@."));
+  cf::CFRef<CFStringRef> format = CopyLocalizedFormat(
+      context->theBundleRef, CFSTR("Please enter a %@-digit PIN, using the numbers %@-%@."),
+      CFSTR("Please enter a %3$@-digit PIN, using the numbers %1$@-%2$@."), 3);
   cf::CFRef<CFStringRef> message;
   if (format)
     message = cf::CFRef<CFStringRef>::adopt(CFStringCreateWithFormat(

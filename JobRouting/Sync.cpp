@@ -25,7 +25,9 @@ OSStatus SetFieldText(ControlRef field, CFStringRef text) {
 }
 
 // 'WriteFieldText()' - Write a field's text (tag) under key, when the field yields one;
-// with keepExisting, an entry that the ticket already holds is left as it is.
+// with keepExisting, an entry that the ticket already holds is left as it is. The status
+// of the fetch, else that of the write: an entry that could not be written would be
+// missing from the job.
 OSStatus WriteFieldText(PMTicketRef ticket, ControlRef field, ResType tag, CFStringRef key,
                         bool keepExisting) {
   cf::CFRef<CFStringRef> text;
@@ -33,7 +35,7 @@ OSStatus WriteFieldText(PMTicketRef ticket, ControlRef field, ResType tag, CFStr
   if (status != noErr) return status;
   CFStringRef existing = nullptr;
   bool keep = keepExisting && PMTicketGetCFString(ticket, 0, 0, key, &existing) == noErr && existing;
-  if (text && !keep) PMTicketSetCFString(ticket, kJobRoutingClient, key, text.get(), false);
+  if (text && !keep) status = PMTicketSetCFString(ticket, kJobRoutingClient, key, text.get(), false);
   return status;
 }
 
@@ -70,16 +72,21 @@ OSStatus SetUserInterface(JobRoutingContextPtr context, PMTicketRef ticket) {
   return result;
 }
 
-// 'SetTickets()' - Write the pane's state into the ticket.
+// 'SetTickets()' - Write the pane's state into the ticket. The first failure of a fetch
+// or a write, else the status of the PIN's fetch: a ticket that misses an entry must not
+// go out as the job.
 OSStatus SetTickets(JobRoutingContextPtr context, PMTicketRef ticket, bool keepExisting) {
+  OSStatus printTo = noErr;
   if (const PrintToChoice* choice = GetPrintToChoice(GetControlRoutingIndex(context)))
-    PMTicketSetCFString(ticket, kJobRoutingClient, kPrintToKey, choice->ticketValue, false);
-  OSStatus result = WriteFieldText(ticket, context->UserNameFieldControl, kControlEditTextCFStringTag,
-                                   kUserNameKey, keepExisting);
+    printTo = PMTicketSetCFString(ticket, kJobRoutingClient, kPrintToKey, choice->ticketValue, false);
+  OSStatus userName = WriteFieldText(ticket, context->UserNameFieldControl, kControlEditTextCFStringTag,
+                                     kUserNameKey, keepExisting);
   // The PIN's clear text, not the masked one the field shows.
-  result = WriteFieldText(ticket, context->PrivateCodeFieldControl, kControlEditTextPasswordCFStringTag,
-                          kHoldKeyKey, keepExisting);
-  return result;
+  OSStatus pin = WriteFieldText(ticket, context->PrivateCodeFieldControl, kControlEditTextPasswordCFStringTag,
+                                kHoldKeyKey, keepExisting);
+  if (printTo != noErr) return printTo;
+  if (userName != noErr) return userName;
+  return pin;
 }
 
 }  // namespace

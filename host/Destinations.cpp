@@ -7,8 +7,32 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "ServerConnection.h"
+#include "ServerName.h"
+#include "UserMessages.h"
+
 namespace host {
 namespace {
+
+// How long a destination lookup waits for a server that stops answering.
+constexpr double kLookupSeconds = 4.5;
+
+// 'LookupWaits()' - The bounded wait of one lookup; the user cannot cancel it (the dialog
+// is not up yet), but it never lasts longer than kLookupSeconds of silence.
+SubmitWaits LookupWaits() {
+  return SubmitWaits{kLookupSeconds, {}};
+}
+
+// 'ServerIsSilent()' - Ask the server a cheap question (CUPS-Get-Default) over the
+// bounded connection first: libcups's destination calls fall back to connections of
+// their own, with long waits, once one of ours is given up on.
+bool ServerIsSilent(ServerConnection& connection) {
+  if (!connection.get()) return false;  // nobody accepts: libcups fails fast by itself
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+  ippDelete(cupsDoRequest(connection.get(), request, "/"));
+  return connection.stopped();
+}
 
 // Options that libcups fills in from the server's printer attributes: they describe the
 // queue and are no job options.
@@ -39,9 +63,9 @@ bool EnvironmentNamesDestination() {
   return (lpdest && *lpdest) || (printer && *printer && std::string_view(printer) != "lp");
 }
 
-int CountDestinations() {
+int CountDestinations(http_t* http) {
   cups_dest_t* dests = nullptr;
-  int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  int count = cupsGetDests2(http, &dests);
   cupsFreeDests(count, dests);
   return count;
 }
@@ -54,15 +78,33 @@ DestinationLookup FindDestination(const std::string& spelling, Destination& dest
     name = spelling.substr(0, slash);
     instance = spelling.substr(slash + 1);
   }
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(),
+  // A connection of our own, so that a silent server is given up on (null when none
+  // accepts: libcups then looks at the local lpoptions alone).
+  ServerConnection connection(LookupWaits());
+  if (ServerIsSilent(connection)) {
+    error = Describe(Failure::ServerSilent, {ServerName()});
+    return DestinationLookup::Failed;
+  }
+  connection.progressed();
+  cups_dest_t* dest = cupsGetNamedDest(connection.get(), name.empty() ? nullptr : name.c_str(),
                                        instance.empty() ? nullptr : instance.c_str());
+  if (connection.stopped()) {
+    if (dest) cupsFreeDests(1, dest);
+    error = Describe(Failure::ServerSilent, {ServerName()});
+    return DestinationLookup::Failed;
+  }
   if (dest) {
     destination = FromCups(*dest);
     cupsFreeDests(1, dest);
     return DestinationLookup::Found;
   }
-  if (spelling.empty() && !EnvironmentNamesDestination() && CountDestinations() == 0)
+  if (spelling.empty() && !EnvironmentNamesDestination() && CountDestinations(connection.get()) == 0 &&
+      !connection.stopped())
     return DestinationLookup::NoneExists;
+  if (connection.stopped()) {
+    error = Describe(Failure::ServerSilent, {ServerName()});
+    return DestinationLookup::Failed;
+  }
   std::string reason = cupsLastErrorString() ? cupsLastErrorString() : "";
   if (spelling.empty())
     error = "no default destination: " + reason + " (choose one with -d)";
@@ -72,8 +114,11 @@ DestinationLookup FindDestination(const std::string& spelling, Destination& dest
 }
 
 std::vector<Destination> ListDestinations() {
+  ServerConnection connection(LookupWaits());
+  if (ServerIsSilent(connection)) return {};
+  connection.progressed();
   cups_dest_t* dests = nullptr;
-  int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  int count = cupsGetDests2(connection.get(), &dests);
   std::vector<Destination> list;
   for (int i = 0; i < count; ++i) list.push_back(FromCups(dests[i]));
   cupsFreeDests(count, dests);

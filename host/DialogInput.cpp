@@ -29,8 +29,8 @@ std::vector<ControlRef> PrintDialog::focusRing() const {
     if (IsShownAndEnabled(field.field)) ring.push_back(field.field);
   for (const OptionControl& option : pane.options)
     if (IsShownAndEnabled(option.control)) ring.push_back(option.control);
-  if (printButton_) ring.push_back(printButton_);
-  if (cancelButton_) ring.push_back(cancelButton_);
+  for (ControlRef control : {copiesField_, pagesField_, printButton_, cancelButton_, printerButton_})
+    if (control) ring.push_back(control);
   return ring;
 }
 
@@ -53,8 +53,11 @@ std::string PrintDialog::focus(ControlRef control) {
 void PrintDialog::moveFocus(int step) {
   std::vector<ControlRef> ring = focusRing();
   if (ring.empty()) return;
+  // Leaving Copies or Pages checks it: a bad value keeps the focus there.
+  ControlRef current = focusedControl();
+  if ((current == copiesField_ || current == pagesField_) && !commitJobFields()) return;
   int n = static_cast<int>(ring.size());
-  auto found = std::find(ring.begin(), ring.end(), focusedControl());
+  auto found = std::find(ring.begin(), ring.end(), current);
   int index = found == ring.end() ? (step > 0 ? -1 : 0) : static_cast<int>(found - ring.begin());
   focus(ring[static_cast<size_t>(((index + step) % n + n) % n)]);
 }

@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include "CFText.h"
+#include "DialogControls.h"
 #include "JobOptions.h"
 #include "JobPasswordSupport.h"
 #include "JobSettings.h"
@@ -12,6 +13,7 @@
 #include "PrivateFile.h"
 #include "SamplePrinter.h"
 #include "SecretEntries.h"
+#include "UserMessages.h"
 
 namespace host {
 namespace {
@@ -28,9 +30,9 @@ const std::string* Find(const OptionList& list, const std::string& name) {
 
 // 'QueueRefusesPassword()' - True (with the alert shown and error set) when the queue cannot
 // take a job password as long as the PIN: it would have no private way to carry it.
-bool QueueRefusesPassword(const std::string& queue, const std::string& password, DialogPresenter& presenter,
-                          std::string& error) {
-  int supported = QueueJobPasswordLength(queue, error);
+bool QueueRefusesPassword(const std::string& queue, const std::string& password, const SubmitWaits& waits,
+                          DialogPresenter& presenter, std::string& error) {
+  int supported = QueueJobPasswordLength(queue, waits, error);
   if (supported < 0) return true;
   if (static_cast<size_t>(supported) >= password.size()) return false;
   error = "the queue \"" + queue + "\" takes no job password of " + std::to_string(password.size()) +
@@ -38,6 +40,14 @@ bool QueueRefusesPassword(const std::string& queue, const std::string& password,
   presenter.alert("This printer cannot take a Confidential Print job.",
                   "Its queue has no private way to carry the PIN. Choose another Print To option.");
   return true;
+}
+
+// An edit field's text (a bad value typed stays in its own field until it is mended).
+void SetFieldText(ControlRef field, const std::string& text) {
+  auto string = FromUtf8(text);
+  CFStringRef value = string.get();
+  if (field && value)
+    SetControlData(field, kControlNoPart, kControlEditTextCFStringTag, sizeof value, &value);
 }
 
 std::string BaseName(const std::string& path) {
@@ -50,13 +60,42 @@ std::string BaseName(const std::string& path) {
 std::string PrintDialog::setCopies(const std::string& text) {
   std::string error;
   if (!ParseCopies(text, copies_, error)) return error;
+  SetFieldText(copiesField_, std::to_string(copies_));
   return "";
 }
 
 std::string PrintDialog::setPageRanges(const std::string& text) {
   std::string error;
   if (!ParsePageRanges(text, pageRanges_, error)) return error;
+  SetFieldText(pagesField_, pageRanges_);
   return "";
+}
+
+void PrintDialog::showJobSettings() {
+  SetFieldText(copiesField_, std::to_string(copies_));
+  SetFieldText(pagesField_, pageRanges_);
+  if (auto title = FromUtf8(printerName()); printerButton_ && title)
+    SetControlTitleWithCFString(printerButton_, title.get());
+}
+
+bool PrintDialog::commitJobFields() {
+  const std::string copiesText = ControlText(copiesField_), pagesText = ControlText(pagesField_);
+  for (ControlRef field : {copiesField_, pagesField_}) {
+    if (!field) continue;
+    std::string error = field == copiesField_ ? setCopies(copiesText) : setPageRanges(pagesText);
+    if (error.empty()) continue;
+    if (window_) SetKeyboardFocus(window_, field, kControlEditTextPart);
+    hostFocus_ = nullptr;
+    presenter_.alert(error, "");
+    return false;
+  }
+  return true;
+}
+
+bool PrintDialog::takePrinterMenuRequest() {
+  bool requested = printerMenuRequested_;
+  printerMenuRequested_ = false;
+  return requested;
 }
 
 bool PrintDialog::loadJobSettings(std::string& error) {
@@ -79,43 +118,56 @@ bool PrintDialog::loadJobSettings(std::string& error) {
   return true;
 }
 
-OSStatus PrintDialog::collectJobOptions(CupsOptions& options) {
-  if (!session_.offline()) options.setAll(session_.destination().savedOptions);
-  options.setAll(options_.jobOptions);
-  // Every pane's print-settings entries, whichever client wrote them.
+OSStatus PrintDialog::collectJobOptions(CupsOptions& typed, CupsOptions& entries) {
+  if (!session_.offline()) typed.setAll(session_.destination().savedOptions);
+  typed.setAll(options_.jobOptions);
+  // Every pane's print-settings entries, whichever client wrote them: text as typed.
   int count = 0;
   void* raw = nullptr;
   OSStatus status = PMSessionCopyJobOptions(session_.get(), nullptr, &count, &raw);
   if (status != noErr) return status;
-  auto* entries = static_cast<cups_option_t*>(raw);
-  for (int i = 0; i < count; ++i) options.set(entries[i].name, entries[i].value ? entries[i].value : "");
-  cupsFreeOptions(count, entries);
-  options.set("copies", std::to_string(copies_));
-  options.remove("page-ranges");
-  if (!pageRanges_.empty()) options.set("page-ranges", pageRanges_);
+  auto* list = static_cast<cups_option_t*>(raw);
+  for (int i = 0; i < count; ++i) {
+    entries.set(list[i].name, list[i].value ? list[i].value : "");
+    typed.remove(list[i].name);
+  }
+  cupsFreeOptions(count, list);
+  for (const char* name : {"copies", "page-ranges"}) {
+    entries.remove(name);
+    typed.remove(name);
+  }
+  typed.set("copies", std::to_string(copies_));
+  if (!pageRanges_.empty()) typed.set("page-ranges", pageRanges_);
   return noErr;
 }
 
-PrintResult PrintDialog::print() {
+PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
   PrintResult result;
   result.destination = session_.offline() ? session_.printerID() : session_.destination().spelling();
-  sync(false);
+  // What the panes could not write into the ticket would be missing from the job.
+  if (OSStatus synced = sync(false); synced != noErr) {
+    result.exitStatus = kExitNotSent;
+    result.error = Describe(Failure::SettingsNotSaved, {DescribeStatus(synced)});
+    return result;
+  }
   PMTicketRef ticket = session_.settingsTicket();
 
   if (!options_.savePresetPath.empty() && !SavePreset(options_.savePresetPath, ticket, result.error)) {
     result.exitStatus = kExitNotSent;
     return result;
   }
-  CupsOptions options;
-  if (OSStatus status = collectJobOptions(options); status != noErr) {
+  CupsOptions typed, entries;
+  if (OSStatus status = collectJobOptions(typed, entries); status != noErr) {
     result.exitStatus = kExitNotSent;
-    result.error = "the ticket's job options could not be read (status " + std::to_string(status) + ")";
+    result.error = Describe(Failure::JobOptionsUnreadable, {DescribeStatus(status)});
     return result;
   }
   // Secrets leave the job options; the PIN of a Confidential job goes as its job password.
-  const std::string password = JobPasswordOf(options.count(), options.get());
-  *options.countRef() = RemoveSecretOptions(options.count(), options.optionsRef());
-  result.options = options.list();
+  const std::string password = JobPasswordOf(entries.count(), entries.get());
+  *entries.countRef() = RemoveSecretOptions(entries.count(), entries.optionsRef());
+  *typed.countRef() = RemoveSecretOptions(typed.count(), typed.optionsRef());
+  result.options = typed.list();
+  for (const auto& entry : entries.list()) result.options.push_back(entry);
   if (!options_.ticketOutPath.empty() && !WriteTicketFile(options_.ticketOutPath, ticket, result.error)) {
     result.exitStatus = kExitNotSent;
     return result;
@@ -125,8 +177,10 @@ PrintResult PrintDialog::print() {
   std::vector<std::string> contents(options_.documentPaths.size());
   PrintJob job;
   job.queue = session_.destination().name;
-  job.numOptions = options.count();
-  job.options = options.get();
+  job.numOptions = entries.count();
+  job.options = entries.get();
+  job.numTypedOptions = typed.count();
+  job.typedOptions = typed.get();
   job.jobPassword = password;
   for (size_t i = 0; i < options_.documentPaths.size(); ++i) {
     const std::string& path = options_.documentPaths[i];
@@ -146,11 +200,13 @@ PrintResult PrintDialog::print() {
                    "; choose a CUPS destination with -d";
     return result;
   }
-  if (!password.empty() && QueueRefusesPassword(job.queue, password, presenter_, result.error)) {
+  SubmitWaits waits;
+  waits.cancelRequested = cancelRequested;
+  if (!password.empty() && QueueRefusesPassword(job.queue, password, waits, presenter_, result.error)) {
     result.exitStatus = kExitNotSent;
     return result;
   }
-  result.jobID = SubmitJob(job, result.error);
+  result.jobID = SubmitJob(job, waits, result.error);
   if (result.jobID <= 0) result.exitStatus = kExitNotSent;
   return result;
 }

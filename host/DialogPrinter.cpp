@@ -40,6 +40,7 @@ std::string PrintDialog::choosePrinter(const std::string& spelling) {
   }
   startPanes();
   if (wasOpen) showPane(true);
+  showJobSettings();
   return "";
 }
 

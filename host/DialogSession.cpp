@@ -9,6 +9,8 @@
 #include "CFText.h"
 #include "PrivateFile.h"
 #include "SamplePrinter.h"
+#include "ServerName.h"
+#include "UserMessages.h"
 
 namespace host {
 
@@ -40,14 +42,17 @@ std::string WriteSamplePPD(std::string& tempDir, std::string& error) {
   return path;
 }
 
-std::string StatusText(OSStatus status) {
+// 'QueueProblem()' - Why the queue's session could not be made, for the user.
+std::string QueueProblem(OSStatus status, const std::string& queue) {
   switch (status) {
     case kPMPrinterNotFound:
-      return "no such queue";
+      return Describe(Failure::QueueNotFound, {queue});
     case kPMServerNotFound:
-      return "no print server answers";
+      return Describe(Failure::ServerSilent, {ServerName()});
+    case memFullErr:
+      return Describe(Failure::OutOfMemory);
     default:
-      return "status " + std::to_string(status);
+      return Describe(Failure::QueueUnreadable, {queue});
   }
 }
 
@@ -64,7 +69,8 @@ bool DialogSession::openDestination(const std::string& spelling, std::string& er
   PMPrintSession session = nullptr;
   OSStatus status = PMSessionCreateWithQueue(queue.get(), &session);
   if (status != noErr || !session) {
-    error = "cannot open the CUPS queue \"" + destination.name + "\": " + StatusText(status);
+    error =
+        "cannot open the CUPS queue \"" + destination.name + "\": " + QueueProblem(status, destination.name);
     return false;
   }
   if (session_) PMRelease(session_);
@@ -92,7 +98,7 @@ bool DialogSession::open(const HostOptions& options, std::string& error) {
   }
   OSStatus status = PMSessionCreateWithPPDFile(path.get(), deviceURI.get(), printerID.get(), &session_);
   if (status != noErr || !session_) {
-    error = "cannot make a session for the PPD " + ppdPath + " (" + StatusText(status) + ")";
+    error = "cannot make a session for the PPD " + ppdPath + " (" + DescribeStatus(status) + ")";
     session_ = nullptr;
     return false;
   }

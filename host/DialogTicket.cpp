@@ -10,11 +10,14 @@ namespace host {
 using cf::CFRef;
 
 OSStatus PrintDialog::sync(bool ticketIntoPane) {
-  OSStatus last = noErr;
-  for (DialogPane& pane : panes_)
-    if (pane.shown) last = pane.plugIn.table()->Sync(pane.context, session_.get(), ticketIntoPane);
+  OSStatus first = noErr;
+  for (DialogPane& pane : panes_) {
+    if (!pane.shown) continue;
+    OSStatus status = pane.plugIn.table()->Sync(pane.context, session_.get(), ticketIntoPane);
+    if (first == noErr) first = status;
+  }
   dropHiddenFocus();
-  return last;
+  return first;
 }
 
 std::string PrintDialog::setTicketEntry(const std::string& keyText, const std::string& valueText) {

@@ -3,21 +3,29 @@
 
 #include <cups/cups.h>
 
+#include "ServerName.h"
+#include "UserMessages.h"
+
 namespace host {
 
-int QueueJobPasswordLength(const std::string& queue, std::string& error) {
-  char uri[HTTP_MAX_URI];
-  if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                       queue.c_str()) != HTTP_URI_STATUS_OK) {
-    error = "the queue name \"" + queue + "\" does not make a printer URI";
+int QueueJobPasswordLength(const std::string& queue, const SubmitWaits& waits, std::string& error) {
+  ServerConnection connection(waits);
+  if (!connection.get()) {
+    error = Describe(Failure::ServerUnreachable, {ServerName()});
     return -1;
   }
+  std::string uri = PrinterURI(queue);
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                "job-password-supported");
-  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  ipp_t* response = cupsDoRequest(connection.get(), request, "/");
+  if (connection.stopped()) {
+    error = connection.stopReason() + "; " + Describe(Failure::NothingPrinted);
+    ippDelete(response);
+    return -1;
+  }
   if (!response || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
     error = "the queue \"" + queue + "\" could not be asked about job passwords: " + cupsLastErrorString();
     ippDelete(response);

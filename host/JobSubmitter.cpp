@@ -1,75 +1,146 @@
-// JobSubmitter.cpp - Create-Job, Send-Document and close through libcups's client API.
+// JobSubmitter.cpp - Create-Job, Send-Document and, when that fails, Cancel-Job, with
+// every wait for the server bounded and open to the user's Cancel.
 #include "JobSubmitter.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "ServerName.h"
+#include "UserMessages.h"
 
 namespace host {
 namespace {
 
-// Send one document of the job; false with error.
-bool SendDocument(const PrintJob& job, int jobID, const JobDocument& document, bool last,
-                  std::string& error) {
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, job.queue.c_str(), jobID, document.name.c_str(),
-                        document.format.c_str(), last ? 1 : 0) != HTTP_STATUS_CONTINUE) {
-    error = std::string("the document could not be started: ") + cupsLastErrorString();
-    return false;
+// How long a Cancel-Job after a failure may take.
+constexpr double kCancelSeconds = 5.0;
+constexpr size_t kPieceBytes = 64 * 1024;
+
+struct IppDeleter {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
+
+// 'CreateJobRequest()' - The Create-Job request: the panes' entries as name attributes
+// made here, value for value, and the host's own options encoded by libcups.
+Ipp CreateJobRequest(const PrintJob& job) {
+  Ipp request(ippNewRequest(IPP_OP_CREATE_JOB));
+  ipp_t* ipp = request.get();
+  std::string uri = PrinterURI(job.queue);
+  ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, job.title.c_str());
+  if (!job.jobPassword.empty()) {
+    ippAddOctetString(ipp, IPP_TAG_OPERATION, "job-password", job.jobPassword.data(),
+                      static_cast<int>(job.jobPassword.size()));
+    ippAddString(ipp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "job-password-encryption", nullptr, "none");
   }
-  // Send in pieces; cupsWriteRequestData takes at most an int's worth at once.
-  size_t sent = 0;
-  while (sent < document.bytes.size()) {
-    size_t piece = std::min<size_t>(document.bytes.size() - sent, 64 * 1024);
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.bytes.data() + sent, piece) !=
-        HTTP_STATUS_CONTINUE) {
-      error = std::string("the document could not be sent: ") + cupsLastErrorString();
-      cupsFinishDocument(CUPS_HTTP_DEFAULT, job.queue.c_str());
-      return false;
+  // The typed options that no entry overrides, through libcups's own encoding.
+  cups_option_t* typed = nullptr;
+  int numTyped = 0;
+  for (int i = 0; i < job.numTypedOptions; ++i)
+    if (!cupsGetOption(job.typedOptions[i].name, job.numOptions, job.options))
+      numTyped = cupsAddOption(job.typedOptions[i].name, job.typedOptions[i].value, numTyped, &typed);
+  if (numTyped > 0) {
+    cupsEncodeOptions2(ipp, numTyped, typed, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(ipp, numTyped, typed, IPP_TAG_JOB);
+  }
+  cupsFreeOptions(numTyped, typed);
+  for (int i = 0; i < job.numOptions; ++i)
+    ippAddString(ipp, IPP_TAG_JOB, IPP_TAG_NAME, job.options[i].name, nullptr,
+                 job.options[i].value ? job.options[i].value : "");
+  return request;
+}
+
+// 'ServerReason()' - What the server (or the connection) said about the last request.
+std::string ServerReason() {
+  const char* text = cupsLastErrorString();
+  if (cupsLastError() <= IPP_STATUS_OK_CONFLICTING || !text || !*text) return "no reason given";
+  return text;
+}
+
+// 'CancelCreatedJob()' - Cancel-Job over a fresh connection (the old one may be stuck in
+// a request); true when the server confirmed it.
+bool CancelCreatedJob(const std::string& queue, int jobID) {
+  ServerConnection connection(SubmitWaits{kCancelSeconds, {}});
+  return connection.get() &&
+         cupsCancelJob2(connection.get(), queue.c_str(), jobID, 0) <= IPP_STATUS_OK_CONFLICTING &&
+         !connection.stopped();
+}
+
+// 'SendDocument()' - Send-Document with one document's bytes (last closes the job); ""
+// or the reason it failed.
+std::string SendDocument(ServerConnection& connection, const PrintJob& job, int jobID,
+                         const JobDocument& document, bool last) {
+  http_t* http = connection.get();
+  connection.progressed();
+  if (cupsStartDocument(http, job.queue.c_str(), jobID, document.name.c_str(), document.format.c_str(),
+                        last ? 1 : 0) != HTTP_STATUS_CONTINUE ||
+      connection.stopped())
+    return connection.stopped() ? connection.stopReason()
+                                : Describe(Failure::JobNotStarted, {job.queue, ServerReason()});
+  // In pieces: cupsWriteRequestData takes at most an int's worth at once, and each piece
+  // that the server takes counts as progress.
+  for (size_t sent = 0; sent < document.bytes.size();) {
+    size_t piece = std::min(document.bytes.size() - sent, kPieceBytes);
+    connection.progressed();
+    if (cupsWriteRequestData(http, document.bytes.data() + sent, piece) != HTTP_STATUS_CONTINUE ||
+        connection.stopped()) {
+      if (!connection.stopped()) cupsFinishDocument(http, job.queue.c_str());
+      return connection.stopped() ? connection.stopReason()
+                                  : Describe(Failure::JobNotStarted, {job.queue, ServerReason()});
     }
     sent += piece;
   }
-  if (cupsFinishDocument(CUPS_HTTP_DEFAULT, job.queue.c_str()) > IPP_STATUS_OK_CONFLICTING) {
-    error = std::string("the job was not accepted: ") + cupsLastErrorString();
-    return false;
-  }
-  return true;
-}
-
-// 'CreateJob()' - Create-Job with the job's options and, when it has one, its password
-// (libcups encodes job-password as an octetString).
-int CreateJob(const PrintJob& job) {
-  if (job.jobPassword.empty())
-    return cupsCreateJob(CUPS_HTTP_DEFAULT, job.queue.c_str(), job.title.c_str(), job.numOptions,
-                         job.options);
-  cups_option_t* options = nullptr;
-  int count = 0;
-  for (int i = 0; i < job.numOptions; ++i)
-    count = cupsAddOption(job.options[i].name, job.options[i].value, count, &options);
-  count = cupsAddOption("job-password", job.jobPassword.c_str(), count, &options);
-  count = cupsAddOption("job-password-encryption", "none", count, &options);
-  int jobID = cupsCreateJob(CUPS_HTTP_DEFAULT, job.queue.c_str(), job.title.c_str(), count, options);
-  cupsFreeOptions(count, options);
-  return jobID;
+  connection.progressed();
+  if (cupsFinishDocument(http, job.queue.c_str()) > IPP_STATUS_OK_CONFLICTING || connection.stopped())
+    return connection.stopped() ? connection.stopReason()
+                                : Describe(Failure::JobNotAccepted, {job.queue, ServerReason()});
+  return "";
 }
 
 }  // namespace
 
-int SubmitJob(const PrintJob& job, std::string& error) {
+int SubmitJob(const PrintJob& job, const SubmitWaits& waits, std::string& error) {
   if (job.documents.empty()) {
     error = "the job has no document";
     return 0;
   }
-  // The server is whatever libcups is pointed at (CUPS_SERVER, client.conf, the default).
-  int jobID = CreateJob(job);
-  if (jobID <= 0) {
-    error = "the queue \"" + job.queue + "\" refused the job: " + cupsLastErrorString();
-    return 0;
-  }
-  for (size_t i = 0; i < job.documents.size(); ++i) {
-    if (!SendDocument(job, jobID, job.documents[i], i + 1 == job.documents.size(), error)) {
-      cupsCancelJob2(CUPS_HTTP_DEFAULT, job.queue.c_str(), jobID, 0);
+  for (int i = 0; i < job.numOptions; ++i) {
+    if (job.options[i].value && std::string_view(job.options[i].value).size() > kMaxNameValueBytes) {
+      error = Describe(Failure::ValueTooLong, {job.options[i].name, std::to_string(kMaxNameValueBytes)});
       return 0;
     }
   }
-  return jobID;
+  auto connection = std::make_unique<ServerConnection>(waits);
+  if (!connection->get()) {
+    error = Describe(Failure::ServerUnreachable, {ServerName()});
+    return 0;
+  }
+
+  // Create-Job: until it answers there is no job to cancel.
+  Ipp response(cupsDoRequest(connection->get(), CreateJobRequest(job).release(), "/"));  // frees the request
+  ipp_attribute_t* id = response ? ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
+  int jobID = id ? ippGetInteger(id, 0) : 0;
+  if (connection->stopped()) {
+    error = connection->stopReason() + "; " + Describe(Failure::NothingPrinted);
+    return 0;
+  }
+  if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING || jobID <= 0) {
+    error = Describe(Failure::JobRefused, {job.queue, ServerReason()});
+    return 0;
+  }
+  response.reset();
+
+  for (size_t i = 0; i < job.documents.size() && error.empty(); ++i)
+    error = SendDocument(*connection, job, jobID, job.documents[i], i + 1 == job.documents.size());
+  if (error.empty()) return jobID;
+  connection.reset();
+  std::string idText = std::to_string(jobID);
+  if (CancelCreatedJob(job.queue, jobID))
+    error += "; " + Describe(Failure::JobCancelled, {idText});
+  else
+    error += "; " + Describe(Failure::JobMayStillPrint, {idText, job.queue});
+  return 0;
 }
 
 }  // namespace host

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ServerConnection.h"
+
 namespace host {
 
 struct JobDocument {
@@ -19,15 +21,28 @@ struct PrintJob {
   std::string queue;
   std::string title;
   std::vector<JobDocument> documents;  // one job, these documents in order
+  // The panes' entries, borrowed, never a secret one. Each value goes as one name
+  // attribute exactly as it stands: braces, quotes, backslashes and commas are text,
+  // never option syntax.
   int numOptions = 0;
-  cups_option_t* options = nullptr;  // borrowed; never a secret entry
-  std::string jobPassword;           // the IPP job-password, "" for none
+  cups_option_t* options = nullptr;
+  // The options that the host and the user give in lp's syntax (-o, the destination's
+  // saved options, copies, page ranges), borrowed; libcups gives them their IPP types.
+  // A name that the panes' entries also have goes with the entry's value only.
+  int numTypedOptions = 0;
+  cups_option_t* typedOptions = nullptr;
+  // The IPP job-password (an octetString operation attribute, with
+  // job-password-encryption "none"), "" for none.
+  std::string jobPassword;
 };
 
-// 'SubmitJob()' - Create the job with its options, send every document (the last one
-// closes the job) and return the job ID (> 0), or 0 with a one-line reason; a half-made
-// job is cancelled. A job password goes with Create-Job as job-password (octetString)
-// with job-password-encryption "none".
-int SubmitJob(const PrintJob& job, std::string& error);
+// 'SubmitJob()' - Create the job, send every document (the last one closes the job),
+// over a connection of its own whose every wait is bounded by waits. The job ID (> 0), or 0 with a one-line
+// reason from the message table; a job that was created and not completed is cancelled
+// (the reason says whether that worked).
+int SubmitJob(const PrintJob& job, const SubmitWaits& waits, std::string& error);
+
+// Longest value that a name attribute can carry, in bytes.
+inline constexpr size_t kMaxNameValueBytes = 255;
 
 }  // namespace host

@@ -1,18 +1,18 @@
 // Json.cpp - JSON string escaping and the one-line object builder.
 #include "Json.h"
 
-#include <cstdio>
+#include <cfref/Utf8.h>
 
-#include "CFText.h"
+#include <cstdio>
 
 namespace host {
 
 std::string JsonQuote(std::string_view utf8) {
-  std::u16string units = ToUtf16(utf8);  // replaces malformed bytes with U+FFFD
   std::string out = "\"";
   out.reserve(utf8.size() + 2);
-  for (size_t i = 0; i < units.size(); ++i) {
-    char16_t u = units[i];
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t u = 0;
+    cf::utf::DecodeUtf8(utf8, i, u);  // malformed bytes give U+FFFD
     switch (u) {
       case u'"':
         out += "\\\"";
@@ -42,22 +42,8 @@ std::string JsonQuote(std::string_view utf8) {
       char buffer[8];
       std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(u));
       out += buffer;
-    } else if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size()) {
-      char32_t c = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
     } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
+      cf::utf::AppendUtf8(out, u);
     }
   }
   out += '"';

@@ -22,6 +22,9 @@ constexpr TextEncoding kMacJapanese = 1;
 constexpr Rect kCancelBounds{196, 290, 216, 370};
 constexpr Rect kPrintBounds{196, 380, 216, 460};
 constexpr Rect kWindowBounds{0, 0, 226, 470};
+constexpr Rect kPrinterBounds{-20, 60, 0, 300};
+constexpr Rect kCopiesBounds{196, 50, 216, 90};
+constexpr Rect kPagesBounds{196, 150, 216, 260};
 
 bool IsJapanese(const std::string& language) {
   return language == "Japanese" || language == "ja" || language.starts_with("ja_") ||
@@ -74,7 +77,11 @@ OSStatus PrintDialog::WindowEventHandler(EventHandlerCallRef, EventRef event, vo
                         &control) != noErr)
     return eventNotHandledErr;
   if (control && control == dialog->printButton_) {
-    dialog->outcome_ = DialogOutcome::PrintRequested;
+    if (dialog->commitJobFields()) dialog->outcome_ = DialogOutcome::PrintRequested;
+    return noErr;
+  }
+  if (control && control == dialog->printerButton_) {
+    dialog->printerMenuRequested_ = true;
     return noErr;
   }
   if (control && control == dialog->cancelButton_) {
@@ -99,9 +106,17 @@ bool PrintDialog::makeWindow(std::string& error) {
     error = "cannot make the dialog's buttons";
     return false;
   }
+  auto printerTitle = FromUtf8(printerName());
+  if (CreatePushButtonControl(window_, &kPrinterBounds, printerTitle.get(), &printerButton_) != noErr ||
+      CreateEditUnicodeTextControl(window_, &kCopiesBounds, nullptr, false, nullptr, &copiesField_) !=
+          noErr ||
+      CreateEditUnicodeTextControl(window_, &kPagesBounds, nullptr, false, nullptr, &pagesField_) != noErr) {
+    error = "cannot make the dialog's Printer, Copies and Pages controls";
+    return false;
+  }
   if (root) {
-    EmbedControl(cancelButton_, root);
-    EmbedControl(printButton_, root);
+    for (ControlRef control : {cancelButton_, printButton_, printerButton_, copiesField_, pagesField_})
+      EmbedControl(control, root);
   }
   SetWindowDefaultButton(window_, printButton_);
 
@@ -172,6 +187,7 @@ bool PrintDialog::open(std::string& error) {
   if (!options_.presetPath.empty() && !LoadPreset(options_.presetPath, session_.settingsTicket(), error))
     return false;
   if (!loadJobSettings(error)) return false;
+  showJobSettings();
   startPanes();
   return true;
 }
@@ -301,6 +317,7 @@ void PrintDialog::close(OSStatus status) {
   if (window_) DisposeWindow(window_);
   window_ = nullptr;
   printButton_ = cancelButton_ = hostFocus_ = nullptr;
+  printerButton_ = copiesField_ = pagesField_ = nullptr;
   if (handlerUPP_) DisposeEventHandlerUPP(handlerUPP_);
   handlerUPP_ = nullptr;
   HostSetAlertPresenter(nullptr, nullptr);

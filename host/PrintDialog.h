@@ -11,6 +11,7 @@
 #include <Carbon/Carbon.h>
 #include <HostServices.h>
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -159,6 +160,7 @@ class PrintDialog {
   std::string stepPopup(ControlRef popup, int step);
 
   // Sync every shown pane: false = controls into the ticket, true = ticket into controls.
+  // The first pane's failure, or noErr.
   OSStatus sync(bool ticketIntoPane);
   // A ticket entry under another client, as another pane would write it.
   std::string setTicketEntry(const std::string& key, const std::string& value);
@@ -190,7 +192,9 @@ class PrintDialog {
 
   DialogOutcome outcome() const { return outcome_; }
   // After PrintRequested: sync, save the preset, write the ticket file, send the job.
-  PrintResult print();
+  // Any failure on the way stops the print (exit status 4, nothing sent). While the
+  // server is waited for, cancelRequested (when given) is asked whether the user gave up.
+  PrintResult print(const std::function<bool()>& cancelRequested = {});
   // Terminate and Release every pane, dispose of the window (idempotent).
   void close(OSStatus status);
 
@@ -198,6 +202,15 @@ class PrintDialog {
   WindowRef window() const { return window_; }
   ControlRef printButton() const { return printButton_; }
   ControlRef cancelButton() const { return cancelButton_; }
+  // The Printer popup's button (titled with the printer's name) and the Copies and Pages
+  // fields: the dialog's own controls beside the panes, in the focus ring after the
+  // panes' fields (Copies, Pages) and after Cancel (Printer).
+  ControlRef printerButton() const { return printerButton_; }
+  ControlRef copiesField() const { return copiesField_; }
+  ControlRef pagesField() const { return pagesField_; }
+  // 'takePrinterMenuRequest()' - True once after the Printer button was clicked: the view
+  // then offers destinations() and calls choosePrinter().
+  bool takePrinterMenuRequest();
   // The focused control: the window's keyboard focus, else the host's own focus.
   ControlRef focusedControl() const;
   // The focus ring: radio group, shown fields, enabled popups and check boxes, Print, Cancel.
@@ -212,6 +225,11 @@ class PrintDialog {
                                       void* context);
   static void PresentBeep(short duration, void* context);
   bool makeWindow(std::string& error);
+  // The Copies and Pages fields' texts into the settings. False for a bad value: its
+  // message is shown as an alert and the field keeps the focus.
+  bool commitJobFields();
+  // The settings into the fields' texts, the printer's name into its button.
+  void showJobSettings();
   void startPane(DialogPane& pane);
   // Load the bundles, Prologue and Initialize each, show the first shown pane.
   void startPanes();
@@ -223,9 +241,11 @@ class PrintDialog {
   std::string refusalReason(OSStatus status) const;
   // Copies and pages from -n and -o, else the destination's saved options.
   bool loadJobSettings(std::string& error);
-  // The job's options: saved, then -o, then every pane's entries, then copies and pages.
-  // Not noErr when an entry cannot become an option (nothing may be sent then).
-  OSStatus collectJobOptions(class CupsOptions& options);
+  // The job's options: saved, then -o, then every pane's entries, then copies and pages,
+  // each later one replacing an earlier one of its name. The panes' entries (text as
+  // typed) go to entries, the rest (lp's syntax, typed by libcups) to typed. Not noErr
+  // when an entry cannot become an option (nothing may be sent then).
+  OSStatus collectJobOptions(class CupsOptions& typed, class CupsOptions& entries);
 
   const HostOptions& options_;
   DialogSession& session_;
@@ -235,6 +255,10 @@ class PrintDialog {
   WindowRef window_ = nullptr;
   ControlRef printButton_ = nullptr;
   ControlRef cancelButton_ = nullptr;
+  ControlRef printerButton_ = nullptr;
+  ControlRef copiesField_ = nullptr;
+  ControlRef pagesField_ = nullptr;
+  bool printerMenuRequested_ = false;
   ControlRef hostFocus_ = nullptr;
   int radioCursor_ = 0;
   EventHandlerUPP handlerUPP_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "InterruptCatcher.h"
 #include "Json.h"
 #include "ScriptCommand.h"
 #include "SecretEntries.h"
@@ -233,7 +234,9 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
     }
 
     if (dialog.outcome() == DialogOutcome::PrintRequested) {
-      PrintResult result = dialog.print();
+      // Ctrl-C while the server is waited for ends the wait, not the program.
+      InterruptCatcher interrupts;
+      PrintResult result = dialog.print(&InterruptCatcher::caught);
       if (result.exitStatus == kExitPrinted && !result.written.empty()) {
         Emit(out, JsonObject()
                       .add("event", "written")

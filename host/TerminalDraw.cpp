@@ -54,6 +54,66 @@ CellRect TerminalUI::cancelCells() {
   return {kButtonRow, printCells().col - 3 - width, width};
 }
 
+CellRect TerminalUI::printerCells() {
+  int col = 2 + TextCells(HostText("Printer:")) + 1;
+  int width = std::min(TextCells("[ " + ControlTitle(dialog_.printerButton()) + " v ]"), 40);
+  return {1, col, width};
+}
+
+CellRect TerminalUI::copiesCells() {
+  return {kButtonRow, 2 + TextCells(HostText("Copies:")) + 1, 7};
+}
+
+CellRect TerminalUI::pagesCells() {
+  CellRect copies = copiesCells();
+  return {kButtonRow, copies.col + copies.width + 2 + TextCells(HostText("Pages:")) + 1, 14};
+}
+
+CellRect TerminalUI::cellsFor(ControlRef control) {
+  if (control == dialog_.printerButton()) return printerCells();
+  if (control == dialog_.copiesField()) return copiesCells();
+  if (control == dialog_.pagesField()) return pagesCells();
+  return CellsForControl(control, scrollTop_);
+}
+
+bool TerminalUI::inView(ControlRef control) {
+  // The dialog's own controls stay where they are; a pane's scroll with its column.
+  if (control == dialog_.printerButton() || control == dialog_.copiesField() ||
+      control == dialog_.pagesField())
+    return true;
+  return IsControlInView(control, scrollTop_);
+}
+
+void TerminalUI::drawField(const CellRect& cells, ControlRef field) {
+  int inner = std::max(cells.width - 2, 1);
+  // A long text shows its end, where typing happens.
+  std::string text = LastCells(ControlText(field), inner);
+  bool isFocused = dialog_.focusedControl() == field;
+  if (!IsControlEnabled(field)) attron(A_DIM);
+  mvaddch(cells.row, cells.col, '[');
+  if (isFocused) attron(A_UNDERLINE);
+  mvhline(cells.row, cells.col + 1, isFocused ? '_' : ' ', inner);
+  PutText(cells.row, cells.col + 1, text, inner);
+  attroff(A_UNDERLINE);
+  mvaddch(cells.row, cells.col + 1 + inner, ']');
+  attroff(A_DIM);
+}
+
+void TerminalUI::drawJobControls() {
+  CellRect printer = printerCells();
+  if (dialog_.focusedControl() == dialog_.printerButton()) attron(A_REVERSE);
+  PutText(printer.row, printer.col,
+          "[ " + FirstCells(ControlTitle(dialog_.printerButton()), printer.width - 6) + " v ]",
+          printer.width);
+  attroff(A_REVERSE);
+  CellRect copies = copiesCells(), pages = pagesCells();
+  PutText(kButtonRow, 2, HostText("Copies:"), copies.col - 3);
+  drawField(copies, dialog_.copiesField());
+  PutText(kButtonRow, copies.col + copies.width + 2, HostText("Pages:"),
+          pages.col - copies.col - copies.width - 3);
+  drawField(pages, dialog_.pagesField());
+}
+
 void TerminalUI::drawFrame() {
   erase();
   DrawRule(0);
@@ -62,12 +122,14 @@ void TerminalUI::drawFrame() {
     mvaddch(r, 0, '|');
     mvaddch(r, kScreenColumns - 1, '|');
   }
-  std::string printer = HostText("Printer:") + " " + session_.printerID() + "  (" +
-                        HostText(session_.sample()    ? "built-in sample printer: nothing is sent"
-                                 : session_.offline() ? "offline: nothing is sent"
-                                                      : "CUPS queue") +
-                        ")";
-  PutText(1, 2, printer, kScreenColumns - 4);
+  PutText(1, 2, HostText("Printer:"), kScreenColumns - 4);
+  CellRect printer = printerCells();
+  std::string kind = "(" +
+                     HostText(session_.sample()    ? "built-in sample printer: nothing is sent"
+                              : session_.offline() ? "offline: nothing is sent"
+                                                   : "CUPS queue") +
+                     ")";
+  PutText(1, printer.col + printer.width + 2, kind, kScreenColumns - 3 - printer.col - printer.width);
   // One tab per shown pane, then the Summary; the one on view in brackets.
   std::vector<std::string> titles = tabLabels();
   std::vector<CellRect> cells = tabCells();
@@ -149,22 +211,8 @@ void TerminalUI::drawPane() {
     attroff(A_REVERSE | A_DIM);
   }
 
-  for (const FieldControl& field : controls.fields) {
-    if (!IsControlVisible(field.field) || !inView(field.field)) continue;
-    CellRect cells = cellsFor(field.field);
-    int inner = std::max(cells.width - 2, 1);
-    // A long text shows its end, where typing happens.
-    std::string text = LastCells(ControlText(field.field), inner);
-    bool isFocused = focused == field.field;
-    if (!IsControlEnabled(field.field)) attron(A_DIM);
-    mvaddch(cells.row, cells.col, '[');
-    if (isFocused) attron(A_UNDERLINE);
-    mvhline(cells.row, cells.col + 1, isFocused ? '_' : ' ', inner);
-    PutText(cells.row, cells.col + 1, text, inner);
-    attroff(A_UNDERLINE);
-    mvaddch(cells.row, cells.col + 1 + inner, ']');
-    attroff(A_DIM);
-  }
+  for (const FieldControl& field : controls.fields)
+    if (IsControlVisible(field.field) && inView(field.field)) drawField(cellsFor(field.field), field.field);
 
   for (const OptionControl& option : controls.options)
     if (IsControlVisible(option.control) && inView(option.control)) drawOption(option, focused);
@@ -255,6 +303,7 @@ void TerminalUI::draw() {
     drawSummary();
   else
     drawPane();
+  drawJobControls();
   drawButtons();
   placeCursor();
   refresh();

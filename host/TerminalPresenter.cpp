@@ -1,6 +1,9 @@
 // TerminalPresenter.cpp - the beep as the terminal bell, and stop alerts as a modal box.
 #include <curses.h>
 
+#include <string>
+#include <vector>
+
 #include "HostText.h"
 #include "TerminalText.h"
 #include "TerminalUI.h"
@@ -14,14 +17,29 @@ void TerminalPresenter::beep() {
 void TerminalPresenter::alert(const std::string& message, const std::string& explanation) {
   // A modal box in the middle of the dialog; only OK (Return, Space, Escape or a click) ends it.
   const int width = 60, left = (kScreenColumns - width) / 2, top = 8;
-  int rows = explanation.empty() ? 5 : 6;
+  // The message wraps at blanks onto as many lines as it needs (three at most).
+  std::vector<std::string> lines;
+  std::string rest = "(!) " + message;
+  while (!rest.empty() && lines.size() < 3) {
+    std::string line = FirstCells(rest, width - 4);
+    if (line.size() < rest.size()) {
+      size_t blank = line.find_last_of(' ');
+      if (blank != std::string::npos && blank > 4) line.resize(blank);
+    }
+    lines.push_back(line);
+    rest.erase(0, line.size());
+    while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+  }
+  int rows = static_cast<int>(lines.size()) + (explanation.empty() ? 4 : 5);
   for (;;) {
     if (ui_) ui_->draw();
     attron(A_BOLD);
     DrawBox(top, left, rows, width);
-    PutText(top + 1, left + 2, "(!) " + message, width - 4);
+    for (size_t i = 0; i < lines.size(); ++i)
+      PutText(top + 1 + static_cast<int>(i), left + 2, lines[i], width - 4);
     attroff(A_BOLD);
-    if (!explanation.empty()) PutText(top + 2, left + 2, explanation, width - 4);
+    if (!explanation.empty())
+      PutText(top + 1 + static_cast<int>(lines.size()), left + 2, explanation, width - 4);
     attron(A_REVERSE);
     PutText(top + rows - 2, left + width - 10, "[ " + FirstCells(HostText("OK"), 4) + " ]", 8);
     attroff(A_REVERSE);

@@ -2,6 +2,7 @@
 // clicks become the platform's events.
 #include "TerminalUI.h"
 
+#include <cfref/Utf8.h>
 #include <curses.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "CFText.h"
 #include "HostText.h"
+#include "InterruptCatcher.h"
 #include "ScriptCommand.h"
 #include "TerminalText.h"
 
@@ -37,6 +39,17 @@ void RestoreTerminalAndExit(int signalNumber) {
   _exit(128 + signalNumber);
 }
 
+// 'CancelKeyPressed()' - Whether Esc or Ctrl-C was typed (or SIGINT came) while the print
+// server is waited for; other keys are dropped.
+bool CancelKeyPressed() {
+  if (InterruptCatcher::caught()) return true;
+  nodelay(stdscr, TRUE);
+  bool cancel = false;
+  for (int code; (code = getch()) != ERR;) cancel |= code == 27 || code == kControlC;
+  nodelay(stdscr, FALSE);
+  return cancel;
+}
+
 }  // namespace
 
 void TerminalUI::handleMouse() {
@@ -50,7 +63,13 @@ void TerminalUI::handleMouse() {
       return;
     }
   }
-  if (printCells().contains(row, col)) {
+  if (printerCells().contains(row, col)) {
+    dialog_.clickControl(dialog_.printerButton());
+  } else if (copiesCells().contains(row, col)) {
+    dialog_.focus(dialog_.copiesField());
+  } else if (pagesCells().contains(row, col)) {
+    dialog_.focus(dialog_.pagesField());
+  } else if (printCells().contains(row, col)) {
     dialog_.clickControl(dialog_.printButton());
   } else if (cancelCells().contains(row, col)) {
     dialog_.clickControl(dialog_.cancelButton());
@@ -113,10 +132,14 @@ void TerminalUI::scrollBy(int amount) {
 }
 
 void TerminalUI::scrollToFocus() {
+  // Only a control of the pane on view scrolls with the pane's column.
   ControlRef focused = dialog_.focusedControl();
-  if (dialog_.summaryOnView() || !focused || focused == dialog_.printButton() ||
-      focused == dialog_.cancelButton())
-    return;
+  DialogPane* pane = dialog_.currentPane();
+  if (dialog_.summaryOnView() || !focused || !pane) return;
+  ControlRef embedder = focused;
+  while (embedder && embedder != pane->userPane)
+    if (GetSuperControl(embedder, &embedder) != noErr) embedder = nullptr;
+  if (!embedder) return;
   Rect bounds = ControlBounds(focused);
   const int height = kUserPaneBounds.bottom - kUserPaneBounds.top, margin = 16;
   if (bounds.top - margin < scrollTop_)
@@ -137,12 +160,7 @@ void TerminalUI::handlePaste() {
       if (static_cast<int>(ch) == kPasteEnd) break;
       continue;
     }
-    if (ch >= 0x10000) {
-      units += static_cast<char16_t>(0xD800 + ((ch - 0x10000) >> 10));
-      units += static_cast<char16_t>(0xDC00 + ((ch - 0x10000) & 0x3FF));
-    } else {
-      units += static_cast<char16_t>(ch);
-    }
+    cf::utf::AppendUtf16(units, static_cast<char32_t>(ch));
   }
   auto text = cf::CFRef<CFStringRef>::adopt(
       CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units.data()),
@@ -237,12 +255,58 @@ void TerminalUI::handleKey(int code, bool isFunctionKey) {
       break;
   }
   if (dialog_.summaryOnView() && code != '\t' && code != 27) return;
-  if (code >= 0x10000) {
-    dialog_.key(0xD800 + ((code - 0x10000) >> 10));
-    dialog_.key(0xDC00 + ((code - 0x10000) & 0x3FF));
+  // A character past the BMP goes to the field as its two UTF-16 units.
+  std::u16string units;
+  cf::utf::AppendUtf16(units, static_cast<char32_t>(code));
+  for (char16_t unit : units) dialog_.key(unit);
+}
+
+void TerminalUI::runPrinterMenu() {
+  std::vector<Destination> destinations = dialog_.destinations();
+  if (destinations.empty()) {
+    message_ = HostText("No CUPS destination is available.");
     return;
   }
-  dialog_.key(code);
+  const int top = 2, left = printerCells().col, width = 40;
+  const int shown = std::min<int>(static_cast<int>(destinations.size()), kPaneRows - 2);
+  int cursor = 0;
+  for (int i = 0; i < static_cast<int>(destinations.size()); ++i)
+    if (destinations[static_cast<size_t>(i)].spelling() == dialog_.printerName()) cursor = i;
+  for (;;) {
+    draw();
+    DrawBox(top, left, shown + 2, width);
+    int first = std::clamp(cursor - shown + 1, 0, static_cast<int>(destinations.size()) - shown);
+    for (int i = 0; i < shown; ++i) {
+      const Destination& destination = destinations[static_cast<size_t>(first + i)];
+      if (first + i == cursor) attron(A_REVERSE);
+      PutText(top + 1 + i, left + 2, destination.spelling() + (destination.isDefault ? "  *" : ""),
+              width - 4);
+      attroff(A_REVERSE);
+    }
+    curs_set(0);
+    refresh();
+    wint_t ch = 0;
+    int kind = get_wch(&ch);
+    if (kind == ERR) continue;
+    int code = static_cast<int>(ch);
+    if (kind == KEY_CODE_YES && code == KEY_UP)
+      cursor = std::max(0, cursor - 1);
+    else if (kind == KEY_CODE_YES && code == KEY_DOWN)
+      cursor = std::min(static_cast<int>(destinations.size()) - 1, cursor + 1);
+    else if (kind == KEY_CODE_YES && code == KEY_MOUSE) {
+      MEVENT event;
+      if (getmouse(&event) != OK) continue;
+      int row = event.y - top - 1;
+      if (row < 0 || row >= shown || event.x < left || event.x >= left + width) return;
+      cursor = first + row;
+      break;
+    } else if ((kind == KEY_CODE_YES && code == KEY_ENTER) || code == '\n' || code == '\r' || code == ' ')
+      break;
+    else if (code == 27 || code == 3)
+      return;
+  }
+  std::string problem = dialog_.choosePrinter(destinations[static_cast<size_t>(cursor)].spelling());
+  message_ = problem;
 }
 
 int TerminalUI::run() {
@@ -290,11 +354,14 @@ int TerminalUI::run() {
       handleKey(static_cast<int>(ch), kind == KEY_CODE_YES);
       // The focus brings its control into view.
       if (dialog_.focusedControl() != focusBefore) scrollToFocus();
+      if (dialog_.takePrinterMenuRequest()) runPrinterMenu();
     }
     if (dialog_.outcome() == DialogOutcome::PrintRequested) {
-      message_ = HostText("Printing...");
+      message_ = session_.offline() ? HostText("Printing...")
+                                    : HostFormat("Sending to %@...  (Esc cancels)", session_.printerID());
       draw();
-      result = dialog_.print();
+      InterruptCatcher interrupts;
+      result = dialog_.print(&CancelKeyPressed);
       exitStatus = result.exitStatus;
     }
   }

@@ -41,6 +41,11 @@ class TerminalUI {
   void drawPane();
   void drawSummary();
   void drawButtons();
+  // The Printer button on the title line, and the Copies and Pages fields beside the buttons.
+  void drawJobControls();
+  void drawField(const CellRect& cells, ControlRef field);
+  // The list of destinations over the dialog; the one chosen becomes the printer.
+  void runPrinterMenu();
   void handleKey(int code, bool isFunctionKey);
   void handleMouse();
   void handlePaste();
@@ -54,12 +59,16 @@ class TerminalUI {
   // Scroll the pane's column so that the focused control is in view.
   void scrollToFocus();
   void scrollBy(int pixels);
-  // Where a pane control is drawn now, and whether it is in view.
-  CellRect cellsFor(ControlRef control) const { return CellsForControl(control, scrollTop_); }
-  bool inView(ControlRef control) const { return IsControlInView(control, scrollTop_); }
   // The buttons' cells, right-aligned on the button row.
   CellRect printCells();
   CellRect cancelCells();
+  CellRect printerCells();
+  CellRect copiesCells();
+  CellRect pagesCells();
+  // Where a control is drawn: the host's own by the layout above, a pane's by its bounds
+  // with the pane's column scrolled; and whether it is in view.
+  CellRect cellsFor(ControlRef control);
+  bool inView(ControlRef control);
 
   PrintDialog& dialog_;
   DialogSession& session_;

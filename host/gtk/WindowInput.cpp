@@ -2,6 +2,10 @@
 // key goes to the dialog (and so through the focused field's key filter) before any
 // widget sees it, clicks run the control's own tracking, a paste is the Paste command.
 // The widgets never edit themselves; they are set from the platform afterwards.
+#include <cfref/Utf8.h>
+
+#include <string>
+
 #include "DialogControls.h"
 #include "ScriptCommand.h"
 #include "WindowDialogImpl.h"
@@ -76,12 +80,10 @@ gboolean OnKeyPressed(GtkEventControllerKey* controller, guint keyval, guint, Gd
   if (ui->summaryView && code != kKeyTab && code != kKeyBacktab && code != kKeyEscape && code != kKeyReturn &&
       code != kKeyEnter)
     return TRUE;
-  if (code >= 0x10000) {
-    ui->dialog.key(0xD800 + ((code - 0x10000) >> 10));
-    ui->dialog.key(0xDC00 + ((code - 0x10000) & 0x3FF));
-  } else {
-    ui->dialog.key(code);
-  }
+  // A character past the BMP goes to the field as its two UTF-16 units.
+  std::u16string units;
+  cf::utf::AppendUtf16(units, static_cast<char32_t>(code));
+  for (char16_t unit : units) ui->dialog.key(unit);
   ui->afterAction();
   return TRUE;
 }

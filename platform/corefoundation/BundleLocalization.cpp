@@ -1,5 +1,6 @@
 // BundleLocalization.cpp - localized strings: the host's preferred languages, then the
-// bundle's development language, each looked up in <Language>.lproj/<table>.strings.
+// bundle's development language; the first of them with a <Language>.lproj/<table>.strings
+// is the one table that is read.
 #include <CoreFoundation/CoreFoundation.h>
 #include <HostServices.h>
 
@@ -99,9 +100,10 @@ CFArrayRef HostGetPreferredLanguages(void) {
   return preferredLanguages() ? preferredLanguages() : defaultLanguages();
 }
 
-// 'CFBundleCopyLocalizedString()' - The first translation of key along the lookup order
-// (a language whose table lacks the key passes on to the next); else value, or key when
-// value is null or empty. Null for a null bundle or key.
+// 'CFBundleCopyLocalizedString()' - The translation of key in one table: the table of the
+// best localization along the lookup order (the first language that has the table). A
+// key missing from that table is not looked up in another language: the result is then
+// value, or key when value is null or empty. Null for a null bundle or key.
 CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFStringRef value,
                                         CFStringRef tableName) {
   cf::Bundle* object = cf::bundleOf(bundle);
@@ -115,16 +117,16 @@ CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFS
     haveTable = name && plainName(*name);
     if (haveTable) table = *name;
   }
-  std::u16string wanted = unitsOf(key);
   for (const std::string& language : haveTable ? lookupOrder(*object) : std::vector<std::string>()) {
     const cf::StringsTable* strings =
         object->stringsTable(object->resourcesPath() + "/" + language + ".lproj/" + table + ".strings");
     if (!strings) continue;
-    auto found = strings->find(wanted);
+    auto found = strings->find(unitsOf(key));
     if (found != strings->end())
       return CFStringCreateWithCharacters(kCFAllocatorDefault,
                                           reinterpret_cast<const UniChar*>(found->second.data()),
                                           static_cast<CFIndex>(found->second.size()));
+    break;  // the best table lacks the key
   }
   CFStringRef fallback =
       value && CFGetTypeID(value) == CFStringGetTypeID() && CFStringGetLength(value) > 0 ? value : key;

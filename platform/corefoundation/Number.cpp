@@ -4,6 +4,7 @@
 // (integers clamp, fractions truncate toward zero) and answers false.
 #include <CoreFoundation/CFNumber.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -86,12 +87,12 @@ class Number final : public cf::Object {
     return static_cast<CFHashCode>(bits);
   }
   std::string describe() const override {
+    // std::to_chars: the same digits in every locale ("3.14", never "3,14").
     char text[64];
-    if (floating_)
-      std::snprintf(text, sizeof text, "%.17g", real_);
-    else
-      std::snprintf(text, sizeof text, "%lld", static_cast<long long>(integer_));
-    return text;
+    auto [end, status] = floating_
+                             ? std::to_chars(text, text + sizeof text, real_, std::chars_format::general, 17)
+                             : std::to_chars(text, text + sizeof text, static_cast<long long>(integer_));
+    return status == std::errc() ? std::string(text, end) : std::string();
   }
 
   static bool exactInteger(double value) {

@@ -110,6 +110,12 @@ CFDataRef CFPropertyListCreateXMLData(CFAllocatorRef allocator, CFPropertyListRe
 
     StringWriter writer;
     document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+    // XML reads a bare carriage return as a line feed, and the XML library writes the
+    // ones in text as they are: each becomes a character reference. The document's own
+    // line breaks are line feeds, so every carriage return here is text.
+    std::string& text = writer.text;
+    for (size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 5))
+      text.replace(at, 1, "&#13;");
     return CFDataCreate(allocator, reinterpret_cast<const UInt8*>(writer.text.data()),
                         static_cast<CFIndex>(writer.text.size()));
   } catch (const std::bad_alloc&) {

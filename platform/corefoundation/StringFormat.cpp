@@ -9,6 +9,7 @@
 // at the very end is kept as text. Positions that the format skips
 // are read as pointer-sized values and not shown.
 #include <CoreFoundation/CFString.h>
+#include <locale.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -248,8 +249,31 @@ void appendPadded(cf::Units& out, cf::Units text, const Directive& directive) {
   if (left) out.insert(out.end(), pad, ' ');
 }
 
-// Numbers through snprintf with a conversion rebuilt from checked parts.
+// 'CLocale()' - The "C" locale, made once: numbers are formatted the same whatever the
+// process's locale (a decimal point, never a comma; no digit grouping).
+locale_t CLocale() {
+  static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+// Makes the "C" locale the calling thread's for the holder's lifetime.
+class UseCLocale {
+ public:
+  UseCLocale() : previous_(CLocale() ? uselocale(CLocale()) : static_cast<locale_t>(nullptr)) {}
+  ~UseCLocale() {
+    if (previous_) uselocale(previous_);
+  }
+  UseCLocale(const UseCLocale&) = delete;
+  UseCLocale& operator=(const UseCLocale&) = delete;
+
+ private:
+  locale_t previous_;
+};
+
+// Numbers through snprintf with a conversion rebuilt from checked parts, in the "C"
+// locale: printf's flags and widths exactly, with no locale in the digits.
 void appendNumber(cf::Units& out, const Directive& directive, const Value& value) {
+  UseCLocale cLocale;
   std::string pattern = "%" + directive.flags;
   if (directive.width >= 0) pattern += std::to_string(directive.width);
   if (directive.precision >= 0) pattern += "." + std::to_string(directive.precision);

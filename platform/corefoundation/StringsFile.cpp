@@ -2,6 +2,10 @@
 // that reports the first fault with its line number.
 #include "StringsFile.h"
 
+#include <CoreFoundation/CoreFoundation.h>
+#include <cfref/CFRef.h>
+#include <cfref/Utf8.h>
+
 #include <optional>
 
 #include "HexDigit.h"
@@ -10,42 +14,21 @@ namespace cf {
 
 namespace {
 
-// UTF-8 to UTF-16, refusing overlong forms, surrogates and values past U+10FFFF.
+// UTF-8 to UTF-16, refusing overlong forms, surrogates and values past U+10FFFF; the
+// fault names its line.
 std::optional<std::u16string> decodeUtf8(const std::uint8_t* p, size_t n, std::string& error) {
+  std::string_view bytes(reinterpret_cast<const char*>(p), n);
   std::u16string text;
   text.reserve(n);
   size_t line = 1;
   for (size_t i = 0; i < n;) {
-    std::uint32_t c = p[i];
-    size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > n) {
+    char32_t c = 0;
+    if (!utf::DecodeUtf8(bytes, i, c)) {
       error = "line " + std::to_string(line) + ": the text is not valid UTF-8";
       return std::nullopt;
     }
-    if (length > 1) {
-      c &= 0xFFu >> (length + 1);
-      for (size_t k = 1; k < length; ++k) {
-        if ((p[i + k] & 0xC0) != 0x80) {
-          error = "line " + std::to_string(line) + ": the text is not valid UTF-8";
-          return std::nullopt;
-        }
-        c = (c << 6) | (p[i + k] & 0x3F);
-      }
-      static const std::uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-      if (c < kMinimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        error = "line " + std::to_string(line) + ": the text is not valid UTF-8";
-        return std::nullopt;
-      }
-    }
     if (c == '\n') ++line;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      text += static_cast<char16_t>(0xD800 + (c >> 10));
-      text += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      text += static_cast<char16_t>(c);
-    }
-    i += length;
+    utf::AppendUtf16(text, c);
   }
   return text;
 }
@@ -70,7 +53,11 @@ std::optional<std::u16string> decode(const std::vector<std::uint8_t>& bytes, std
 
 bool isUnquoted(char16_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-         c == '-' || c == ':' || c == '/' || c == '$';
+         c == '-' || c == ':' || c == '/' || c == '$' || c == '+';
+}
+
+bool isOctal(char16_t c) {
+  return c >= '0' && c <= '7';
 }
 
 class Scanner {
@@ -185,8 +172,17 @@ class Scanner {
         case u'r':
           out += u'\r';
           break;
-        case u'0':
-          out += u'\0';
+        case u'a':
+          out += u'\a';
+          break;
+        case u'b':
+          out += u'\b';
+          break;
+        case u'f':
+          out += u'\f';
+          break;
+        case u'v':
+          out += u'\v';
           break;
         case u'U':
         case u'u': {
@@ -205,8 +201,17 @@ class Scanner {
           break;
         }
         default:
-          message_ = "unknown escape in a string";
-          return false;
+          if (isOctal(e)) {
+            // Up to three octal digits: \012 is a line feed, \0 the character U+0000.
+            unsigned unit = e - u'0';
+            for (int k = 1; k < 3 && isOctal(peek()); ++k) unit = unit * 8 + (text_[pos_++] - u'0');
+            out += static_cast<char16_t>(unit);
+          } else {
+            // Any other escaped character stands for itself.
+            if (e == u'\n') ++line_;
+            out += e;
+          }
+          break;
       }
     }
     line_ = startLine;
@@ -220,12 +225,70 @@ class Scanner {
   std::string message_;
 };
 
+// 'isXMLPropertyList()' - The text begins (after white space) with an XML declaration,
+// a document type or a plist element.
+bool isXMLPropertyList(const std::u16string& text) {
+  size_t start = text.find_first_not_of(u" \t\r\n\uFEFF");
+  if (start == std::u16string::npos) return false;
+  std::u16string_view head = std::u16string_view(text).substr(start);
+  return head.starts_with(u"<?xml") || head.starts_with(u"<!DOCTYPE") || head.starts_with(u"<plist");
+}
+
+std::u16string unitsOf(CFStringRef string) {
+  std::u16string units(static_cast<size_t>(CFStringGetLength(string)), u'\0');
+  if (!units.empty())
+    CFStringGetCharacters(string, CFRangeMake(0, static_cast<CFIndex>(units.size())),
+                          reinterpret_cast<UniChar*>(units.data()));
+  return units;
+}
+
+// 'parseXMLTable()' - A table in the XML property-list form: a dictionary of strings.
+bool parseXMLTable(const std::vector<std::uint8_t>& bytes, StringsTable& table, std::string& error) {
+  auto data = cf::CFRef<CFDataRef>::adopt(
+      CFDataCreate(kCFAllocatorDefault, bytes.data(), static_cast<CFIndex>(bytes.size())));
+  CFStringRef rawError = nullptr;
+  auto list = cf::CFRef<CFPropertyListRef>::adopt(
+      data ? CFPropertyListCreateFromXMLData(kCFAllocatorDefault, data.get(), kCFPropertyListImmutable,
+                                             &rawError)
+           : nullptr);
+  auto message = cf::CFRef<CFStringRef>::adopt(rawError);
+  if (!list) {
+    char text[256] = "the property list cannot be read";
+    if (message) CFStringGetCString(message.get(), text, sizeof text, kCFStringEncodingUTF8);
+    error = text;
+    return false;
+  }
+  if (CFGetTypeID(list.get()) != CFDictionaryGetTypeID()) {
+    error = "the property list is not a dictionary";
+    return false;
+  }
+  auto dictionary = static_cast<CFDictionaryRef>(list.get());
+  const CFIndex count = CFDictionaryGetCount(dictionary);
+  std::vector<const void*> keys(static_cast<size_t>(count)), values(static_cast<size_t>(count));
+  if (count > 0) CFDictionaryGetKeysAndValues(dictionary, keys.data(), values.data());
+  for (CFIndex i = 0; i < count; ++i) {
+    auto key = static_cast<CFStringRef>(keys[static_cast<size_t>(i)]);
+    auto value = static_cast<CFStringRef>(values[static_cast<size_t>(i)]);
+    if (CFGetTypeID(value) != CFStringGetTypeID()) {
+      error = "a value of the property list is not a string";
+      return false;
+    }
+    table[unitsOf(key)] = unitsOf(value);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool parseStringsFile(const std::vector<std::uint8_t>& bytes, StringsTable& table, std::string& error) {
   auto text = decode(bytes, error);
   if (!text) return false;
   StringsTable parsed;
+  if (isXMLPropertyList(*text)) {
+    if (!parseXMLTable(bytes, parsed, error)) return false;
+    table = std::move(parsed);
+    return true;
+  }
   Scanner scanner(*text);
   if (!scanner.parse(parsed, error)) return false;
   table = std::move(parsed);

@@ -3,9 +3,11 @@
 //   /* comment */  // comment
 //   "key" = "value";
 //   "key";            (the key is its own value)
-//   key = value;      (unquoted: letters, digits and _ . - : / $)
-// Escapes in quoted strings: \" \' \\ \n \t \r \0 and \Uxxxx / \uxxxx (four hex digits,
-// one UTF-16 unit). UTF-8 (an optional BOM) or UTF-16 with a byte-order mark.
+//   key = value;      (unquoted: letters, digits and _ . - : / $ +)
+// Escapes in quoted strings: \" \' \\ \a \b \f \n \r \t \v, one to three octal digits
+// (\012), \Uxxxx / \uxxxx (four hex digits, one UTF-16 unit); any other escaped character
+// stands for itself. UTF-8 (an optional BOM) or UTF-16 with a byte-order mark. A table may
+// also be an XML property list whose root is a dictionary of strings.
 #pragma once
 
 #include <cstdint>

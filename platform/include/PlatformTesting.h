@@ -53,7 +53,7 @@ CF_EXPORT void PTTicketDispose(PMTicketRef ticket);
 /* Number of print sessions and of tickets alive now (they are not CF objects). */
 CF_EXPORT CFIndex PTGetLiveSessionCount(void);
 CF_EXPORT CFIndex PTGetLiveTicketCount(void);
-/* How long PMSessionCreateWithQueue waits for a server that stops answering (default 20
+/* How long PMSessionCreateWithQueue waits in all for a server that stops answering (default 4.5
  * seconds); 0 or less restores the default. */
 CF_EXPORT void PTSetServerTimeout(double seconds);
 

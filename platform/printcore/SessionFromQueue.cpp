@@ -1,7 +1,10 @@
 // SessionFromQueue.cpp - a session for a CUPS queue: printer name, device URI and PPD
 // come from the server that CUPS_SERVER (or libcups's own setting) names.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <memory>
 
 #pragma GCC diagnostic push
@@ -18,10 +21,14 @@
 
 namespace {
 
-// How long a server that stops answering is waited for before giving up.
-constexpr double kDefaultServerTimeoutSeconds = 20.0;
+// How long opening a queue may take in all (connecting, the queue's attributes and its
+// PPD) before a server that stops answering is given up on.
+constexpr double kDefaultServerTimeoutSeconds = 4.5;
 double serverTimeoutSeconds = kDefaultServerTimeoutSeconds;
-constexpr int kConnectTimeoutMilliseconds = 5000;
+// How often libcups comes back to us while it waits, to look at the deadline.
+constexpr double kWaitTickSeconds = 0.25;
+
+using Clock = std::chrono::steady_clock;
 
 struct HttpCloser {
   void operator()(http_t* http) const { httpClose(http); }
@@ -32,8 +39,9 @@ struct IppDeleter {
 using Http = std::unique_ptr<http_t, HttpCloser>;
 using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 
-int giveUp(http_t*, void*) {
-  return 0;
+// 'KeepWaiting()' - libcups's timeout callback: go on waiting until the deadline.
+int KeepWaiting(http_t*, void* deadline) {
+  return Clock::now() < *static_cast<Clock::time_point*>(deadline) ? 1 : 0;
 }
 
 // CUPS queue names: printable characters but space, tab, '/', '#' and '\', at most 127 bytes.
@@ -86,19 +94,29 @@ OSStatus queryQueue(http_t* http, const std::string& queue, QueueFacts& facts) {
   return noErr;
 }
 
-// Fetch and open the queue's PPD; a queue without one leaves *outPPD null.
+// Fetch and open the queue's PPD over the session's own connection (so under its
+// deadline); a queue without one leaves *outPPD null.
 OSStatus fetchPPD(http_t* http, const std::string& queue, ppd_file_t** outPPD) {
   *outPPD = nullptr;
-  char path[1024] = "";
-  time_t modified = 0;
+  std::string resource = "/printers/" + queue + ".ppd";
+  const char* path = resource.c_str();
+  char pattern[] = "/tmp/printcore-ppd.XXXXXX";
+  int fd = mkostemp(pattern, O_CLOEXEC);
+  if (fd < 0) return kPMGeneralError;
+  unlink(pattern);  // nobody else ever sees the copy
+  http_status_t status = cupsGetFd(http, path, fd);
+  if (status == HTTP_STATUS_NOT_FOUND) {
+    close(fd);
+    return noErr;
+  }
+  if (status != HTTP_STATUS_OK || lseek(fd, 0, SEEK_SET) != 0) {
+    close(fd);
+    return kPMServerNotFound;
+  }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  http_status_t status = cupsGetPPD3(http, queue.c_str(), &modified, path, sizeof path);
-  if (status == HTTP_STATUS_NOT_FOUND) return noErr;
-  if (status != HTTP_STATUS_OK) return kPMServerNotFound;
-  // The copy that libcups wrote is read once and removed.
-  ppd_file_t* ppd = ppdOpenFile(path);
-  unlink(path);
+  ppd_file_t* ppd = ppdOpenFd(fd);
+  close(fd);
   if (!ppd) return kPMGeneralError;
   ppdMarkDefaults(ppd);
 #pragma GCC diagnostic pop
@@ -111,10 +129,13 @@ OSStatus createWithQueue(CFStringRef queueName, PMPrintSession* outSession) {
   if (!queue) return paramErr;
   if (!isQueueName(*queue)) return kPMPrinterNotFound;
 
+  // One deadline for the whole open: connecting, the attributes and the PPD.
+  Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(static_cast<long long>(serverTimeoutSeconds * 1000));
   Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         kConnectTimeoutMilliseconds, nullptr));
+                         static_cast<int>(serverTimeoutSeconds * 1000), nullptr));
   if (!http) return kPMServerNotFound;
-  httpSetTimeout(http.get(), serverTimeoutSeconds, giveUp, nullptr);
+  httpSetTimeout(http.get(), kWaitTickSeconds, KeepWaiting, &deadline);
 
   QueueFacts facts;
   OSStatus status = queryQueue(http.get(), *queue, facts);
@@ -137,7 +158,7 @@ OSStatus createWithQueue(CFStringRef queueName, PMPrintSession* outSession) {
 
 }  // namespace
 
-// 'PTSetServerTimeout()' - How long a silent server is waited for.
+// 'PTSetServerTimeout()' - How long opening a queue waits for a silent server.
 void PTSetServerTimeout(double seconds) {
   serverTimeoutSeconds = seconds > 0 ? seconds : kDefaultServerTimeoutSeconds;
 }

@@ -135,12 +135,19 @@ TEST_F(BundleTest, LocalizedStringFollowsThePreferredLanguages) {
   }
 }
 
-TEST_F(BundleTest, MissingKeysFallBackThroughLanguagesThenToTheDefault) {
+// One table is read, the best localization's: a key it lacks gives the value passed (or
+// the key), never another language's text, so a half-translated table shows as such.
+TEST_F(BundleTest, MissingKeyGivesTheValueNotAnotherLanguage) {
   TempBundle folder("Pane.plugin", kInfo);
   AddTables(folder);
   auto bundle = folder.create();
   Prefer({CFSTR("French")});
-  EXPECT_EQ(Localized(bundle.get(), CFSTR("Only English"), CFSTR("default")), "English text");
+  EXPECT_EQ(Localized(bundle.get(), CFSTR("Only English"), CFSTR("default")), "default");
+  EXPECT_EQ(Localized(bundle.get(), CFSTR("Only English"), nullptr), "Only English");
+  Prefer({CFSTR("Klingon"), CFSTR("English")});
+  EXPECT_EQ(Localized(bundle.get(), CFSTR("Only English"), CFSTR("default")), "English text")
+      << "a language without a table is passed over";
+  Prefer({CFSTR("French")});
   EXPECT_EQ(Localized(bundle.get(), CFSTR("Nowhere"), CFSTR("default")), "default");
   EXPECT_EQ(Localized(bundle.get(), CFSTR("Nowhere"), nullptr), "Nowhere");
   EXPECT_EQ(Localized(bundle.get(), CFSTR("Nowhere"), CFSTR("")), "Nowhere");

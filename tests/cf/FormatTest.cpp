@@ -1,7 +1,13 @@
 // FormatTest.cpp - CFStringCreateWithFormat: conversions, positions and bad formats.
 #include <cfref/CFRef.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "LiveObjectTest.h"
@@ -18,6 +24,48 @@ std::string format(const char* pattern, Args... args) {
   auto f = StringOf(pattern);
   auto s = Str::adopt(CFStringCreateWithFormat(nullptr, nullptr, f.get(), args...));
   return TextOf(s.get());
+}
+
+// A process locale whose decimal separator is a comma (fr_FR, compiled into a private
+// folder with localedef); restores "C" when it goes. ok() is false when it cannot be made.
+class CommaLocale {
+ public:
+  CommaLocale() {
+    folder_ = (std::filesystem::temp_directory_path() / ("cf-locale-" + std::to_string(getpid()))).string();
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    std::string command = "localedef -i fr_FR -f UTF-8 '" + folder_ + "/fr_FR.utf8' >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return;  // 1: warnings only
+    setenv("LOCPATH", folder_.c_str(), 1);
+    ok_ = std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
+  }
+  ~CommaLocale() {
+    std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string folder_;
+  bool ok_ = false;
+};
+
+TEST_F(FormatTest, NumbersIgnoreTheProcessLocale) {
+  CommaLocale french;
+  if (!french.ok()) GTEST_SKIP() << "no fr_FR locale can be made here";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.2f", 3.14);
+  ASSERT_EQ(std::string(probe), "3,14") << "the locale is in force";
+  EXPECT_EQ(format("%f|%.2f|%g|%e|%'d|%5.1f", 3.14, 3.14, 0.5, 31.4, 1234567, 2.25),
+            "3.140000|3.14|0.5|3.140000e+01|1234567|  2.2");
+  double pi = 3.14;
+  auto number = CFRef<CFNumberRef>::adopt(CFNumberCreate(nullptr, kCFNumberDoubleType, &pi));
+  auto description = Str::adopt(CFCopyDescription(number.get()));
+  EXPECT_NE(TextOf(description.get()).find("3.1400000000000001"), std::string::npos)
+      << TextOf(description.get());
 }
 
 TEST_F(FormatTest, Conversions) {

@@ -255,6 +255,30 @@ TEST_F(PropertyListTest, WritesReadableXmlThatReadsBackEqual) {
   EXPECT_TRUE(CFEqual(again.get(), original.get()));
 }
 
+// A carriage return in a string (a user name, say) comes back as itself: the writer
+// escapes it, since XML reads a bare one as a line feed; keys keep theirs too.
+TEST_F(PropertyListTest, CarriageReturnsSurviveWritingAndReading) {
+  auto value = StringOf("Ann\rLee\r\nX\n");
+  auto key = StringOf("a\rkey");
+  const void* keys[] = {key.get()};
+  const void* values[] = {value.get()};
+  auto dictionary = CFRef<CFDictionaryRef>::adopt(CFDictionaryCreate(
+      nullptr, keys, values, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  std::string xml = Write(dictionary.get());
+  EXPECT_EQ(xml.find('\r'), std::string::npos) << "no bare carriage return in the XML";
+  std::string error;
+  auto back = Parse(xml, kCFPropertyListImmutable, &error);
+  ASSERT_TRUE(back) << error;
+  auto read =
+      static_cast<CFStringRef>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(back.get()), key.get()));
+  ASSERT_TRUE(read) << "the key keeps its carriage return";
+  EXPECT_EQ(TextOf(read), "Ann\rLee\r\nX\n");
+  // The escaped form reads as a carriage return wherever it comes from.
+  auto parsed = Parse(Wrap("<string>a&#13;b&#xD;c</string>"), kCFPropertyListImmutable);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(TextOf(static_cast<CFStringRef>(parsed.get())), "a\rb\rc");
+}
+
 TEST_F(PropertyListTest, RealsRoundTripExactly) {
   const double values[] = {0.1, -1e-300, 123456789.125, 1.0 / 3.0, INFINITY};
   for (double value : values) {

@@ -140,6 +140,41 @@ TEST_F(CupsEndToEndTest, DocumentFileGoesWithThePrinterChoice) {
   EXPECT_EQ(attributes["job-name"], "quarterly report.ps");
 }
 
+// libcups's option syntax (braces for collections, quotes, backslashes, commas) never
+// touches the panes' entries: each reaches the job as typed.
+TEST_F(CupsEndToEndTest, TextValuesReachTheJobExactlyAsTyped) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", kSamplePPD)) << cupsd.error();
+  static const char* const kNames[] = {
+      "{x}",
+      "{a=b c=d}",
+      "\"quoted\"",
+      "'single'",
+      "back\\slash",
+      "\\{",
+      "a,b",
+      "k=v",
+      "a b,c=d e",
+      "Zo\u00eb \u00c5ngstr\u00f6m",
+      "\u65e5\u672c\u8a9e",
+      "\U0001F5A8 printer",
+      "  leading",
+      "x\"y'z{w}v,u=t\\",
+  };
+  for (const char* name : kNames) {
+    ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office"},
+                                     "click Repeat Print\ntype " + std::string(name) + "\nprint\n",
+                                     {{"CUPS_SERVER", cupsd.socketPath()}});
+    ASSERT_EQ(r.exitStatus, 0) << name << '\n' << Dump(r);
+    std::map<std::string, std::string> attributes = JobAttributes(cupsd, PrintedJob(r));
+    EXPECT_EQ(attributes["JRUSERNAME"], name);
+    EXPECT_EQ(attributes["PrintTo"], "JRRepeat") << name;
+  }
+}
+
 TEST_F(CupsEndToEndTest, PrinterFeaturesReachTheJobAsPPDOptions) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_CUPSD_INSTALLED();
@@ -157,8 +192,7 @@ TEST_F(CupsEndToEndTest, PrinterFeaturesReachTheJobAsPPDOptions) {
   ASSERT_EQ(r.exitStatus, 0) << Dump(r);
   std::map<std::string, std::string> attributes = JobAttributes(cupsd, PrintedJob(r));
   EXPECT_EQ(attributes["OutputBin"], "Finisher");
-  // libcups sends a True/False choice as an IPP boolean; CUPS marks the PPD's "True" from it.
-  EXPECT_EQ(attributes["KVStaple"], "true");
+  EXPECT_EQ(attributes["KVStaple"], "True");
   EXPECT_EQ(attributes["Duplex"], "DuplexNoTumble");
   EXPECT_EQ(attributes.count("PageSize"), 0u);  // the default stays the queue's
   EXPECT_EQ(attributes["PrintTo"], "JRPrinter");

@@ -25,6 +25,14 @@ std::map<std::string, std::string> JobAttributes(const testsupport::PrivateCupsd
   for (ipp_attribute_t* a = response ? ippFirstAttribute(response) : nullptr; a;
        a = ippNextAttribute(response)) {
     if (!ippGetName(a)) continue;
+    // A single text value comes back as it is, without ippAttributeString's escapes.
+    ipp_tag_t tag = ippGetValueTag(a);
+    bool text = tag == IPP_TAG_NAME || tag == IPP_TAG_TEXT || tag == IPP_TAG_KEYWORD ||
+                tag == IPP_TAG_NAMELANG || tag == IPP_TAG_TEXTLANG;
+    if (text && ippGetCount(a) == 1) {
+      values[ippGetName(a)] = ippGetString(a, 0, nullptr);
+      continue;
+    }
     char buffer[1024];
     ippAttributeString(a, buffer, sizeof buffer);
     values[ippGetName(a)] = buffer;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -27,7 +28,7 @@ std::vector<std::string> ProgramResult::lines() const {
 
 ProgramResult RunPrintDialog(const std::vector<std::string>& args, const std::string& input,
                              const std::vector<std::pair<std::string, std::string>>& environment,
-                             int timeoutSeconds) {
+                             int timeoutSeconds, const std::function<void(pid_t)>& alongside) {
   std::vector<std::string> argv{PRINTDIALOG_PATH};
   argv.insert(argv.end(), args.begin(), args.end());
   // The machine's own print server and default printer stay out of the tests: no server
@@ -40,7 +41,7 @@ ProgramResult RunPrintDialog(const std::vector<std::string>& args, const std::st
       if (name == entry.first) value = entry.second, replaced = true;
     if (!replaced) hermetic.push_back(entry);
   }
-  return RunProgram(argv, input, hermetic, timeoutSeconds);
+  return RunProgram(argv, input, hermetic, timeoutSeconds, alongside);
 }
 
 std::vector<std::string> MergedEnvironment(
@@ -59,7 +60,7 @@ std::vector<std::string> MergedEnvironment(
 
 ProgramResult RunProgram(const std::vector<std::string>& program, const std::string& input,
                          const std::vector<std::pair<std::string, std::string>>& environment,
-                         int timeoutSeconds) {
+                         int timeoutSeconds, const std::function<void(pid_t)>& alongside) {
   ProgramResult result;
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return result;
@@ -92,6 +93,9 @@ ProgramResult RunProgram(const std::vector<std::string>& program, const std::str
     result.err = "cannot start " + argStrings[0] + ": " + std::strerror(rc);
     return result;
   }
+
+  std::thread helper;
+  if (alongside) helper = std::thread(alongside, pid);
 
   // Feed standard input and drain both outputs together, so no pipe fills up.
   signal(SIGPIPE, SIG_IGN);
@@ -138,6 +142,7 @@ ProgramResult RunProgram(const std::vector<std::string>& program, const std::str
     if (fd >= 0) close(fd);
   int status = 0;
   waitpid(pid, &status, 0);
+  if (helper.joinable()) helper.join();
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }

@@ -1,6 +1,9 @@
 // ProgramRunner.h - run printdialog as a separate process, as a user or script would.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,17 +21,18 @@ struct ProgramResult {
 // Unless environment names them, CUPS_SERVER names no server and LPDEST and PRINTER are unset.
 ProgramResult RunPrintDialog(const std::vector<std::string>& args, const std::string& input = "",
                              const std::vector<std::pair<std::string, std::string>>& environment = {},
-                             int timeoutSeconds = 120);
+                             int timeoutSeconds = 120, const std::function<void(pid_t)>& alongside = {});
 
 // 'MergedEnvironment()' - This process's environment with the entries (NAME, VALUE) set
 // on top (an empty VALUE removes NAME), as NAME=VALUE strings.
 std::vector<std::string> MergedEnvironment(
     const std::vector<std::pair<std::string, std::string>>& environment);
 
-// Run any program (path first) the same way.
+// Run any program (path first) the same way. alongside, when given, runs on a thread of
+// its own with the program's process id while the program runs (to signal it, say).
 ProgramResult RunProgram(const std::vector<std::string>& program, const std::string& input = "",
                          const std::vector<std::pair<std::string, std::string>>& environment = {},
-                         int timeoutSeconds = 120);
+                         int timeoutSeconds = 120, const std::function<void(pid_t)>& alongside = {});
 
 // A fresh temporary folder, removed by the destructor.
 class TempFolder {

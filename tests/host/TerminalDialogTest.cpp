@@ -1,6 +1,12 @@
 // TerminalDialogTest.cpp - the terminal dialog under tmux: a person choosing Confidential
 // Print, typing a name and a PIN, meeting the Print check, and printing.
+#include <LoopbackIppServer.h>
+#include <PrivateCupsd.h>
 #include <sys/stat.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "CupsJobs.h"
 #include "LiveObjects.h"
@@ -37,7 +43,7 @@ TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
   ASSERT_TRUE(tmux.waitFor("( ) Confidential Print", &screen)) << screen;
   EXPECT_NE(screen.find("Job Routing"), std::string::npos) << screen;
   EXPECT_NE(screen.find("(*) Printer"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Printer: Office"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Printer: [ Office v ]  (CUPS queue)"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("User Name:"), std::string::npos) << "the fields show for Printer:\n" << screen;
 
   // Tab into the Print To choices, down to Confidential Print, Space to choose it.
@@ -183,6 +189,91 @@ TEST_F(TerminalDialogTest, NoPaneSaysWhyAndEndsWithThree) {
   tmux.keys({"Space"});
   EXPECT_EQ(tmux.waitForExit(), 3) << tmux.screen();
   EXPECT_NE(temp.read("stderr").find("no *.plugin bundle in " + plugins), std::string::npos)
+      << temp.read("stderr");
+}
+
+// The dialog's own controls: Copies and Pages refuse a bad value at once with the
+// field's message; the Printer popup lists the CUPS destinations and moves the dialog to
+// the one chosen, where the job goes.
+TEST_F(TerminalDialogTest, CopiesPagesAndPrinterChoice) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_TMUX();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  testsupport::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  const std::string ppd = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
+  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", ppd)) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Studio", "socket://192.0.2.11:9100", ppd)) << cupsd.error();
+  cupsd.useForProcess();
+  TempFolder temp;
+  TmuxSession tmux(std::string(PRINTDIALOG_PATH) + " -d Office 2> " + temp.file("stderr"),
+                   temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("Copies: [1", &screen)) << screen;
+  EXPECT_NE(screen.find("Printer: [ Office v ]  (CUPS queue)"), std::string::npos) << screen;
+
+  // Printer is chosen: Tab to the Copies field (the Print To choices come first).
+  tmux.keys({"Tab", "Tab"});
+  tmux.keys({"BSpace"});
+  tmux.type("0");
+  tmux.keys({"Tab"});
+  ASSERT_TRUE(tmux.waitFor("Copies must be a whole number from 1 to 9999.", &screen)) << screen;
+  tmux.keys({"Enter"});  // OK; the focus stays in Copies
+  tmux.keys({"BSpace"});
+  tmux.type("2");
+  tmux.keys({"Tab"});
+  tmux.type("5-2");
+  tmux.keys({"Tab"});
+  ASSERT_TRUE(tmux.waitFor("Pages must be page numbers", &screen)) << screen;
+  EXPECT_NE(screen.find("[5-2"), std::string::npos) << "the bad value stays to be mended:\n" << screen;
+  tmux.keys({"Enter", "BSpace", "BSpace", "BSpace"});
+  tmux.type("1-2");
+
+  // The Printer popup, last in the focus ring (Pages, Print, Cancel, Printer): Space opens it.
+  auto printerAt = screen.find("[ Office v ]");
+  ASSERT_NE(printerAt, std::string::npos);
+  tmux.keys({"Tab", "Tab", "Tab", "Space"});
+  ASSERT_TRUE(tmux.waitFor("Studio", &screen)) << screen;
+  tmux.keys({"Down", "Enter"});
+  ASSERT_TRUE(tmux.waitFor("Printer: [ Studio v ]", &screen)) << screen;
+  EXPECT_NE(screen.find("Copies: [2"), std::string::npos) << screen;
+
+  tmux.keys({"Enter"});
+  EXPECT_EQ(tmux.waitForExit(), 0) << tmux.screen() << temp.read("stderr");
+  int job = NewestJob(cupsd, "Studio");
+  ASSERT_GT(job, 0) << temp.read("stderr");
+  std::map<std::string, std::string> attributes = JobAttributes(cupsd, job);
+  EXPECT_EQ(attributes["copies"], "2");
+  EXPECT_EQ(attributes["page-ranges"], "1-2");
+  EXPECT_EQ(NewestJob(cupsd, "Office"), 0);
+}
+
+// While the job is sent, the dialog says so; Esc ends the wait and the created job is
+// cancelled on the server, so it never prints once the server answers again.
+TEST_F(TerminalDialogTest, EscapeWhileSendingCancelsTheJob) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_TMUX();
+  std::ifstream ppd(std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");
+  std::stringstream ppdText;
+  ppdText << ppd.rdbuf();
+  testsupport::LoopbackIppServer server("Office", ppdText.str());
+  ASSERT_TRUE(server.started());
+  server.hangAt(testsupport::LoopbackIppServer::Step::SendDocument);
+  TempFolder temp;
+  TmuxSession tmux("CUPS_SERVER=" + server.address() + " " + Dialog(temp, "--printer Office"),
+                   temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("(*) Printer", &screen)) << screen;
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("Sending to Office...", &screen)) << screen;
+  ASSERT_TRUE(server.waitFor(IPP_OP_SEND_DOCUMENT));
+  tmux.keys({"Escape"});
+  EXPECT_EQ(tmux.waitForExit(), 4) << tmux.screen() << temp.read("stderr");
+  EXPECT_TRUE(server.waitFor(IPP_OP_CANCEL_JOB, testsupport::LoopbackIppServer::kJobID, 10));
+  EXPECT_NE(temp.read("stderr").find("sending was cancelled; job 42 was cancelled on the server"),
+            std::string::npos)
       << temp.read("stderr");
 }
 

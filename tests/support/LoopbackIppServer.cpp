@@ -1,0 +1,257 @@
+// LoopbackIppServer.cpp - HTTP/IPP over a loopback socket, one thread a connection.
+#include "LoopbackIppServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace testsupport {
+namespace {
+
+// 'ReadSome()' - Append what fd has to buffer; false at the end, on error or on stop.
+bool ReadSome(int fd, int stopFd, std::string& buffer) {
+  pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+  if (poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN)) return false;
+  char chunk[8192];
+  ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+  if (n <= 0) return false;
+  buffer.append(chunk, static_cast<size_t>(n));
+  return true;
+}
+
+void SendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+std::optional<std::string> Header(std::string_view head, std::string_view name) {
+  size_t at = 0;
+  while ((at = head.find("\r\n", at)) != std::string_view::npos) {
+    at += 2;
+    std::string_view line = head.substr(at, head.find("\r\n", at) - at);
+    if (line.size() > name.size() && line[name.size()] == ':' &&
+        strncasecmp(line.data(), name.data(), name.size()) == 0) {
+      std::string_view value = line.substr(name.size() + 1);
+      while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+      return std::string(value);
+    }
+  }
+  return std::nullopt;
+}
+
+// 'ReadBody()' - The request body after the head (Content-Length or chunked), from buffer
+// and then fd; what follows it stays in buffer.
+bool ReadBody(int fd, int stopFd, std::string_view head, std::string& buffer, std::string& body) {
+  if (auto length = Header(head, "Content-Length")) {
+    size_t n = std::strtoul(length->c_str(), nullptr, 10);
+    while (buffer.size() < n)
+      if (!ReadSome(fd, stopFd, buffer)) return false;
+    body = buffer.substr(0, n);
+    buffer.erase(0, n);
+    return true;
+  }
+  auto encoding = Header(head, "Transfer-Encoding");
+  if (!encoding || strcasecmp(encoding->c_str(), "chunked") != 0) return true;
+  for (;;) {
+    size_t eol;
+    while ((eol = buffer.find("\r\n")) == std::string::npos)
+      if (!ReadSome(fd, stopFd, buffer)) return false;
+    size_t size = std::strtoul(buffer.c_str(), nullptr, 16);
+    while (buffer.size() < eol + 2 + size + 2)
+      if (!ReadSome(fd, stopFd, buffer)) return false;
+    body.append(buffer, eol + 2, size);
+    buffer.erase(0, eol + 2 + size + 2);
+    if (size == 0) return true;
+  }
+}
+
+struct Reader {
+  std::string_view bytes;
+};
+
+ssize_t ReadFromMemory(void* context, ipp_uchar_t* buffer, size_t bytes) {
+  auto* reader = static_cast<Reader*>(context);
+  size_t n = std::min(bytes, reader->bytes.size());
+  std::memcpy(buffer, reader->bytes.data(), n);
+  reader->bytes.remove_prefix(n);
+  return static_cast<ssize_t>(n);
+}
+
+ssize_t WriteToString(void* context, ipp_uchar_t* buffer, size_t bytes) {
+  static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(buffer), bytes);
+  return static_cast<ssize_t>(bytes);
+}
+
+std::string Reply(std::string_view type, std::string_view body) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(type) +
+         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+}
+
+}  // namespace
+
+LoopbackIppServer::LoopbackIppServer(const std::string& queue, const std::string& ppd)
+    : queue_(queue), ppd_(ppd) {
+  if (pipe2(stopPipe_, O_CLOEXEC) != 0) return;
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 16) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (fd >= 0) close(fd);
+    return;
+  }
+  listener_ = fd;
+  port_ = ntohs(address.sin_port);
+  acceptor_ = std::thread([this] { acceptLoop(); });
+}
+
+LoopbackIppServer::~LoopbackIppServer() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (stopPipe_[1] >= 0) {
+    char stop = 1;
+    ssize_t ignored = write(stopPipe_[1], &stop, 1);
+    (void)ignored;
+  }
+  if (acceptor_.joinable()) acceptor_.join();
+  for (std::thread& thread : threads_) thread.join();
+  for (int fd : clients_) close(fd);
+  if (listener_ >= 0) close(listener_);
+  for (int fd : stopPipe_)
+    if (fd >= 0) close(fd);
+}
+
+std::string LoopbackIppServer::address() const {
+  return "127.0.0.1:" + std::to_string(port_);
+}
+
+void LoopbackIppServer::hangAt(Step step) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  hangStep_ = step;
+}
+
+std::vector<LoopbackIppServer::Request> LoopbackIppServer::requests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+bool LoopbackIppServer::waitFor(int operation, int jobID, int timeoutSeconds) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::seconds(timeoutSeconds), [&] {
+    for (const Request& request : requests_)
+      if (request.operation == operation && (jobID == 0 || request.jobID == jobID)) return true;
+    return false;
+  });
+}
+
+bool LoopbackIppServer::hangsAt(Step step) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return hangStep_ == step;
+}
+
+void LoopbackIppServer::hang() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return stopping_; });
+}
+
+void LoopbackIppServer::acceptLoop() {
+  for (;;) {
+    pollfd fds[2] = {{listener_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) return;
+    int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    std::lock_guard<std::mutex> lock(mutex_);
+    clients_.push_back(fd);
+    threads_.emplace_back([this, fd] { serve(fd); });
+  }
+}
+
+void LoopbackIppServer::serve(int fd) {
+  if (hangsAt(Step::Connect)) return hang();
+  std::string buffer;
+  for (;;) {
+    size_t end;
+    while ((end = buffer.find("\r\n\r\n")) == std::string::npos)
+      if (!ReadSome(fd, stopPipe_[0], buffer)) return;
+    std::string head = buffer.substr(0, end + 2);
+    buffer.erase(0, end + 4);
+    Request request;
+    size_t pathStart = head.find(' ') + 1;
+    request.path = head.substr(pathStart, head.find(' ', pathStart) - pathStart);
+
+    if (head.starts_with("GET ")) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back(request);
+      }
+      changed_.notify_all();
+      if (hangsAt(Step::PPD)) return hang();
+      if (request.path == "/printers/" + queue_ + ".ppd")
+        SendAll(fd, Reply("text/plain", ppd_));
+      else
+        SendAll(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+      continue;
+    }
+
+    // An IPP request: its operation decides whether the server stays silent.
+    ipp_op_t peek = IPP_OP_CUPS_INVALID;
+    if (Header(head, "Expect")) SendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+    std::string body;
+    bool complete = ReadBody(fd, stopPipe_[0], head, buffer, body);
+    Reader reader{body};
+    ipp_t* ipp = ippNew();
+    if (ippReadIO(&reader, ReadFromMemory, 1, nullptr, ipp) == IPP_STATE_DATA) {
+      peek = ippGetOperation(ipp);
+      request.operation = peek;
+      if (ipp_attribute_t* job = ippFindAttribute(ipp, "job-id", IPP_TAG_INTEGER))
+        request.jobID = ippGetInteger(job, 0);
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requests_.push_back(request);
+    }
+    changed_.notify_all();
+    bool silent = (peek == IPP_OP_GET_PRINTER_ATTRIBUTES && hangsAt(Step::PrinterAttributes)) ||
+                  (peek == IPP_OP_CREATE_JOB && hangsAt(Step::CreateJob)) ||
+                  (peek == IPP_OP_SEND_DOCUMENT && hangsAt(Step::SendDocument));
+    if (silent || !complete) {
+      ippDelete(ipp);
+      if (silent) hang();
+      return;
+    }
+    ipp_t* response = ippNewResponse(ipp);
+    ippSetStatusCode(response, IPP_STATUS_OK);
+    if (peek == IPP_OP_GET_PRINTER_ATTRIBUTES) {
+      ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, queue_.c_str());
+      ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, "socket://192.0.2.10:9100");
+      std::string uri = "ipp://localhost/printers/" + queue_;
+      ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_URI, "printer-uri-supported", nullptr, uri.c_str());
+    } else if (peek == IPP_OP_CREATE_JOB) {
+      ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", kJobID);
+    }
+    std::string answer;
+    ippWriteIO(&answer, WriteToString, 1, nullptr, response);
+    ippDelete(response);
+    ippDelete(ipp);
+    SendAll(fd, Reply("application/ipp", answer));
+  }
+}
+
+}  // namespace testsupport

@@ -1,0 +1,72 @@
+// LoopbackIppServer.h - a stand-in print server on the loopback that answers like a CUPS
+// queue, or accepts and then never answers, at the step a test chooses.
+//
+// cupsd cannot be made to hang on cue, so tests of bounded waits talk to this server:
+// it listens on 127.0.0.1 (a free port), answers Get-Printer-Attributes, the queue's PPD,
+// Create-Job (job 42), Send-Document and Cancel-Job, and records every request.
+//
+//   LoopbackIppServer server("Office", ppdText);
+//   server.hangAt(LoopbackIppServer::Step::CreateJob);
+//   ... CUPS_SERVER=server.address() ...
+//   server.waitFor(IPP_OP_CANCEL_JOB, 42);
+#pragma once
+
+#include <cups/ipp.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+class LoopbackIppServer {
+ public:
+  // Where the server stops answering (it keeps the connection open and stays silent).
+  enum class Step { Never, Connect, PrinterAttributes, PPD, CreateJob, SendDocument };
+  // The job ID that Create-Job answers.
+  static constexpr int kJobID = 42;
+
+  LoopbackIppServer(const std::string& queue, const std::string& ppd);
+  ~LoopbackIppServer();
+  LoopbackIppServer(const LoopbackIppServer&) = delete;
+  LoopbackIppServer& operator=(const LoopbackIppServer&) = delete;
+
+  bool started() const { return listener_ >= 0; }
+  // "127.0.0.1:PORT", the value to give CUPS_SERVER.
+  std::string address() const;
+  void hangAt(Step step);
+
+  struct Request {
+    int operation = 0;  // IPP operation, or 0 for an HTTP GET
+    int jobID = 0;      // the request's job-id, when it names one
+    std::string path;   // the HTTP path
+  };
+  // Every request received so far, in order.
+  std::vector<Request> requests() const;
+  // Wait up to timeoutSeconds for a request of operation (and jobID, when not 0).
+  bool waitFor(int operation, int jobID = 0, int timeoutSeconds = 20);
+
+ private:
+  void acceptLoop();
+  void serve(int fd);
+  bool hangsAt(Step step) const;
+  void hang();
+
+  std::string queue_;
+  std::string ppd_;
+  int listener_ = -1;
+  int port_ = 0;
+  int stopPipe_[2] = {-1, -1};
+  Step hangStep_ = Step::Never;
+  bool stopping_ = false;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Request> requests_;
+  std::vector<int> clients_;
+  std::vector<std::thread> threads_;
+  std::thread acceptor_;
+};
+
+}  // namespace testsupport
