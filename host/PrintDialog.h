@@ -126,6 +126,8 @@ class PrintDialog {
   const std::vector<DialogPane>& panes() const { return panes_; }
   // Problems met while loading bundles, one line each.
   const std::vector<std::string>& loadProblems() const { return loadProblems_; }
+  // One line naming the bundles skipped as copies of one already loaded ("" for none).
+  const std::string& skippedCopies() const { return skippedCopies_; }
   // The pane on view, or (while the Summary is on view) the one shown last; null when
   // no pane is shown.
   DialogPane* currentPane();
@@ -252,6 +254,7 @@ class PrintDialog {
   DialogPresenter& presenter_;
   std::vector<DialogPane> panes_;
   std::vector<std::string> loadProblems_;
+  std::string skippedCopies_;
   WindowRef window_ = nullptr;
   ControlRef printButton_ = nullptr;
   ControlRef cancelButton_ = nullptr;
