@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PrintDialog.h"
+#include "TerminalInput.h"
 #include "TerminalLayout.h"
 
 namespace host {
@@ -35,6 +36,9 @@ class TerminalUI {
   // the exit status. The terminal is restored before it returns.
   int run();
   void draw();
+  // 'readKey()' - The next key: an invalid byte rings the bell and is dropped; Lost once
+  // the terminal has gone (then for good).
+  TerminalKey readKey();
 
  private:
   void drawFrame();
@@ -74,6 +78,7 @@ class TerminalUI {
   DialogSession& session_;
   int scrollTop_ = 0;  // pixels of the pane's column scrolled out above the pane area
   std::string message_;
+  TerminalInput input_;
 };
 
 }  // namespace host
