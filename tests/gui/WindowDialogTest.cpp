@@ -1,6 +1,7 @@
 // WindowDialogTest.cpp - the Print dialog in its window, on a private X server, used
 // with the pointer and the keyboard through xdotool: the confidential request end to
 // end, pastes, tabs and the Summary, the window's geometry and a screenshot.
+#include <LoopbackIppServer.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "CupsJobs.h"
 #include "LiveObjects.h"
@@ -338,6 +340,31 @@ TEST_F(WindowDialogTest, CopiesPagesAndPrinterChoice) {
   EXPECT_EQ(attributes["copies"], "2");
   EXPECT_EQ(attributes["page-ranges"], "1-2");
   EXPECT_EQ(NewestJob(cupsd, "Office"), 0);
+}
+
+// While the job is sent, only Cancel works: a click on it gives up, and the job that the
+// server had begun is cancelled there.
+TEST_F(WindowDialogTest, CancelWhileSendingCancelsTheJob) {
+  std::ifstream ppd(std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");
+  std::stringstream ppdText;
+  ppdText << ppd.rdbuf();
+  testsupport::LoopbackIppServer ipp("Office", ppdText.str());
+  ASSERT_TRUE(ipp.started());
+  ipp.hangAt(testsupport::LoopbackIppServer::Step::SendDocument);
+  WindowSession window(server, {"--printer", "Office"}, {{"CUPS_SERVER", ipp.address()}});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  auto cancel = RectOf(layout, "\"cancel\":");
+  ASSERT_TRUE(cancel) << layout;
+  ASSERT_TRUE(window.key("Return"));
+  ASSERT_NE(window.waitFor({"\"event\":\"sending\""}), "");
+  ASSERT_TRUE(ipp.waitFor(IPP_OP_SEND_DOCUMENT));
+  ASSERT_TRUE(window.click(*cancel));
+  EXPECT_EQ(window.waitForExit(), 4) << window.standardError();
+  EXPECT_TRUE(ipp.waitFor(IPP_OP_CANCEL_JOB, testsupport::LoopbackIppServer::kJobID, 10));
+  EXPECT_NE(window.standardError().find("sending was cancelled; job 42 was cancelled on the server"),
+            std::string::npos)
+      << window.standardError();
 }
 
 TEST_F(WindowDialogTest, NoPaneSaysWhyAndEndsWithThree) {
