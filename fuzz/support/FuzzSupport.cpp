@@ -124,8 +124,19 @@ void StartProcess() {
   if (started) return;
   started = true;
   setenv("CUPS_SERVER", (WorkDir() + "/no-server.sock").c_str(), 1);
-  std::string executable = BuiltPlugInsDir() + "/" + kBundleName + "/" + kExecutable;
-  Check(dlopen(executable.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr, "the built bundle's executable loads");
+  // Every bundle of the plug-in folder (the Job Routing pane, the Printer Features pane).
+  int held = 0;
+  for (const fs::directory_entry& bundle : fs::directory_iterator(BuiltPlugInsDir())) {
+    if (bundle.path().extension() != ".plugin" || !fs::is_directory(bundle.path() / "Contents/Linux"))
+      continue;
+    for (const fs::directory_entry& executable : fs::directory_iterator(bundle.path() / "Contents/Linux")) {
+      if (executable.path().extension() != ".so") continue;
+      Check(dlopen(executable.path().c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr,
+            "a built bundle's executable loads");
+      ++held;
+    }
+  }
+  Check(held > 0, "the plug-in folder holds a built bundle");
 }
 
 LiveCounts::LiveCounts()

@@ -26,9 +26,10 @@ std::string WriteFile(const std::string& name, std::string_view bytes);
 // inputs are skipped, so that the leak checker stays on for everything else.
 bool LibcupsLeaksOn(std::string_view ppd);
 
-// 'BuiltPlugInsDir()' - The plug-in folder of the build. The bundle's executable stays
-// loaded for the whole process, so that loading and releasing the bundle for each input
-// never unloads it (libFuzzer counts the coverage of a loaded library once).
+// 'BuiltPlugInsDir()' - The plug-in folder of the build (the Job Routing and Printer
+// Features bundles). Their executables stay loaded for the whole process, so that
+// loading and releasing the bundles for each input never unloads them (libFuzzer counts
+// the coverage of a loaded library once).
 const std::string& BuiltPlugInsDir();
 
 // 'PlugInsCopy()' - A plug-in folder in the work folder holding a copy of the bundle
@@ -45,7 +46,7 @@ void SetBundleCopyFile(const std::string& relative, std::string_view bytes);
 std::string BuiltBundleFile(const std::string& relative);
 
 // 'StartProcess()' - Once: no print server (the status tool answers at once), and the
-// built bundle's executable held loaded.
+// built bundles' executables held loaded.
 void StartProcess();
 
 // The live-object counts of the platform at construction; check() aborts when they
