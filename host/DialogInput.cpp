@@ -34,6 +34,10 @@ std::vector<ControlRef> PrintDialog::focusRing() const {
 
 std::string PrintDialog::focus(ControlRef control) {
   if (!window_ || !control) return "nothing to focus";
+  // Leaving Copies or Pages by a click checks it, as Tab does: a bad value keeps the focus.
+  ControlRef current = focusedControl();
+  if (control != current && (current == copiesField_ || current == pagesField_) && !commitJobFields())
+    return "";
   if (IsEditField(control)) {
     if (!IsShownAndEnabled(control)) return "the field is not shown";
     OSErr status = SetKeyboardFocus(window_, control, kControlEditTextPart);

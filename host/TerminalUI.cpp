@@ -102,19 +102,21 @@ void TerminalUI::handlePaste() {
   // Collect the bracketed paste up to its end marker; it becomes one Paste command.
   std::u16string units;
   for (;;) {
-    wint_t ch = 0;
-    int kind = get_wch(&ch);
-    if (kind == ERR) continue;
-    if (kind == KEY_CODE_YES) {
-      if (static_cast<int>(ch) == kPasteEnd) break;
-      continue;
-    }
-    cf::utf::AppendUtf16(units, static_cast<char32_t>(ch));
+    TerminalKey key = readKey();
+    if (key.kind == TerminalKey::Lost) return;
+    if (key.kind == TerminalKey::FunctionKey && key.code == kPasteEnd) break;
+    if (key.kind == TerminalKey::Character) cf::utf::AppendUtf16(units, static_cast<char32_t>(key.code));
   }
   auto text = cf::CFRef<CFStringRef>::adopt(
       CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units.data()),
                                    static_cast<CFIndex>(units.size())));
   if (!summaryView_) dialog_.paste(ToUtf8(text.get()));
+}
+
+TerminalKey TerminalUI::readKey() {
+  TerminalKey key = input_.next();
+  if (key.kind == TerminalKey::Invalid) ::beep();
+  return key;
 }
 
 void TerminalUI::handleKey(int code, bool isFunctionKey) {
@@ -210,24 +212,26 @@ void TerminalUI::runPrinterMenu() {
     }
     curs_set(0);
     refresh();
-    wint_t ch = 0;
-    int kind = get_wch(&ch);
-    if (kind == ERR) continue;
-    int code = static_cast<int>(ch);
-    if (kind == KEY_CODE_YES && code == KEY_UP)
+    TerminalKey key = readKey();
+    if (key.kind == TerminalKey::Lost) return;
+    if (key.kind == TerminalKey::Invalid) continue;
+    bool function = key.kind == TerminalKey::FunctionKey;
+    int code = key.code;
+    if (function && code == KEY_UP)
       cursor = std::max(0, cursor - 1);
-    else if (kind == KEY_CODE_YES && code == KEY_DOWN)
+    else if (function && code == KEY_DOWN)
       cursor = std::min(static_cast<int>(destinations.size()) - 1, cursor + 1);
-    else if (kind == KEY_CODE_YES && code == KEY_MOUSE) {
+    else if (function && code == KEY_MOUSE) {
       MEVENT event;
       if (getmouse(&event) != OK) continue;
       int row = event.y - top - 1;
       if (row < 0 || row >= shown || event.x < left || event.x >= left + width) return;
       cursor = first + row;
       break;
-    } else if ((kind == KEY_CODE_YES && code == KEY_ENTER) || code == '\n' || code == '\r' || code == ' ')
+    } else if ((function && code == KEY_ENTER) ||
+               (!function && (code == '\n' || code == '\r' || code == ' ')))
       break;
-    else if (code == 27 || code == 3)
+    else if (!function && (code == 27 || code == 3))
       return;
   }
   std::string problem = dialog_.choosePrinter(destinations[static_cast<size_t>(cursor)].spelling());
@@ -264,22 +268,22 @@ int TerminalUI::run() {
     }
     message_ = reasons;
     draw();
-    wint_t ch;
-    get_wch(&ch);
+    readKey();
     exitStatus = kExitNoPane;
   } else {
     dialog_.showPane(true);
     message_ = reasons;
     if (!dialog_.skippedCopies().empty())
       message_ += (message_.empty() ? "" : "; ") + dialog_.skippedCopies();
-    while (dialog_.outcome() == DialogOutcome::Running) {
+    while (dialog_.outcome() == DialogOutcome::Running && !input_.lost()) {
       draw();
-      wint_t ch = 0;
-      int kind = get_wch(&ch);
-      if (kind == ERR) continue;
-      handleKey(static_cast<int>(ch), kind == KEY_CODE_YES);
+      TerminalKey key = readKey();
+      if (key.kind == TerminalKey::Character || key.kind == TerminalKey::FunctionKey)
+        handleKey(key.code, key.kind == TerminalKey::FunctionKey);
       if (dialog_.takePrinterMenuRequest()) runPrinterMenu();
     }
+    // A terminal that went away (or ended) is the user's Cancel.
+    if (input_.lost() && dialog_.outcome() == DialogOutcome::Running) dialog_.key(kKeyEscape);
     if (dialog_.outcome() == DialogOutcome::PrintRequested) {
       message_ = session_.offline() ? HostText("Printing...")
                                     : HostFormat("Sending to %@...  (Esc cancels)", session_.printerID());

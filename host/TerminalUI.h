@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PrintDialog.h"
+#include "TerminalInput.h"
 #include "TerminalLayout.h"
 
 namespace host {
@@ -30,6 +31,9 @@ class TerminalUI {
   // the exit status. The terminal is restored before it returns.
   int run();
   void draw();
+  // 'readKey()' - The next key: an invalid byte rings the bell and is dropped; Lost once
+  // the terminal has gone (then for good).
+  TerminalKey readKey();
 
  private:
   void drawFrame();
@@ -61,6 +65,7 @@ class TerminalUI {
   DialogSession& session_;
   bool summaryView_ = false;
   std::string message_;
+  TerminalInput input_;
 };
 
 }  // namespace host
