@@ -13,6 +13,7 @@
 #include "HostText.h"
 #include "InstalledPaths.h"
 #include "PrintDialog.h"
+#include "PrinterOutput.h"
 #include "ScriptRunner.h"
 #include "TerminalUI.h"
 #ifdef PRINTDIALOG_HAVE_GTK
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
   }
   if (options.systemVersion && HostParseSystemVersion(options.systemVersion->c_str()) < 0)
     return UsageError("--system-version wants X.Y.Z, e.g. 10.3.0 (got \"" + *options.systemVersion + "\")");
+  if (!options.outputPath.empty() && !host::PrinterOutputAvailable())
+    return UsageError("this printdialog was built without the maker's filter: no --output");
   for (const std::string& document : options.documentPaths)
     if (!IsReadableFile(document)) return UsageError("cannot read the document " + document);
   if (!options.ppdPath.empty() && !IsReadableFile(options.ppdPath))
