@@ -255,8 +255,8 @@ Printing (as lp and lpr spell them):
   -t, --title TITLE       the job's name (default: the first file's name)
   -U, --user USER         the user name the job is sent as
   --file FILE             one more document (like a FILE argument)
-  --output FILE           write the job as the printer would receive it (the
-                          maker's filter's output) to FILE, mode 0600; no sending
+  --output FILE           write the job as the printer would receive it, through
+                          the maker's filter, to FILE (mode 0600); not sent
 
 Session:
   --sample                the built-in sample printer: no print server needed,
