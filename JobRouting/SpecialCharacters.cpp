@@ -2,13 +2,14 @@
 // each way.
 #include "SpecialCharacters.h"
 
+#include <memory>
 #include <new>
 #include <vector>
 
 namespace {
 
 // The escape's two hexadecimal digits for a special character, or null.
-const char* EscapeDigits(UniChar c) {
+constexpr const char* SpecialDigits(UniChar c) {
   switch (c) {
     case ' ':
       return "20";
@@ -27,25 +28,63 @@ const char* EscapeDigits(UniChar c) {
   }
 }
 
-// 'EscapedAt()' - The character that the escape at units[i] stands for, or 0 when no
-// escape starts there.
-UniChar EscapedAt(const std::vector<UniChar>& units, size_t i) {
-  if (units.size() - i < 4 || units[i] != '<' || units[i + 3] != '>') return 0;
-  UniChar high = units[i + 1], low = units[i + 2];
-  if (high == '2') return low == '0' ? ' ' : low == '7' ? '\'' : low == 'C' ? ',' : 0;
-  if (high == '3') return low == 'D' ? '=' : low == 'C' ? '<' : low == 'E' ? '>' : 0;
-  return 0;
+// The same for every unit, from a table: no branches, which mixed text would mispredict
+// half of the time.
+struct DigitsTable {
+  const char* byUnit[128] = {};
+  constexpr DigitsTable() {
+    for (UniChar c = 0; c < 128; ++c) byUnit[c] = SpecialDigits(c);
+  }
+};
+constexpr DigitsTable kDigits;
+
+inline const char* EscapeDigits(UniChar c) {
+  return c < 128 ? kDigits.byUnit[c] : nullptr;
 }
 
-// 'UnitsOf()' - All of the string's units.
-std::vector<UniChar> UnitsOf(CFStringRef source) {
-  std::vector<UniChar> units(static_cast<size_t>(CFStringGetLength(source)));
-  CFStringGetCharacters(source, CFRangeMake(0, static_cast<CFIndex>(units.size())), units.data());
-  return units;
+// The characters of the escapes by their digits: "2d" at d - '0', "3d" at 22 + d - '0';
+// entry 44 (no escape) is 0.
+struct EscapeTable {
+  UniChar byDigits[45] = {};
+  constexpr EscapeTable() {
+    for (UniChar c : {' ', '\'', ',', '<', '=', '>'}) {
+      const char* digits = SpecialDigits(c);
+      byDigits[(digits[0] - '2') * 22 + (digits[1] - '0')] = c;
+    }
+  }
+};
+constexpr EscapeTable kEscapes;
+
+// 'EscapedAt()' - The character that the escape at p[0..3] stands for, or 0; without
+// branches.
+inline UniChar EscapedAt(const UniChar* p) {
+  unsigned high = static_cast<unsigned>(p[1]) - '2', low = static_cast<unsigned>(p[2]) - '0';
+  bool escape = (p[0] == '<') & (p[3] == '>') & (high < 2) & (low < 22);
+  return kEscapes.byDigits[escape ? high * 22 + low : 44];
 }
 
-CFStringRef StringOf(const std::vector<UniChar>& units) {
-  return CFStringCreateWithCharacters(kCFAllocatorDefault, units.data(), static_cast<CFIndex>(units.size()));
+// Units - a string's units: in place when the string lends them, else a copy.
+class Units {
+ public:
+  explicit Units(CFStringRef source)
+      : length_(static_cast<size_t>(CFStringGetLength(source))), data_(CFStringGetCharactersPtr(source)) {
+    if (!data_ && length_ > 0) {
+      copy_.resize(length_);
+      CFStringGetCharacters(source, CFRangeMake(0, static_cast<CFIndex>(length_)), copy_.data());
+      data_ = copy_.data();
+    }
+  }
+  const UniChar* data() const { return data_; }
+  size_t size() const { return length_; }
+
+ private:
+  size_t length_;
+  const UniChar* data_;
+  std::vector<UniChar> copy_;
+};
+
+CFStringRef StringOf(const UniChar* units, size_t length) {
+  return CFStringCreateWithCharacters(kCFAllocatorDefault, units, static_cast<CFIndex>(length));
 }
 
 }  // namespace
@@ -53,23 +92,24 @@ CFStringRef StringOf(const std::vector<UniChar>& units) {
 CFStringRef encodeSpecialCharacters(CFStringRef source) {
   if (!source) return nullptr;
   try {
-    std::vector<UniChar> units = UnitsOf(source);
+    Units units(source);
+    const UniChar* in = units.data();
     size_t special = 0;
-    for (UniChar c : units) special += EscapeDigits(c) != nullptr;
-    std::vector<UniChar> out(units.size() + 3 * special);
-    UniChar* next = out.data();
-    for (UniChar c : units) {
-      if (const char* digits = EscapeDigits(c)) {
-        next[0] = '<';
-        next[1] = static_cast<UniChar>(digits[0]);
-        next[2] = static_cast<UniChar>(digits[1]);
-        next[3] = '>';
-        next += 4;
-      } else {
-        *next++ = c;
-      }
+    for (size_t i = 0; i < units.size(); ++i) special += EscapeDigits(in[i]) != nullptr;
+    const size_t length = units.size() + 3 * special;
+    // Each unit writes four places and moves on by one or four: 3 places of slack.
+    std::unique_ptr<UniChar[]> out(new UniChar[length + 3]);
+    UniChar* next = out.get();
+    for (size_t i = 0; i < units.size(); ++i) {
+      const char* digits = EscapeDigits(in[i]);
+      const char* written = digits ? digits : "\0\0";
+      next[0] = digits ? UniChar('<') : in[i];
+      next[1] = static_cast<UniChar>(written[0]);
+      next[2] = static_cast<UniChar>(written[1]);
+      next[3] = '>';
+      next += digits ? 4 : 1;
     }
-    return StringOf(out);
+    return StringOf(out.get(), length);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -84,24 +124,23 @@ CFStringRef decodeSpecialCharacters(CFStringRef source) {
   // replacement makes into a later escape is a "<" from "<3C>" followed by "3E>",
   // which the last replacement makes ">".
   try {
-    std::vector<UniChar> units = UnitsOf(source);
-    std::vector<UniChar> out(units.size());
-    UniChar* next = out.data();
-    for (size_t i = 0; i < units.size();) {
-      UniChar c = units[i] == '<' ? EscapedAt(units, i) : 0;
-      if (!c) {
-        *next++ = units[i++];
-      } else if (c == '<' && units.size() - i >= 7 && units[i + 4] == '3' && units[i + 5] == 'E' &&
-                 units[i + 6] == '>') {
+    Units units(source);
+    const UniChar* in = units.data();
+    const size_t n = units.size();
+    std::unique_ptr<UniChar[]> out(new UniChar[n]);
+    UniChar* next = out.get();
+    size_t i = 0;
+    while (i < n) {
+      UniChar c = n - i >= 4 ? EscapedAt(in + i) : 0;
+      if (c == '<' && n - i >= 7 && in[i + 4] == '3' && in[i + 5] == 'E' && in[i + 6] == '>') {
         *next++ = '>';
         i += 7;
-      } else {
-        *next++ = c;
-        i += 4;
+        continue;
       }
+      *next++ = c ? c : in[i];
+      i += c ? 4 : 1;
     }
-    out.resize(static_cast<size_t>(next - out.data()));
-    return StringOf(out);
+    return StringOf(out.get(), static_cast<size_t>(next - out.get()));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -20,6 +20,7 @@ namespace benchratio {
 
 struct Pair {
   std::string measured, baseline, goal;
+  double items = 1;  // measured's items per baseline's: the ratio is per item
 };
 
 inline std::vector<Pair>& Pairs() {
@@ -27,10 +28,11 @@ inline std::vector<Pair>& Pairs() {
   return pairs;
 }
 
-// 'Compare()' - Print measured's time over baseline's after the run; goal is shown
-// beside it. Returns true, so that it can initialize a static.
-inline bool Compare(std::string measured, std::string baseline, std::string goal) {
-  Pairs().push_back({std::move(measured), std::move(baseline), std::move(goal)});
+// 'Compare()' - Print measured's time over baseline's after the run, divided by items
+// when measured does that many times baseline's work; goal is shown beside it. Returns
+// true, so that it can initialize a static.
+inline bool Compare(std::string measured, std::string baseline, std::string goal, double items = 1) {
+  Pairs().push_back({std::move(measured), std::move(baseline), std::move(goal), items});
   return true;
 }
 
@@ -55,8 +57,13 @@ class Reporter : public benchmark::ConsoleReporter {
     for (const Pair& pair : Pairs()) {
       auto measured = seconds_.find(pair.measured), baseline = seconds_.find(pair.baseline);
       if (measured == seconds_.end() || baseline == seconds_.end() || baseline->second <= 0) continue;
-      std::printf("ratio %s / %s = %.3f  (goal: %s)\n", pair.measured.c_str(), pair.baseline.c_str(),
-                  measured->second / baseline->second, pair.goal.c_str());
+      double ratio = measured->second / baseline->second / pair.items;
+      if (pair.items != 1)
+        std::printf("ratio per item %s / %s = %.3f  (goal: %s)\n", pair.measured.c_str(),
+                    pair.baseline.c_str(), ratio, pair.goal.c_str());
+      else
+        std::printf("ratio %s / %s = %.3f  (goal: %s)\n", pair.measured.c_str(), pair.baseline.c_str(), ratio,
+                    pair.goal.c_str());
     }
     std::fflush(stdout);
   }
@@ -81,9 +88,9 @@ inline int Main(int argc, char** argv) {
 
 #define BENCHRATIO_CONCAT2(a, b) a##b
 #define BENCHRATIO_CONCAT(a, b) BENCHRATIO_CONCAT2(a, b)
-#define BENCHRATIO_COMPARE(measured, baseline, goal)              \
+#define BENCHRATIO_COMPARE(measured, baseline, ...)               \
   static const bool BENCHRATIO_CONCAT(benchratioPair, __LINE__) = \
-      ::benchratio::Compare(measured, baseline, goal)
+      ::benchratio::Compare(measured, baseline, __VA_ARGS__)
 #define BENCHRATIO_MAIN()                  \
   int main(int argc, char** argv) {        \
     return ::benchratio::Main(argc, argv); \

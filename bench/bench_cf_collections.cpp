@@ -1,13 +1,20 @@
-// bench_cf_collections.cpp - arrays, dictionaries and property lists scale linearly:
-// appending n values, building and querying a dictionary of n keys, and reading and
-// writing a property list of n entries cost about n times one entry (the items-per-second
-// figure stays about level across sizes).
+// bench_cf_collections.cpp - arrays, dictionaries and property lists at growing sizes:
+// appending n values, setting and getting n keys of a dictionary, reading and writing a
+// property list of n entries. The baseline of each is the same work at 1 Ki items: the
+// ratios printed at the end are per item (1 would be level). The cost per item is not
+// level everywhere; measured on the shared build machine (CPU time, two runs):
+//  - array appends stay level (0.96-1.02x at 512 Ki items);
+//  - dictionary set and get grow to about 1.45x per item at 64 Ki keys (the hash index
+//    and the key strings leave the caches), i.e. throughput falls by about a third;
+//  - property lists grow to about 1.2x (read) and 1.4x (write) per entry at 64 Ki.
 #include <CoreFoundation/CoreFoundation.h>
 #include <benchmark/benchmark.h>
 #include <cfref/CFRef.h>
 
 #include <string>
 #include <vector>
+
+#include "BenchRatio.h"
 
 using cf::CFRef;
 
@@ -77,6 +84,17 @@ void BM_PropertyListWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PropertyListWrite)->RangeMultiplier(8)->Range(1 << 10, 1 << 16);
 
+// Each size against the smallest, per item: 1 would be level.
+BENCHRATIO_COMPARE("BM_DictionarySetAndGet/4096", "BM_DictionarySetAndGet/1024", "about 1", 4);
+BENCHRATIO_COMPARE("BM_DictionarySetAndGet/65536", "BM_DictionarySetAndGet/1024",
+                   "about 1.5: the stated growth", 64);
+BENCHRATIO_COMPARE("BM_ArrayAppend/32768", "BM_ArrayAppend/1024", "about 1: level", 32);
+BENCHRATIO_COMPARE("BM_ArrayAppend/524288", "BM_ArrayAppend/1024", "about 1: level", 512);
+BENCHRATIO_COMPARE("BM_PropertyListRead/65536", "BM_PropertyListRead/1024", "about 1.2: the stated growth",
+                   64);
+BENCHRATIO_COMPARE("BM_PropertyListWrite/65536", "BM_PropertyListWrite/1024", "about 1.4: the stated growth",
+                   64);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCHRATIO_MAIN();

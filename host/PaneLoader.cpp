@@ -4,6 +4,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "CFText.h"
@@ -74,8 +75,12 @@ CFArrayRef FactoriesForType(CFBundleRef bundle, CFStringRef typeID) {
 
 }  // namespace
 
-std::vector<LoadedPlugIn> LoadPlugIns(const std::string& dir, std::vector<std::string>& problems) {
+std::vector<LoadedPlugIn> LoadPlugIns(const std::string& dir, std::vector<std::string>& problems,
+                                      std::string& skippedCopies) {
   std::vector<LoadedPlugIn> loaded;
+  skippedCopies.clear();
+  // Bundle identifier -> the folder it was loaded from, and the later copies of it.
+  std::map<std::string, std::pair<std::string, std::vector<std::string>>> identifiers;
   std::vector<std::string> names = PlugInFolders(dir);
   if (names.empty()) {
     problems.push_back("no *.plugin bundle in " + dir);
@@ -102,6 +107,15 @@ std::vector<LoadedPlugIn> LoadPlugIns(const std::string& dir, std::vector<std::s
     if (!bundle) {
       problems.push_back(name + ": not a bundle (Contents/Info.plist missing or malformed)");
       continue;
+    }
+    // A bundle identifier is loaded once, from the first folder that has it: a second copy
+    // would add a pane that nobody sees but whose Sync counts.
+    if (CFStringRef identifier = CFBundleGetIdentifier(bundle.get())) {
+      auto [entry, first] = identifiers.try_emplace(ToUtf8(identifier), name, std::vector<std::string>());
+      if (!first) {
+        entry->second.second.push_back(name);
+        continue;
+      }
     }
     CFArrayRef factories = FactoriesForType(bundle.get(), typeString);
     CFIndex count = factories ? CFArrayGetCount(factories) : 0;
@@ -140,6 +154,14 @@ std::vector<LoadedPlugIn> LoadPlugIns(const std::string& dir, std::vector<std::s
       plugIn.name_ = name;
       loaded.push_back(std::move(plugIn));
     }
+  }
+  for (const auto& [identifier, folders] : identifiers) {
+    const auto& [first, copies] = folders;
+    if (copies.empty()) continue;
+    std::string names;
+    for (const std::string& copy : copies) names += (names.empty() ? "" : ", ") + copy;
+    skippedCopies += (skippedCopies.empty() ? "skipped " : "; skipped ") + names + ": the bundle " +
+                     identifier + " is loaded from " + first;
   }
   return loaded;
 }

@@ -33,7 +33,7 @@ class LoadedPlugIn {
   void release();
 
  private:
-  friend std::vector<LoadedPlugIn> LoadPlugIns(const std::string&, std::vector<std::string>&);
+  friend std::vector<LoadedPlugIn> LoadPlugIns(const std::string&, std::vector<std::string>&, std::string&);
   cf::CFRef<CFBundleRef> bundle_;
   IUnknownVTbl** instance_ = nullptr;
   PlugInIntf* interface_ = nullptr;
@@ -43,6 +43,9 @@ class LoadedPlugIn {
 // 'LoadPlugIns()' - Load every dialog-extension pane from the *.plugin folders in dir,
 // in name order. Bundles that cannot be loaded are skipped, each with a one-line
 // reason in problems.
-std::vector<LoadedPlugIn> LoadPlugIns(const std::string& dir, std::vector<std::string>& problems);
+// A bundle identifier is loaded once, from the first folder in that order; the later
+// copies are named in skippedCopies, one line ("" when there are none).
+std::vector<LoadedPlugIn> LoadPlugIns(const std::string& dir, std::vector<std::string>& problems,
+                                      std::string& skippedCopies);
 
 }  // namespace host

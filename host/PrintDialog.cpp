@@ -195,7 +195,7 @@ bool PrintDialog::open(std::string& error) {
 void PrintDialog::startPanes() {
   std::string dir = options_.pluginsDir.empty() ? DefaultPluginsFolder() : options_.pluginsDir;
   loadProblems_.clear();
-  for (LoadedPlugIn& plugIn : LoadPlugIns(dir, loadProblems_)) {
+  for (LoadedPlugIn& plugIn : LoadPlugIns(dir, loadProblems_, skippedCopies_)) {
     DialogPane pane;
     pane.plugIn = std::move(plugIn);
     panes_.push_back(std::move(pane));

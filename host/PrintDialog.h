@@ -108,6 +108,8 @@ class PrintDialog {
   const std::vector<DialogPane>& panes() const { return panes_; }
   // Problems met while loading bundles, one line each.
   const std::vector<std::string>& loadProblems() const { return loadProblems_; }
+  // One line naming the bundles skipped as copies of one already loaded ("" for none).
+  const std::string& skippedCopies() const { return skippedCopies_; }
   // The pane on view (the first shown one), or null.
   DialogPane* currentPane();
 
@@ -214,6 +216,7 @@ class PrintDialog {
   DialogPresenter& presenter_;
   std::vector<DialogPane> panes_;
   std::vector<std::string> loadProblems_;
+  std::string skippedCopies_;
   WindowRef window_ = nullptr;
   ControlRef printButton_ = nullptr;
   ControlRef cancelButton_ = nullptr;

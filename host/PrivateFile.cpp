@@ -12,11 +12,40 @@
 
 namespace host {
 
+namespace {
+
+std::string NotRegular(const std::string& path) {
+  return path + ": not a regular file";
+}
+
+}  // namespace
+
+bool CheckReplaceableTarget(const std::string& path, std::string& error) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return true;                          // nothing there yet
+  if (S_ISLNK(info.st_mode) && stat(path.c_str(), &info) != 0) return true;  // a link to nothing
+  if (S_ISREG(info.st_mode)) return true;
+  error = NotRegular(path);
+  return false;
+}
+
+bool CheckRegularFile(const std::string& path, std::string& error) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (S_ISREG(info.st_mode)) return true;
+  error = NotRegular(path);
+  return false;
+}
+
 bool WritePrivateFile(const std::string& path, std::string_view bytes, std::string& error) {
   if (path.empty()) {
     error = "no file name";
     return false;
   }
+  if (!CheckReplaceableTarget(path, error)) return false;
   std::string pattern = path + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -44,6 +73,13 @@ bool WritePrivateFile(const std::string& path, std::string_view bytes, std::stri
     ok = false;
     savedErrno = errno;
   }
+  // Looked at again just before the rename: what appeared meanwhile is not replaced either.
+  std::string late;
+  if (ok && !CheckReplaceableTarget(path, late)) {
+    unlink(name.data());
+    error = late;
+    return false;
+  }
   if (ok && rename(name.data(), path.c_str()) != 0) {
     ok = false;
     savedErrno = errno;
@@ -56,7 +92,9 @@ bool WritePrivateFile(const std::string& path, std::string_view bytes, std::stri
 }
 
 bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& error) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO's open does not wait for a writer; the type is checked
+  // on the descriptor itself.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
@@ -64,7 +102,7 @@ bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes,
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    error = path + " is not a regular file";
+    error = NotRegular(path);
     return false;
   }
   bytes.clear();

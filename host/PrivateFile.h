@@ -10,10 +10,21 @@ namespace host {
 // only (mode 0600). The bytes go to a new temporary file beside path (made with
 // O_EXCL, so never through a planted link) that is flushed and then renamed over path:
 // a reader sees the old file or the whole new one, and a symbolic link at path is
-// replaced, never followed. False with a one-line reason on failure; path is then unchanged.
+// replaced, never followed. Only what CheckReplaceableTarget allows is replaced. False
+// with a one-line reason on failure; path is then unchanged.
 bool WritePrivateFile(const std::string& path, std::string_view bytes, std::string& error);
 
-// 'ReadSmallFile()' - Read a regular file of at most maxBytes. False with a reason.
+// 'CheckReplaceableTarget()' - True when path names nothing yet, a regular file, or a
+// symbolic link to a regular file or to nothing. A device, FIFO, socket or folder (or a
+// link to one, such as /dev/stdout) is never replaced: false with "PATH: not a regular file".
+bool CheckReplaceableTarget(const std::string& path, std::string& error);
+
+// 'CheckRegularFile()' - True when path names a regular file (a link is followed). False
+// with "PATH: not a regular file" or the reason it cannot be found.
+bool CheckRegularFile(const std::string& path, std::string& error);
+
+// 'ReadSmallFile()' - Read a regular file of at most maxBytes; anything else (a FIFO
+// included, which is never waited on) is refused. False with a reason.
 bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& error);
 
 }  // namespace host

@@ -270,6 +270,8 @@ int TerminalUI::run() {
   } else {
     dialog_.showPane(true);
     message_ = reasons;
+    if (!dialog_.skippedCopies().empty())
+      message_ += (message_.empty() ? "" : "; ") + dialog_.skippedCopies();
     while (dialog_.outcome() == DialogOutcome::Running) {
       draw();
       wint_t ch = 0;

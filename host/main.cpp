@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "DialogSession.h"
 #include "HostOptions.h"
@@ -14,6 +14,7 @@
 #include "InstalledPaths.h"
 #include "PrintDialog.h"
 #include "PrinterOutput.h"
+#include "PrivateFile.h"
 #include "ScriptRunner.h"
 #include "TerminalUI.h"
 #ifdef PRINTDIALOG_HAVE_GTK
@@ -21,6 +22,8 @@
 #endif
 
 namespace {
+
+constexpr size_t kMaxScriptBytes = 16u * 1024 * 1024;
 
 int UsageError(const std::string& message) {
   std::cerr << "printdialog: " << message << "\nTry 'printdialog --help' for more information.\n";
@@ -79,11 +82,25 @@ int main(int argc, char** argv) {
   if (!options.ppdPath.empty() && !IsReadableFile(options.ppdPath))
     return UsageError("cannot read the PPD " + options.ppdPath);
 
+  // Only regular files are read, and only regular files are replaced: a FIFO would block,
+  // and a device (or a link to one) must never be replaced by a file holding the PIN.
+  for (const auto& [option, path] :
+       {std::pair{"--ticket-out", &options.ticketOutPath},
+        std::pair{"--save-preset", &options.savePresetPath}, std::pair{"--output", &options.outputPath}})
+    if (!path->empty() && !host::CheckReplaceableTarget(*path, error))
+      return UsageError(std::string(option) + " " + error);
+  if (!options.presetPath.empty() && !host::CheckRegularFile(options.presetPath, error))
+    return UsageError("--preset " + error);
+
   bool scriptMode = !options.scriptPath.empty();
-  std::ifstream scriptFile;
+  // The script is read whole now: no descriptor of it stays open (nor reaches a child).
+  std::istringstream scriptFile;
   if (scriptMode && options.scriptPath != "-") {
-    scriptFile.open(options.scriptPath);
-    if (!scriptFile) return UsageError("cannot read the script " + options.scriptPath);
+    std::string script;
+    if (!host::CheckRegularFile(options.scriptPath, error) ||
+        !host::ReadSmallFile(options.scriptPath, kMaxScriptBytes, script, error))
+      return UsageError("--script " + error);
+    scriptFile.str(std::move(script));
   }
 #ifdef PRINTDIALOG_HAVE_GTK
   if (options.gui && !host::OpenWindowDisplay(error)) return UsageError(error);
@@ -134,6 +151,7 @@ int main(int argc, char** argv) {
   }
 
   host::ReportPanes(dialog, std::cout);
+  if (!dialog.skippedCopies().empty()) std::cerr << "printdialog: " << dialog.skippedCopies() << '\n';
   if (!dialog.hasShownPane()) {
     for (const std::string& problem : dialog.loadProblems()) std::cerr << "printdialog: " << problem << '\n';
     for (const host::DialogPane& pane : dialog.panes())

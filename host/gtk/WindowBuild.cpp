@@ -85,7 +85,9 @@ void WindowDialog::Impl::bind(ControlRef control, GtkWidget* parent) {
   each.kind = ControlKindOf(control);
   switch (each.kind) {
     case kControlKindRadioButton: {
-      each.widget = gtk_check_button_new_with_label(ControlTitle(control).c_str());
+      // A radio button in its group, also for assistive technologies.
+      each.widget = GTK_WIDGET(g_object_new(GTK_TYPE_CHECK_BUTTON, "label", ControlTitle(control).c_str(),
+                                            "accessible-role", GTK_ACCESSIBLE_ROLE_RADIO, nullptr));
       auto first = std::find_if(bound.begin(), bound.end(),
                                 [](const BoundControl& b) { return b.kind == kControlKindRadioButton; });
       if (first != bound.end())
@@ -137,6 +139,14 @@ GtkWidget* WindowDialog::Impl::buildPane(const DialogPane& pane) {
   for (ControlRef radio : controls.radios) bind(radio, fixed);
   for (const FieldControl& field : controls.fields) bind(field.field, fixed);
   for (ControlRef other : controls.others) bind(other, fixed);
+  // A field is named by its label, for assistive technologies: never by its text.
+  for (const FieldControl& field : controls.fields) {
+    GtkWidget* entry = widgetFor(field.field);
+    GtkWidget* label = widgetFor(field.label);
+    if (entry && label)
+      gtk_accessible_update_relation(GTK_ACCESSIBLE(entry), GTK_ACCESSIBLE_RELATION_LABELLED_BY, label,
+                                     nullptr, -1);
+  }
   return fixed;
 }
 

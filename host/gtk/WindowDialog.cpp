@@ -42,6 +42,9 @@ void OnRealize(GtkWidget* window, gpointer data) {
 }  // namespace
 
 bool OpenWindowDisplay(std::string& error) {
+  // The program's name: the window's class for window managers, the application's
+  // name for assistive technologies.
+  g_set_prgname("printdialog");
   if (!gtk_init_check()) {
     error = "cannot open the display for the window (is DISPLAY or WAYLAND_DISPLAY set?)";
     return false;

@@ -157,6 +157,12 @@ void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer
               static_cast<size_t>(range.length) * sizeof(UniChar));
 }
 
+// 'CFStringGetCharactersPtr()' - The units in place; null when there are none.
+const UniChar* CFStringGetCharactersPtr(CFStringRef theString) {
+  const cf::String* string = cf::asString(theString);
+  return string && string->length() > 0 ? string->units().data() : nullptr;
+}
+
 // 'CFStringGetCString()' - The text in encoding with a terminating zero; false, with an
 // empty buffer, when it does not convert or does not fit (never a truncated text).
 Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize,

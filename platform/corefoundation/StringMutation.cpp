@@ -137,29 +137,59 @@ CFIndex CFStringFindAndReplace(CFMutableStringRef theString, CFStringRef stringT
       rangeToSearch.location > target->length() - rangeToSearch.length)
     return 0;
   return cf::guarded(CFIndex{0}, [&]() -> CFIndex {
-    const cf::Units needle = find->units();  // either may be theString itself
-    const cf::Units with = replacement->units();
+    // The needle or the replacement may be theString itself, whose units are replaced:
+    // only then are they copied.
+    cf::Units needleCopy, withCopy;
+    const cf::Units* needle = &find->units();
+    const cf::Units* with = &replacement->units();
+    if (find == target) needle = &(needleCopy = find->units());
+    if (replacement == target) with = &(withCopy = replacement->units());
     cf::Units& text = target->units();
-    auto positions =
-        cf::findOccurrences(text, static_cast<size_t>(rangeToSearch.location),
-                            static_cast<size_t>(rangeToSearch.length), needle, compareOptions, false);
-    if (positions.empty()) return 0;
-    const size_t newLength = text.size() - positions.size() * needle.size() + positions.size() * with.size();
+    const size_t start = static_cast<size_t>(rangeToSearch.location);
+    const size_t length = static_cast<size_t>(rangeToSearch.length);
+
+    // Count first, then build the result in one buffer: no list of positions, so the
+    // peak is the text, the result and the needle.
+    size_t count = 0;
+    cf::forEachOccurrence(text, start, length, *needle, compareOptions, false, [&count](size_t) { ++count; });
+    if (count == 0) return 0;
+    const size_t m = needle->size(), w = with->size();
+    const size_t newLength = text.size() - count * m + count * w;
     if (!target->fits(newLength)) return 0;
 
-    // Build the result once: the text between occurrences, then each replacement.
-    cf::Units result;
-    result.reserve(newLength);
-    size_t copied = 0;
-    for (size_t at : positions) {
-      result.insert(result.end(), text.begin() + static_cast<std::ptrdiff_t>(copied),
-                    text.begin() + static_cast<std::ptrdiff_t>(at));
-      result.insert(result.end(), with.begin(), with.end());
-      copied = at + needle.size();
-    }
-    result.insert(result.end(), text.begin() + static_cast<std::ptrdiff_t>(copied), text.end());
+    // Forwards the pieces go in from the front; backwards, as the occurrences come from
+    // the end, from the back.
+    cf::Units result(newLength);
+    const bool backwards = compareOptions & kCFCompareBackwards;
+    size_t from = backwards ? text.size() : 0;  // the text not yet copied ends (begins) here
+    size_t to = backwards ? newLength : 0;
+    cf::forEachOccurrence(text, start, length, *needle, compareOptions, false, [&](size_t at) {
+      if (backwards) {
+        to -= from - (at + m);
+        std::copy(text.begin() + static_cast<std::ptrdiff_t>(at + m),
+                  text.begin() + static_cast<std::ptrdiff_t>(from),
+                  result.begin() + static_cast<std::ptrdiff_t>(to));
+        to -= w;
+        std::copy(with->begin(), with->end(), result.begin() + static_cast<std::ptrdiff_t>(to));
+        from = at;
+      } else {
+        to = static_cast<size_t>(std::copy(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                           text.begin() + static_cast<std::ptrdiff_t>(at),
+                                           result.begin() + static_cast<std::ptrdiff_t>(to)) -
+                                 result.begin());
+        to = static_cast<size_t>(
+            std::copy(with->begin(), with->end(), result.begin() + static_cast<std::ptrdiff_t>(to)) -
+            result.begin());
+        from = at + m;
+      }
+    });
+    if (backwards)
+      std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(from), result.begin());
+    else
+      std::copy(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                result.begin() + static_cast<std::ptrdiff_t>(to));
     text.swap(result);
-    return static_cast<CFIndex>(positions.size());
+    return static_cast<CFIndex>(count);
   });
 }
 

@@ -55,11 +55,11 @@ void kmp(It first, It last, It nFirst, It nLast, bool fold, bool firstOnly, Foun
 
 }  // namespace
 
-std::vector<size_t> findOccurrences(const Units& text, size_t start, size_t length, const Units& needle,
-                                    CFStringCompareFlags options, bool firstOnly) {
-  std::vector<size_t> positions;
+void forEachOccurrence(const Units& text, size_t start, size_t length, const Units& needle,
+                       CFStringCompareFlags options, bool firstOnly,
+                       const std::function<void(size_t)>& found) {
   const size_t m = needle.size();
-  if (m == 0 || m > length) return positions;
+  if (m == 0 || m > length) return;
   const bool fold = options & kCFCompareCaseInsensitive;
   const bool backwards = options & kCFCompareBackwards;
 
@@ -67,24 +67,31 @@ std::vector<size_t> findOccurrences(const Units& text, size_t start, size_t leng
     size_t at = backwards ? start + length - m : start;
     for (size_t i = 0; i < m; ++i) {
       UniChar a = text[at + i], b = needle[i];
-      if (fold ? foldCase(a) != foldCase(b) : a != b) return positions;
+      if (fold ? foldCase(a) != foldCase(b) : a != b) return;
     }
-    positions.push_back(at);
-    return positions;
+    found(at);
+    return;
   }
 
   auto first = text.begin() + static_cast<std::ptrdiff_t>(start);
   auto last = first + static_cast<std::ptrdiff_t>(length);
   if (!backwards) {
     kmp(first, last, needle.begin(), needle.end(), fold, firstOnly,
-        [&](size_t offset) { positions.push_back(start + offset); });
+        [&](size_t offset) { found(start + offset); });
   } else {
     // Search the reversed text for the reversed needle; an occurrence at reversed offset r
     // starts at length - r - m.
     kmp(std::make_reverse_iterator(last), std::make_reverse_iterator(first), needle.rbegin(), needle.rend(),
-        fold, firstOnly, [&](size_t r) { positions.push_back(start + length - r - m); });
-    std::reverse(positions.begin(), positions.end());
+        fold, firstOnly, [&](size_t r) { found(start + length - r - m); });
   }
+}
+
+std::vector<size_t> findOccurrences(const Units& text, size_t start, size_t length, const Units& needle,
+                                    CFStringCompareFlags options, bool firstOnly) {
+  std::vector<size_t> positions;
+  forEachOccurrence(text, start, length, needle, options, firstOnly,
+                    [&positions](size_t at) { positions.push_back(at); });
+  if (options & kCFCompareBackwards) std::reverse(positions.begin(), positions.end());
   return positions;
 }
 

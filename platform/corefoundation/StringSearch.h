@@ -4,6 +4,7 @@
 
 #include <CoreFoundation/CFString.h>
 
+#include <functional>
 #include <vector>
 
 #include "StringObject.h"
@@ -22,5 +23,11 @@ UniChar foldCase(UniChar unit);
 // search direction. Linear in length + needle length. An empty needle is never found.
 std::vector<size_t> findOccurrences(const Units& text, size_t start, size_t length, const Units& needle,
                                     CFStringCompareFlags options, bool firstOnly);
+
+// 'forEachOccurrence()' - The same occurrences, one call of found(position) each, in
+// search order (descending with kCFCompareBackwards), without storing them.
+void forEachOccurrence(const Units& text, size_t start, size_t length, const Units& needle,
+                       CFStringCompareFlags options, bool firstOnly,
+                       const std::function<void(size_t)>& found);
 
 }  // namespace cf

@@ -168,6 +168,12 @@ TEST_F(StringTest, LengthAndCharacterAccess) {
   auto empty = Str::adopt(CFStringCreateWithCharacters(nullptr, nullptr, 0));
   CFStringGetCharacters(empty.get(), CFRangeMake(0, 0), out);
   EXPECT_EQ(out[0], 0xD83D);
+  const UniChar* inPlace = CFStringGetCharactersPtr(s.get());
+  ASSERT_NE(inPlace, nullptr);
+  EXPECT_EQ(inPlace[1], 0xD83D);
+  EXPECT_EQ(inPlace[3], 'z');
+  EXPECT_EQ(CFStringGetCharactersPtr(empty.get()), nullptr);
+  EXPECT_EQ(CFStringGetCharactersPtr(nullptr), nullptr);
   EXPECT_EQ(CFStringCreateWithCharacters(nullptr, nullptr, 2), nullptr);
   EXPECT_EQ(CFStringCreateWithCharacters(nullptr, units, -1), nullptr);
   EXPECT_EQ(CFStringGetLength(reinterpret_cast<CFStringRef>(kCFBooleanTrue)), 0) << "a non-string is refused";

@@ -12,6 +12,7 @@
 #include "CupsJobs.h"
 #include "LiveObjects.h"
 #include "Screenshot.h"
+#include "SessionBus.h"
 #include "WindowSession.h"
 
 namespace {
@@ -252,6 +253,41 @@ TEST_F(WindowDialogTest, JapaneseTextsRenderWithTheirFonts) {
   EXPECT_TRUE(SaveScreenshot(server.screenFile(), *screen, ArtifactPath("print-window-japanese.png"), error))
       << error;
   ExpectCancelledByEscape(window);
+}
+
+// A screen reader sees the fields' labels and the user name, and no trace of the PIN:
+// not in a name, a description (where tooltips go), a text, nor the window's title.
+TEST_F(WindowDialogTest, TheAccessibleTreeHoldsNoPIN) {
+#ifndef ACCESSIBLE_TREE_READER_PATH
+  GTEST_SKIP() << "the tests were built without libatspi2.0-dev";
+#else
+  SessionBus bus;
+  if (!bus.started()) GTEST_SKIP() << "no session bus: " << bus.error();
+  WindowSession window(server, {}, {{"GTK_A11Y", "atspi"}, {"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  ASSERT_NO_FATAL_FAILURE(ChooseConfidential(window, layout));
+  ASSERT_TRUE(window.type("Ann"));
+  ASSERT_TRUE(window.key("Tab"));
+  ASSERT_TRUE(window.type("1234"));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("PIN(####, 1-6):", Bullets(4))}), "");
+
+  // libatspi keeps a few allocations for the life of the reader: not the window's.
+  ProgramResult reader =
+      RunProgram({ACCESSIBLE_TREE_READER_PATH, "printdialog"}, "",
+                 {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_EQ(reader.exitStatus, 0) << reader.err;
+  const std::string& all = reader.out;
+  EXPECT_NE(all.find("Confidential Print"), std::string::npos) << all;
+  EXPECT_NE(all.find("radio button | Confidential Print |"), std::string::npos) << all;
+  EXPECT_NE(all.find("text | User Name: |  | Ann"), std::string::npos) << all;
+  EXPECT_NE(all.find("password text | PIN(####, 1-6): |"), std::string::npos) << all;
+  EXPECT_NE(all.find("Ann"), std::string::npos) << "the tree should show the user name\n" << all;
+  EXPECT_EQ(all.find("1234"), std::string::npos) << all;
+  EXPECT_EQ(all.find("123"), std::string::npos) << all;
+  std::ofstream(ArtifactPath("print-window-accessible-tree.txt")) << all;
+  ExpectCancelledByEscape(window);
+#endif
 }
 
 TEST_F(WindowDialogTest, NoPaneSaysWhyAndEndsWithThree) {

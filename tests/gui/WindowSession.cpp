@@ -32,6 +32,11 @@ WindowSession::WindowSession(const XvfbServer& server, const std::vector<std::st
                                                        {"GSK_RENDERER", "cairo"},
                                                        {"GDK_DEBUG", "gl-disable"},
                                                        {"GTK_A11Y", "none"}};
+  // The test's own entries win over these defaults.
+  std::erase_if(env, [&](const auto& entry) {
+    return std::any_of(environment.begin(), environment.end(),
+                       [&](const auto& own) { return own.first == entry.first; });
+  });
   env.insert(env.end(), environment.begin(), environment.end());
   pid_ = SpawnProgram(argStrings, env, folder_.file("stdout"), folder_.file("stderr"));
 }

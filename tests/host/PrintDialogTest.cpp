@@ -85,8 +85,10 @@ TEST_F(PrintDialogTest, BrokenBundlesAreSkippedWithAReason) {
              "<key>CFBundleIdentifier</key><string>com.example.nofactory</string></dict></plist>\n");
   temp.write("README", "not a bundle");
   std::vector<std::string> problems;
-  std::vector<host::LoadedPlugIn> loaded = host::LoadPlugIns(temp.path(), problems);
+  std::string skipped;
+  std::vector<host::LoadedPlugIn> loaded = host::LoadPlugIns(temp.path(), problems, skipped);
   EXPECT_TRUE(loaded.empty());
+  EXPECT_EQ(skipped, "");
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_NE(problems[0].find("NoFactory.plugin"), std::string::npos) << problems[0];
   EXPECT_NE(problems[1].find("NoInfo.plugin"), std::string::npos) << problems[1];

@@ -85,4 +85,23 @@ TEST_F(PrivateFileTest, ReadSmallFileRefusesFoldersAndOversizedFiles) {
   EXPECT_FALSE(host::ReadSmallFile(dir_ + "/none", 100, bytes, error));
 }
 
+// Whatever writes through the safe write (--ticket-out, --save-preset, --output) never
+// replaces a device, a FIFO or a folder, nor what a link leads to.
+TEST_F(PrivateFileTest, OnlyRegularFilesAreReplaced) {
+  std::string fifo = dir_ + "/fifo", folder = dir_ + "/folder", link = dir_ + "/link", error;
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(fifo.c_str(), link.c_str()), 0);
+  for (const std::string& target : {fifo, folder, link}) {
+    EXPECT_FALSE(host::WritePrivateFile(target, "PIN 1234", error)) << target;
+    EXPECT_EQ(error, target + ": not a regular file");
+  }
+  struct stat info;
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  ASSERT_EQ(lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3) << "a temporary file was left";
+}
+
 }  // namespace

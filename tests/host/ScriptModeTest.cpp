@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "LiveObjects.h"
 #include "ProgramRunner.h"
@@ -228,6 +229,66 @@ TEST_F(ScriptModeTest, PresetsKeepChoiceAndNameButNeverThePIN) {
   EXPECT_NE(hand.out.find(R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":""})"),
             std::string::npos)
       << Dump(hand);
+}
+
+// A preset obeys the rules that the user-name field keeps for typing and pasting: at
+// most 32 UTF-16 units, no control characters. A longer one is refused, not cut.
+TEST_F(ScriptModeTest, PresetUserNameObeysTheFieldsRules) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  static const struct {
+    const char* name;
+    std::string userName;
+    const char* refusal;  // nullptr: loaded
+  } kCases[] = {
+      {"32 characters", std::string(32, 'a'), nullptr},
+      {"31 characters and an astral one", std::string(30, 'a') + "\U0001F5A8", nullptr},
+      {"33 characters", std::string(33, 'a'),
+       "the user name (JRUSERNAME) is 33 characters long; the field takes at most 32"},
+      {"33 KB", std::string(33 * 1024, 'x'),
+       "the user name (JRUSERNAME) is 33792 characters long; the field takes at most 32"},
+      {"a tab", "Ann\tLee",
+       "the user name (JRUSERNAME) holds a control character, which the field does not take"},
+  };
+  for (const auto& c : kCases) {
+    TempFolder temp;
+    std::string preset =
+        temp.write("preset.plist",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                   "<key>PrintTo</key><string>JRRepeat</string><key>JRUSERNAME</key><string>" +
+                       c.userName + "</string></dict></plist>\n");
+    ProgramResult r = RunPrintDialog({"--script", "-", "--preset", preset}, "state\nprint\n");
+    if (!c.refusal) {
+      EXPECT_EQ(r.exitStatus, 5) << c.name << '\n' << Dump(r);
+      EXPECT_NE(r.out.find("\"text\":\"" + c.userName + "\""), std::string::npos) << c.name << '\n'
+                                                                                  << Dump(r);
+      continue;
+    }
+    EXPECT_EQ(r.exitStatus, 2) << c.name << '\n' << Dump(r);
+    EXPECT_NE(r.err.find("printdialog: " + preset + ": " + c.refusal), std::string::npos) << c.name << '\n'
+                                                                                          << Dump(r);
+    EXPECT_EQ(r.out.find("\"event\":\"printed\""), std::string::npos) << c.name;
+  }
+}
+
+// Copies of one bundle load once, from the first folder in name order: the job is what
+// the one visible pane shows, and the skipped copies are named in one line.
+TEST_F(ScriptModeTest, ABundleIdentifierLoadsOnce) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  TempFolder temp;
+  for (const char* copy : {"JobRouting.plugin", "JobRouting copy.plugin", "Zeta.plugin"})
+    std::filesystem::copy(TEST_BUNDLE_DIR, temp.file(copy), std::filesystem::copy_options::recursive);
+  ProgramResult r = RunPrintDialog({"--script", "-", "--plugins", temp.path()},
+                                   "click Confidential Print\ntype Ann\nkey tab\ntype 1234\nprint\n");
+  ASSERT_EQ(r.exitStatus, 5) << Dump(r);
+  std::vector<std::string> lines = r.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), R"({"event":"pane","status":0,"shown":true})"), 1)
+      << Dump(r);
+  EXPECT_NE(lines.back().find(R"("JRUSERNAME":"Ann","PrintTo":"JRConf")"), std::string::npos) << Dump(r);
+  EXPECT_NE(r.err.find("printdialog: skipped JobRouting.plugin, Zeta.plugin: the bundle "
+                       "com.korvane.print.pde.JobRouting is loaded from JobRouting copy.plugin\n"),
+            std::string::npos)
+      << Dump(r);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << "the skip and the not-sent line\n" << Dump(r);
 }
 
 TEST_F(ScriptModeTest, ExitStatuses) {

@@ -229,6 +229,7 @@ void LoopbackIppServer::serve(int fd) {
     }
     changed_.notify_all();
     bool silent = (peek == IPP_OP_GET_PRINTER_ATTRIBUTES && hangsAt(Step::PrinterAttributes)) ||
+                  (peek == IPP_OP_CUPS_GET_PRINTERS && hangsAt(Step::PrinterList)) ||
                   (peek == IPP_OP_CREATE_JOB && hangsAt(Step::CreateJob)) ||
                   (peek == IPP_OP_SEND_DOCUMENT && hangsAt(Step::SendDocument));
     if (silent || !complete) {

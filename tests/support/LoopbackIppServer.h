@@ -24,7 +24,8 @@ namespace testsupport {
 class LoopbackIppServer {
  public:
   // Where the server stops answering (it keeps the connection open and stays silent).
-  enum class Step { Never, Connect, PrinterAttributes, PPD, CreateJob, SendDocument };
+  // PrinterList is CUPS-Get-Printers, which the CUPS status tool (lpstat -v) asks.
+  enum class Step { Never, Connect, PrinterAttributes, PPD, PrinterList, CreateJob, SendDocument };
   // The job ID that Create-Job answers.
   static constexpr int kJobID = 42;
 

@@ -68,6 +68,9 @@ CF_EXPORT CFIndex CFStringGetLength(CFStringRef theString);
 /* 0 when idx is out of range. */
 CF_EXPORT UniChar CFStringGetCharacterAtIndex(CFStringRef theString, CFIndex idx);
 CF_EXPORT void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer);
+/* The string's own units, valid while it is neither changed nor released; NULL for an
+ * empty or null string (callers then use CFStringGetCharacters). */
+CF_EXPORT const UniChar* CFStringGetCharactersPtr(CFStringRef theString);
 /* Converts into buffer with a terminating zero; false (buffer unchanged or emptied) when
  * the text does not convert or does not fit: never truncates. */
 CF_EXPORT Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize,
