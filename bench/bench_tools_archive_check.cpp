@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "PPDMarkSnapshot.h"
 #include "PPDOptionLists.h"
 #include "cfref/CFRef.h"
 
@@ -63,12 +64,7 @@ std::vector<std::string> Extract(const std::string& folder) {
 
 std::vector<ppd_option_t*> Options(ppd_file_t* ppd) {
   std::vector<ppd_option_t*> options;
-  for (int g = 0; g < ppd->num_groups; ++g) {
-    for (int o = 0; o < ppd->groups[g].num_options; ++o) options.push_back(&ppd->groups[g].options[o]);
-    for (int s = 0; s < ppd->groups[g].num_subgroups; ++s)
-      for (int o = 0; o < ppd->groups[g].subgroups[s].num_options; ++o)
-        options.push_back(&ppd->groups[g].subgroups[s].options[o]);
-  }
+  tools::ForEachOption(ppd, [&options](ppd_option_t* o) { options.push_back(o); });
   return options;
 }
 

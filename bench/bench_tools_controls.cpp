@@ -21,6 +21,7 @@
 
 #include "BenchRatio.h"
 #include "PPDControls.h"
+#include "PPDMarkSnapshot.h"
 #include "PPDOptionLists.h"
 #include "cfref/CFRef.h"
 
@@ -92,12 +93,7 @@ PPDPtr open_ppd(int which, benchmark::State& state) {
 
 std::vector<ppd_option_t*> all_options(ppd_file_t* ppd) {
   std::vector<ppd_option_t*> options;
-  for (int g = 0; g < ppd->num_groups; ++g) {
-    for (int o = 0; o < ppd->groups[g].num_options; ++o) options.push_back(&ppd->groups[g].options[o]);
-    for (int s = 0; s < ppd->groups[g].num_subgroups; ++s)
-      for (int o = 0; o < ppd->groups[g].subgroups[s].num_options; ++o)
-        options.push_back(&ppd->groups[g].subgroups[s].options[o]);
-  }
+  tools::ForEachOption(ppd, [&options](ppd_option_t* o) { options.push_back(o); });
   return options;
 }
 

@@ -6,7 +6,8 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libcups2-dev cups cups-client libpugixml-dev libncurses-dev
           tmux openprinting-ppds libgtest-dev libgmock-dev libbenchmark-dev clang-format
-          libgtk-4-dev xvfb xdotool fonts-noto-cjk locales libatspi2.0-dev dbus-daemon at-spi2-core)
+          libgtk-4-dev xvfb xdotool fonts-noto-cjk locales libatspi2.0-dev dbus-daemon at-spi2-core
+          cups-filters poppler-utils ghostscript)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -69,14 +69,18 @@ class Dictionary final : public cf::Object {
 
   // Add a new entry (the key must be absent); false when memory runs out.
   bool add(const void* key, const void* value) {
-    // Everything that can fail comes before the callbacks take their references.
+    // The key first: a dictionary that copies its keys makes no entry when the copy
+    // cannot be made (an entry with a null key would be found by nothing).
+    const void* ownKey = keys_.retain ? keys_.retain(allocator(), key) : key;
+    if (!ownKey && key) return false;
+    // Everything else that can fail comes before the value's reference is taken.
     try {
       cf::reserveOneMore(entries_);
       index_.emplace(hashOf(key), entries_.size());
     } catch (const std::bad_alloc&) {
+      if (keys_.release && ownKey) keys_.release(allocator(), ownKey);
       return false;
     }
-    const void* ownKey = keys_.retain ? keys_.retain(allocator(), key) : key;
     const void* ownValue = values_.retain ? values_.retain(allocator(), value) : value;
     entries_.push_back({ownKey, ownValue, true});
     ++count_;

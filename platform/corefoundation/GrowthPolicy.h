@@ -1,17 +1,29 @@
-// GrowthPolicy.h - private: room for one more element in a vector, grown geometrically so
-// that n appends cost O(n) in all (reserve(size() + 1) alone would copy on every append).
+// GrowthPolicy.h - private: room for more elements in a vector, grown geometrically so
+// that n appends cost O(n) in all (reserve(size() + 1) alone would copy on every append),
+// and reached by the allocation-failure hook.
 #pragma once
 
 #include <algorithm>
+#include <new>
 #include <vector>
+
+#include "Runtime.h"
 
 namespace cf {
 
-// Throws std::bad_alloc like reserve when memory runs out.
+// Room for wanted elements, grown geometrically. A growth counts as an allocation for the
+// failure hook; throws std::bad_alloc like reserve when it is refused or memory runs out.
+template <typename T>
+void reserveFor(std::vector<T>& values, size_t wanted) {
+  if (wanted <= values.capacity()) return;
+  if (!allocationAllowed()) throw std::bad_alloc();
+  values.reserve(std::max<size_t>({8, values.capacity() * 2, wanted}));
+}
+
+// Room for one more element.
 template <typename T>
 void reserveOneMore(std::vector<T>& values) {
-  if (values.size() < values.capacity()) return;
-  values.reserve(std::max<size_t>(8, values.capacity() * 2));
+  reserveFor(values, values.size() + 1);
 }
 
 }  // namespace cf

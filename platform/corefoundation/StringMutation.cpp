@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "GrowthPolicy.h"
 #include "StringEncoding.h"
 #include "StringObject.h"
 #include "StringSearch.h"
@@ -21,8 +22,10 @@ void appendUnits(cf::String* target, const UniChar* units, size_t count) {
   const std::less<const UniChar*> before;
   if (!before(units, text.data()) && before(units, text.data() + text.size())) {
     cf::Units copy(units, units + count);
+    cf::reserveFor(text, text.size() + count);
     text.insert(text.end(), copy.begin(), copy.end());
   } else {
+    cf::reserveFor(text, text.size() + count);
     text.insert(text.end(), units, units + count);
   }
 }
@@ -79,7 +82,7 @@ void CFStringPad(CFMutableStringRef theString, CFStringRef padString, CFIndex le
   cf::guarded([&] {
     const cf::Units padUnits = pad->units();  // padString may be theString itself
     size_t at = static_cast<size_t>(indexIntoPad);
-    text.reserve(wanted);
+    cf::reserveFor(text, wanted);
     while (text.size() < wanted) {
       text.push_back(padUnits[at]);
       at = (at + 1) % padUnits.size();
@@ -216,6 +219,7 @@ void CFStringReplace(CFMutableStringRef theString, CFRange range, CFStringRef re
   cf::guarded([&] {
     cf::Units copy = source->units();  // replacement may be theString itself
     cf::Units& units = target->units();
+    cf::reserveFor(units, units.size() - static_cast<size_t>(range.length) + copy.size());
     auto first = units.begin() + range.location;
     first = units.erase(first, first + range.length);
     units.insert(first, copy.begin(), copy.end());

@@ -65,7 +65,9 @@ OSStatus CreateStandardAlert(AlertType alertType, CFStringRef error, CFStringRef
   if (alertType < kAlertStopAlert || alertType > kAlertPlainAlert) return paramErr;
   cf::CFRef<CFStringRef> message, detail;
   if (!copyText(error, &message) || !copyText(explanation, &detail)) return memFullErr;
-  *outAlert = handleOf<DialogRef>(new Alert(alertType, std::move(message), std::move(detail)));
+  Alert* alert = newObject<Alert>(alertType, std::move(message), std::move(detail));
+  if (!alert) return memFullErr;
+  *outAlert = handleOf<DialogRef>(alert);
   return noErr;
 }
 

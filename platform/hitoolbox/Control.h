@@ -91,7 +91,8 @@ inline Control* findControl(ControlRef ref) {
 void disposeControl(Control* control);
 
 // Make a control of a kind in a window (embedded in the root control).
-Control* makeControl(WindowRef window, OSType kind, const Rect* bounds);
+// A new control in window; null with *status paramErr (no window or bounds) or memFullErr.
+Control* makeControl(WindowRef window, OSType kind, const Rect* bounds, OSStatus* status = nullptr);
 
 // Radio groups: the 1-based position of the selected button (0 none), and selection.
 SInt16 radioGroupValue(const Control& group);

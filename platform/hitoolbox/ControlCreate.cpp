@@ -8,10 +8,10 @@ using namespace platform::toolbox;
 
 namespace {
 
-// Hand a new control out, or paramErr when the window or bounds are missing.
-OSStatus deliver(Control* control, ControlRef* outControl) {
+// Hand a new control out, or the status of its making (paramErr, memFullErr).
+OSStatus deliver(Control* control, ControlRef* outControl, OSStatus made) {
   *outControl = controlRef(control);
-  return control ? noErr : paramErr;
+  return control ? noErr : made;
 }
 
 // Set a CF title; memFullErr disposes of the control again.
@@ -26,18 +26,21 @@ OSStatus makeTitled(WindowRef window, OSType kind, const Rect* bounds, CFStringR
                     ControlRef* outControl, Control** made) {
   if (!outControl) return paramErr;
   *outControl = nullptr;
-  Control* control = makeControl(window, kind, bounds);
+  OSStatus making = noErr;
+  Control* control = makeControl(window, kind, bounds, &making);
   OSStatus status = titled(control, title);
   if (status != noErr) return status;
   *made = control;
-  return deliver(control, outControl);
+  return deliver(control, outControl, making);
 }
 
 }  // namespace
 
 OSStatus CreateUserPaneControl(WindowRef window, const Rect* boundsRect, UInt32, ControlRef* outControl) {
   if (!outControl) return paramErr;
-  return deliver(makeControl(window, kControlKindUserPane, boundsRect), outControl);
+  OSStatus making = noErr;
+  Control* control = makeControl(window, kControlKindUserPane, boundsRect, &making);
+  return deliver(control, outControl, making);
 }
 
 OSStatus CreatePushButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
@@ -61,7 +64,9 @@ OSStatus CreateCheckBoxControl(WindowRef window, const Rect* boundsRect, CFStrin
 
 OSStatus CreateRadioGroupControl(WindowRef window, const Rect* boundsRect, ControlRef* outControl) {
   if (!outControl) return paramErr;
-  return deliver(makeControl(window, kControlKindRadioGroup, boundsRect), outControl);
+  OSStatus making = noErr;
+  Control* control = makeControl(window, kControlKindRadioGroup, boundsRect, &making);
+  return deliver(control, outControl, making);
 }
 
 OSStatus CreateRadioButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
@@ -79,11 +84,12 @@ OSStatus CreateStaticTextControl(WindowRef window, const Rect* boundsRect, CFStr
                                  const ControlFontStyleRec* style, ControlRef* outControl) {
   if (!outControl) return paramErr;
   *outControl = nullptr;
-  Control* control = makeControl(window, kControlKindStaticText, boundsRect);
-  if (!control) return paramErr;
+  OSStatus making = noErr;
+  Control* control = makeControl(window, kControlKindStaticText, boundsRect, &making);
+  if (!control) return making;
   control->staticText = textOf(text);
   if (style) control->style = *style;
-  return deliver(control, outControl);
+  return deliver(control, outControl, making);
 }
 
 // 'CreateEditUnicodeTextControl()' - An edit field, or a password field when isPassword.
@@ -92,12 +98,13 @@ OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* boundsRect, 
                                       ControlRef* outControl) {
   if (!outControl) return paramErr;
   *outControl = nullptr;
-  Control* control =
-      makeControl(window, isPassword ? kControlKindPasswordText : kControlKindEditUnicodeText, boundsRect);
-  if (!control) return paramErr;
+  OSStatus making = noErr;
+  Control* control = makeControl(window, isPassword ? kControlKindPasswordText : kControlKindEditUnicodeText,
+                                 boundsRect, &making);
+  if (!control) return making;
   control->edit.setText(textOf(text));
   if (style) control->style = *style;
-  return deliver(control, outControl);
+  return deliver(control, outControl, making);
 }
 
 // 'CreatePopupButtonControl()' - A popup button; menuID -12345 means the menu comes later

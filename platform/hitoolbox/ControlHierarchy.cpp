@@ -60,10 +60,11 @@ void disposeControl(Control* control) {
   delete control;
 }
 
-Control* makeControl(WindowRef windowRef, OSType kind, const Rect* bounds) {
+Control* makeControl(WindowRef windowRef, OSType kind, const Rect* bounds, OSStatus* status) {
   Window* window = findWindow(windowRef);
-  if (!window || !bounds) return nullptr;
-  return new Control(window, kind, *bounds);
+  Control* control = window && bounds ? newObject<Control>(window, kind, *bounds) : nullptr;
+  if (status) *status = control ? noErr : window && bounds ? memFullErr : paramErr;
+  return control;
 }
 
 ControlRef controlRef(Control* control) {

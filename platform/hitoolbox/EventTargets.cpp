@@ -34,7 +34,13 @@ EventTarget::~EventTarget() {
 }
 
 Handler* EventTarget::install(EventHandlerProcPtr proc, std::vector<EventTypeSpec> types, void* userData) {
-  handlers_.push_back(std::make_shared<Handler>(this, proc, std::move(types), userData));
+  // An installation is a toolbox object: the allocation-failure hook reaches it.
+  if (!cf::allocationAllowed()) return nullptr;
+  try {
+    handlers_.push_back(std::make_shared<Handler>(this, proc, std::move(types), userData));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   return handlers_.back().get();
 }
 
@@ -67,7 +73,8 @@ using namespace platform::toolbox;
 // 'NewEventHandlerUPP()' - A handler routine for userRoutine; null for a null routine.
 EventHandlerUPP NewEventHandlerUPP(EventHandlerProcPtr userRoutine) {
   if (!userRoutine) return nullptr;
-  return handleOf<EventHandlerUPP>(new HandlerRoutine(userRoutine));
+  HandlerRoutine* routine = newObject<HandlerRoutine>(userRoutine);
+  return routine ? handleOf<EventHandlerUPP>(routine) : nullptr;
 }
 
 // 'DisposeEventHandlerUPP()' - Give the routine back; handlers installed with it stay.
@@ -86,8 +93,13 @@ OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler,
   EventTarget* target = findTarget(inTarget);
   auto* routine = lookup<HandlerRoutine>(inHandler);
   if (!target || !routine || (inNumTypes > 0 && !inList)) return paramErr;
-  std::vector<EventTypeSpec> types(inList, inList + inNumTypes);
-  Handler* handler = target->install(routine->proc(), std::move(types), inUserData);
+  Handler* handler = nullptr;
+  try {
+    handler =
+        target->install(routine->proc(), std::vector<EventTypeSpec>(inList, inList + inNumTypes), inUserData);
+  } catch (const std::bad_alloc&) {
+  }
+  if (!handler) return memFullErr;
   if (outRef) *outRef = handleOf<EventHandlerRef>(handler);
   return noErr;
 }

@@ -25,8 +25,9 @@ EventRef platform::toolbox::makeEvent(UInt32 eventClass, UInt32 eventKind) {
 OSStatus CreateEvent(CFAllocatorRef, UInt32 inClassID, UInt32 inKind, EventTime inWhen, EventAttributes,
                      EventRef* outEvent) {
   if (!outEvent) return paramErr;
-  *outEvent = handleOf<EventRef>(new Event(inClassID, inKind, inWhen));
-  return noErr;
+  Event* event = platform::toolbox::newObject<Event>(inClassID, inKind, inWhen);
+  *outEvent = event ? handleOf<EventRef>(event) : nullptr;
+  return event ? noErr : memFullErr;
 }
 
 // 'RetainEvent()' - One more holder; the event itself is returned.

@@ -15,8 +15,9 @@ Menu::Item* itemAt(Menu* menu, MenuItemIndex item) {
 // 'CreateNewMenu()' - A new, empty menu holding one reference for the caller.
 OSStatus CreateNewMenu(MenuID inMenuID, MenuAttributes, MenuRef* outMenuRef) {
   if (!outMenuRef) return paramErr;
-  *outMenuRef = handleOf<MenuRef>(new Menu(inMenuID));
-  return noErr;
+  Menu* menu = newObject<Menu>(inMenuID);
+  *outMenuRef = menu ? handleOf<MenuRef>(menu) : nullptr;
+  return menu ? noErr : memFullErr;
 }
 
 OSStatus RetainMenu(MenuRef inMenu) {

@@ -9,6 +9,13 @@
 
 #include <CoreFoundation/CFBase.h>
 
+#include <new>
+#include <utility>
+
+namespace cf {
+bool allocationAllowed();  // the allocation-failure hook (corefoundation/Allocator.cpp)
+}
+
 namespace platform::toolbox {
 
 enum class ObjectKind { Window, Control, Menu, Event, HandlerRoutine, Handler, Alert };
@@ -38,6 +45,14 @@ CFIndex liveObjectCount();
 template <typename T>
 T* lookup(const void* handle) {
   return static_cast<T*>(findObject(handle, T::kKind));
+}
+
+// 'newObject()' - A new T, or null when the allocation-failure hook refuses it or memory
+// runs out: every toolbox object that the C API hands out is made through it.
+template <typename T, typename... Args>
+T* newObject(Args&&... args) {
+  if (!cf::allocationAllowed()) return nullptr;
+  return new (std::nothrow) T(std::forward<Args>(args)...);
 }
 
 // The C handle of an object.

@@ -40,7 +40,9 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes, const Rect* 
   if (!outWindow) return paramErr;
   *outWindow = nullptr;
   if (!contentBounds) return paramErr;
-  *outWindow = windowRef(new Window(windowClass, *contentBounds));
+  Window* window = newObject<Window>(windowClass, *contentBounds);
+  if (!window) return memFullErr;
+  *outWindow = windowRef(window);
   return noErr;
 }
 

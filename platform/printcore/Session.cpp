@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "Ticket.h"
+#include "corefoundation/Runtime.h"
 
 using cf::CFRef;
 
@@ -45,6 +46,8 @@ OpaquePMPrintSession::~OpaquePMPrintSession() {
 namespace printcore {
 
 PMPrintSession sessionCreate() {
+  // Sessions are reached by the allocation-failure hook like CF objects.
+  if (!cf::allocationAllowed()) return nullptr;
   try {
     auto* session = new OpaquePMPrintSession;
     try {

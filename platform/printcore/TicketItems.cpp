@@ -32,21 +32,26 @@ CFRef<CFMutableDictionaryRef> newDictionary() {
 
 OSStatus ticketSetItem(Ticket& ticket, CFStringRef client, CFStringRef key, CFTypeRef value, bool locked) {
   if (!client || !key || !value) return paramErr;
+  // A dictionary that cannot grow keeps what it had: each value is checked in place.
+  auto set = [](CFMutableDictionaryRef dictionary, const void* name, const void* item) {
+    CFDictionarySetValue(dictionary, name, item);
+    return CFDictionaryGetValue(dictionary, name) == item;
+  };
   const SInt32 lockedValue = locked ? 1 : 0;
   auto element = newDictionary();
   auto lockedNumber =
       CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &lockedValue));
   auto item = newDictionary();
   if (!element || !lockedNumber || !item) return memFullErr;
-  CFDictionarySetValue(element.get(), key, value);
-  CFDictionarySetValue(element.get(), CFSTR(kPCClientKey), client);
-  CFDictionarySetValue(element.get(), CFSTR(kPCLockedKey), lockedNumber.get());
+  if (!set(element.get(), key, value) || !set(element.get(), CFSTR(kPCClientKey), client) ||
+      !set(element.get(), CFSTR(kPCLockedKey), lockedNumber.get()))
+    return memFullErr;
   const void* elements[] = {element.get()};
   auto array =
       CFRef<CFArrayRef>::adopt(CFArrayCreate(kCFAllocatorDefault, elements, 1, &kCFTypeArrayCallBacks));
   if (!array) return memFullErr;
-  CFDictionarySetValue(item.get(), CFSTR(kPMTicketItemArrayKey), array.get());
-  CFDictionarySetValue(ticket.contents.get(), key, item.get());
+  if (!set(item.get(), CFSTR(kPMTicketItemArrayKey), array.get())) return memFullErr;
+  if (!set(ticket.contents.get(), key, item.get())) return memFullErr;
   return noErr;
 }
 

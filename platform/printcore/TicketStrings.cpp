@@ -97,6 +97,8 @@ OSStatus PMTicketCopyEntries(PMTicketRef ticket, CFStringRef clientID, CFDiction
     CFStringRef client = printcore::ticketGetItemClient(*t, key);
     if (clientID && !(client && CFEqual(client, clientID))) continue;
     CFDictionarySetValue(entries.get(), key, value);
+    // A dictionary that cannot grow keeps what it had: no entry may go missing.
+    if (CFDictionaryGetValue(entries.get(), key) != value) return memFullErr;
   }
   *outEntries = entries.release();
   return noErr;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Ticket.h"
+#include "corefoundation/Runtime.h"
 
 namespace printcore {
 namespace {
@@ -23,6 +24,8 @@ Table& table() {
 }  // namespace
 
 PMTicketRef ticketCreate() {
+  // Tickets are reached by the allocation-failure hook like CF objects.
+  if (!cf::allocationAllowed()) return 0;
   try {
     auto ticket = std::make_unique<Ticket>();
     ticket->contents = cf::CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(

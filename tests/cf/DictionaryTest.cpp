@@ -177,6 +177,51 @@ TEST_F(DictionaryTest, EachFailedAllocationInACopyLeavesNothingBehind) {
   }
 }
 
+// A dictionary that copies its keys makes no entry when the copy fails: an entry with a
+// null key would be found by nothing and described as garbage.
+TEST_F(DictionaryTest, FailedKeyCopyMakesNoEntry) {
+  auto dictionary = CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(
+      nullptr, 0, &kCFCopyStringDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  auto key = CFRef<CFMutableStringRef>::adopt(CFStringCreateMutable(nullptr, 0));
+  CFStringAppend(key.get(), CFSTR("JRUSERNAME"));
+  PTFailAllocationAfter(1);  // the key's copy
+  CFDictionarySetValue(dictionary.get(), key.get(), CFSTR("ann"));
+  PTFailAllocationAfter(0);
+  EXPECT_EQ(CFDictionaryGetCount(dictionary.get()), 0);
+  EXPECT_EQ(CFDictionaryGetValue(dictionary.get(), key.get()), nullptr);
+  CFDictionarySetValue(dictionary.get(), key.get(), CFSTR("ann"));
+  EXPECT_EQ(KeysOf(dictionary.get()), std::vector<std::string>{"JRUSERNAME"});
+}
+
+// Growth reaches the failure hook: a string, an array or a dictionary that cannot grow
+// keeps what it held, and the next attempt succeeds.
+TEST_F(DictionaryTest, GrowthFailuresLeaveCollectionsAsTheyWere) {
+  auto dictionary = MakeMutable();
+  PTFailAllocationAfter(1);
+  CFDictionarySetValue(dictionary.get(), CFSTR("a"), CFSTR("1"));
+  PTFailAllocationAfter(0);
+  EXPECT_EQ(CFDictionaryGetCount(dictionary.get()), 0);
+
+  auto array = CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+  PTFailAllocationAfter(1);
+  CFArrayAppendValue(array.get(), CFSTR("x"));
+  PTFailAllocationAfter(0);
+  EXPECT_EQ(CFArrayGetCount(array.get()), 0);
+
+  auto text = CFRef<CFMutableStringRef>::adopt(CFStringCreateMutable(nullptr, 0));
+  for (auto grow : {+[](CFMutableStringRef s) { CFStringAppend(s, CFSTR("Ann")); },
+                    +[](CFMutableStringRef s) { CFStringAppendCString(s, "Ann", kCFStringEncodingUTF8); },
+                    +[](CFMutableStringRef s) { CFStringPad(s, CFSTR("#"), 4, 0); },
+                    +[](CFMutableStringRef s) { CFStringReplace(s, CFRangeMake(0, 0), CFSTR("Ann")); }}) {
+    PTFailAllocationAfter(1);
+    grow(text.get());
+    PTFailAllocationAfter(0);
+    EXPECT_EQ(CFStringGetLength(text.get()), 0);
+  }
+  CFStringAppend(text.get(), CFSTR("Ann"));
+  EXPECT_EQ(TextOf(text.get()), "Ann");
+}
+
 }  // namespace
 
 namespace {

@@ -276,4 +276,34 @@ TEST_F(TerminalDialogTest, EscapeWhileSendingCancelsTheJob) {
       << temp.read("stderr");
 }
 
+// A queue that takes no job password: Print shows the alert, and nothing is sent.
+TEST_F(TerminalDialogTest, ConfidentialJobToAQueueWithoutJobPasswordsIsRefused) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_TMUX();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  testsupport::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Plain", "socket://192.0.2.10:9100",
+                             std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneNoPINKeywords.ppd"))
+      << cupsd.error();
+  TempFolder temp;
+  TmuxSession tmux("CUPS_SERVER=" + cupsd.socketPath() + " " + Dialog(temp, "--printer Plain"),
+                   temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("( ) Confidential Print", &screen)) << screen;
+  tmux.keys({"Tab", "Down", "Space"});
+  ASSERT_TRUE(tmux.waitFor("(*) Confidential Print", &screen)) << screen;
+  tmux.type("Ann");
+  tmux.keys({"Tab"});
+  tmux.type("1234");
+  ASSERT_TRUE(tmux.waitFor("\u2022\u2022\u2022\u2022", &screen)) << screen;
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("This printer cannot take a Confidential Print job.", &screen)) << screen;
+  tmux.keys({"Enter"});
+  EXPECT_EQ(tmux.waitForExit(), 4) << tmux.screen() << temp.read("stderr");
+  EXPECT_NE(temp.read("stderr").find("job password"), std::string::npos) << temp.read("stderr");
+  EXPECT_EQ(NewestJob(cupsd, "Plain"), 0) << "a job was sent";
+}
+
 }  // namespace

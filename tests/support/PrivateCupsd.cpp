@@ -31,6 +31,9 @@ namespace {
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
 constexpr const char* kLpadmin = "/usr/sbin/lpadmin";
 constexpr const char* kLpstat = "/usr/bin/lpstat";
+// The system's ServerBin (`cups-config --serverbin`) and our built filter.
+constexpr const char* kSystemServerBin = TEST_CUPS_SERVERBIN;
+constexpr const char* kBuiltFilter = TEST_FILTER_PATH;
 // A tool that has not finished by then is stuck (lpstat blocks for minutes on a server
 // that accepts and never answers); it is killed and reported.
 constexpr auto kToolTimeout = std::chrono::seconds(60);
@@ -132,7 +135,7 @@ bool PrivateCupsd::start(const Options& options) {
   // cupsd stays root but runs its children (backends, filters) as lp, and refuses
   // User root: lp must be able to reach the folder and write the spool, cache and logs.
   chmod(folder_.c_str(), 0755);
-  if (!writeConfig(options)) return false;
+  if (!makeServerBin() || !writeConfig(options)) return false;
 
   std::string stderrPath = folder_ + "/log/cupsd.stderr";
   posix_spawn_file_actions_t actions;
@@ -154,6 +157,38 @@ bool PrivateCupsd::start(const Options& options) {
   }
   pid_ = pid;
   return waitUntilReady();
+}
+
+// A ServerBin of symlinks to the system's entries, with a filter/ folder of its own that
+// adds a copy of our filter. cupsd runs only filters that are root-owned and not group- or
+// world-writable when it runs as root, so the copy (not a link into the build tree, which
+// lp may not even reach) is made 0755 in folders of the same kind.
+bool PrivateCupsd::makeServerBin() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string serverBin = folder_ + "/serverbin";
+  fs::create_directories(serverBin + "/filter", ec);
+  for (const auto& entry : fs::directory_iterator(kSystemServerBin, ec)) {
+    if (entry.path().filename() == "filter") continue;
+    fs::create_symlink(entry.path(), serverBin + "/" + entry.path().filename().string(), ec);
+    if (ec) break;
+  }
+  for (const auto& entry : fs::directory_iterator(std::string(kSystemServerBin) + "/filter", ec)) {
+    fs::create_symlink(entry.path(), serverBin + "/filter/" + entry.path().filename().string(), ec);
+    if (ec) break;
+  }
+  if (!ec && *kBuiltFilter) {
+    const std::string copy = serverBin + "/filter/" + fs::path(kBuiltFilter).filename().string();
+    fs::copy_file(kBuiltFilter, copy, fs::copy_options::overwrite_existing, ec);
+    if (!ec) chmod(copy.c_str(), 0755);
+  }
+  chmod(serverBin.c_str(), 0755);
+  chmod((serverBin + "/filter").c_str(), 0755);
+  if (ec) {
+    error_ = "cannot make the ServerBin in " + serverBin + ": " + ec.message();
+    return false;
+  }
+  return true;
 }
 
 bool PrivateCupsd::writeConfig(const Options& options) {
@@ -185,6 +220,7 @@ bool PrivateCupsd::writeConfig(const Options& options) {
   std::string files;
   if (asRoot) files += "User lp\nGroup lp\nSystemGroup root\n";
   files += "ServerRoot " + folder_ + "/etc\n";
+  files += "ServerBin " + folder_ + "/serverbin\n";
   files += "RequestRoot " + folder_ + "/spool\n";
   files += "TempDir " + folder_ + "/spool/tmp\n";
   files += "CacheDir " + folder_ + "/cache\n";
@@ -197,7 +233,11 @@ bool PrivateCupsd::writeConfig(const Options& options) {
   std::string conf;
   conf += "Listen " + socket_ + "\n";
   conf += "Browsing No\nBrowseLocalProtocols none\nDefaultAuthType None\nWebInterface No\n";
-  conf += "LogLevel warn\nMaxLogSize 0\n";
+  conf += "LogLevel " + options.logLevel + "\nMaxLogSize 0\n";
+  // When a job fails, cupsd writes its debug messages to the log whatever the LogLevel,
+  // the filters' argv (a job password among them) included: keep none, as a server that
+  // prints Confidential jobs must.
+  conf += "LogDebugHistory 0\n";
   conf += "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n";
 
   if (!writeFile(folder_ + "/etc/cups-files.conf", files) || !writeFile(folder_ + "/etc/cupsd.conf", conf)) {
@@ -213,7 +253,7 @@ bool PrivateCupsd::waitUntilReady() {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      error_ = "cupsd ended at start: " + readFile(folder_ + "/log/cupsd.stderr") + errorLog();
+      error_ = "cupsd ended at start: " + readFile(folder_ + "/log/cupsd.stderr") + errorLogSection();
       return false;
     }
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -227,13 +267,17 @@ bool PrivateCupsd::waitUntilReady() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  error_ = "cupsd did not open its socket in time" + errorLog();
+  error_ = "cupsd did not open its socket in time" + errorLogSection();
   stop();
   return false;
 }
 
 std::string PrivateCupsd::errorLog() const {
-  std::string log = readFile(folder_ + "/log/error_log");
+  return readFile(folder_ + "/log/error_log");
+}
+
+std::string PrivateCupsd::errorLogSection() const {
+  std::string log = errorLog();
   return log.empty() ? std::string() : "\nerror_log:\n" + log;
 }
 

@@ -1,7 +1,9 @@
 // PrivateCupsd.h - a private CUPS scheduler for one test.
 //
 // Each instance starts its own cupsd in a fresh mkdtemp folder: its own ServerRoot,
-// spool, cache, state and log folders, listening only on a local socket inside that
+// spool, cache, state and log folders, its own ServerBin (the system's backends, filters
+// and the rest as symlinks, plus a root-owned copy of our built filter, so that queues of
+// the maker's PPDs run it), listening only on a local socket inside that
 // folder (no network port), so that many tests can run at once. Queues are added with
 // the real lpadmin; the real lpstat reads them back. The destructor stops the server and
 // removes the folder.
@@ -31,7 +33,8 @@ struct ToolResult {
 class PrivateCupsd {
  public:
   struct Options {
-    bool fileDevice = false;  // allow file: device URIs (FileDevice Yes)
+    bool fileDevice = false;        // allow file: device URIs (FileDevice Yes)
+    std::string logLevel = "warn";  // the error log's LogLevel
   };
 
   // Start the server and wait until its socket accepts connections.
@@ -54,6 +57,8 @@ class PrivateCupsd {
   const std::string& folder() const { return folder_; }
   // The local socket; the value to give CUPS_SERVER.
   const std::string& socketPath() const { return socket_; }
+  // The server's error log as it stands.
+  std::string errorLog() const;
 
   // Add a queue with lpadmin: -p name -v deviceURI [-P ppdPath] [-E]. False (and error())
   // when lpadmin refuses.
@@ -76,8 +81,9 @@ class PrivateCupsd {
  private:
   bool start(const Options& options);
   bool writeConfig(const Options& options);
+  bool makeServerBin();
   bool waitUntilReady();
-  std::string errorLog() const;
+  std::string errorLogSection() const;
 
   std::string folder_;
   std::string socket_;

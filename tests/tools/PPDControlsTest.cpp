@@ -391,4 +391,25 @@ TEST_F(PPDControlsTest, EachAllocationFailingInTurn) {
   }
 }
 
+// The popup's menu cannot be made: the popup goes again, the record holds neither, and
+// the call says why. Allocation 1 is the popup, allocation 2 its menu.
+TEST_F(PPDControlsTest, MenuThatCannotBeMadeLeavesNoPopup) {
+  CFIndex toolbox = PTGetLiveToolboxObjectCount();
+  for (CFIndex n : {1, 2}) {
+    Record record("Duplex", 1);
+    Rect r = {};
+    PositionControl(pane(), &r);
+    SInt16 last = kPPDLastControlNone;
+    PTFailAllocationAfter(n);
+    OSStatus status =
+        CreateControlFromContext(ppd_.get(), &r, toolstest::TestBundle(), &last, pane(), &record.info, 5);
+    PTFailAllocationAfter(0);
+    EXPECT_EQ(status, memFullErr) << n;
+    EXPECT_TRUE(Children(pane()).empty()) << n;
+    EXPECT_EQ(KeySetInfoGetControlRef(&record.info), nullptr) << n;
+    EXPECT_EQ(KeySetInfoGetMenuRef(&record.info), nullptr) << n;
+    EXPECT_EQ(PTGetLiveToolboxObjectCount(), toolbox) << n;
+  }
+}
+
 }  // namespace

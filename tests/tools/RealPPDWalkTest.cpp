@@ -84,22 +84,31 @@ int ExpectedGap(SInt16 last, bool checkBox) {
   return checkBox ? -2 : 0;
 }
 
-class RealPPDWalk : public toolstest::ToolsTest, public ::testing::WithParamInterface<const char*> {};
+class RealPPDWalk : public toolstest::ToolsTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // Opens the parameter's PPD twice (the walk's copy and CUPS's); a reason to skip, or "".
+  std::string OpenTwice(toolstest::PPDPtr& ppd, toolstest::PPDPtr& oracle) {
+    std::string name = GetParam();
+    std::string path;
+    if (name.rfind("fixture:", 0) == 0) {
+      path = std::string(TEST_FIXTURES_DIR) + "/tools/" + name.substr(8);
+    } else {
+      toolstest::RealPPD real = toolstest::FetchRealPPD(name, dir_);
+      if (real.path.empty()) return "skipped: " + real.missing;
+      path = real.path;
+    }
+    ppd = toolstest::OpenPPD(path);
+    oracle = toolstest::OpenPPD(path);
+    return ppd && oracle ? "" : "skipped: libcups cannot read " + name;
+  }
+
+  toolstest::TempDir dir_;
+};
 
 TEST_P(RealPPDWalk, EveryOption) {
   std::string name = GetParam();
-  toolstest::TempDir dir;
-  std::string path;
-  if (name.rfind("fixture:", 0) == 0) {
-    path = std::string(TEST_FIXTURES_DIR) + "/tools/" + name.substr(8);
-  } else {
-    toolstest::RealPPD real = toolstest::FetchRealPPD(name, dir);
-    if (real.path.empty()) GTEST_SKIP() << "skipped: " << real.missing;
-    path = real.path;
-  }
-  toolstest::PPDPtr ppd = toolstest::OpenPPD(path);
-  toolstest::PPDPtr oracle = toolstest::OpenPPD(path);
-  if (!ppd || !oracle) GTEST_SKIP() << "skipped: libcups cannot read " << name;
+  toolstest::PPDPtr ppd, oracle;
+  if (std::string skip = OpenTwice(ppd, oracle); !skip.empty()) GTEST_SKIP() << skip;
   ASSERT_STREQ(ppd->lang_encoding, "UTF-8");  // libcups converts texts when it opens a PPD
 
   std::vector<ppd_option_t*> options = toolstest::AllOptions(ppd.get());
@@ -207,19 +216,8 @@ TEST_P(RealPPDWalk, EveryOption) {
 // Other choices marked first (page sizes and regions among them, custom ones too): the
 // lists' conflict marks still equal CUPS's, and the marks are kept.
 TEST_P(RealPPDWalk, AfterOtherChoicesAreMarked) {
-  std::string name = GetParam();
-  toolstest::TempDir dir;
-  std::string path;
-  if (name.rfind("fixture:", 0) == 0) {
-    path = std::string(TEST_FIXTURES_DIR) + "/tools/" + name.substr(8);
-  } else {
-    toolstest::RealPPD real = toolstest::FetchRealPPD(name, dir);
-    if (real.path.empty()) GTEST_SKIP() << "skipped: " << real.missing;
-    path = real.path;
-  }
-  toolstest::PPDPtr ppd = toolstest::OpenPPD(path);
-  toolstest::PPDPtr oracle = toolstest::OpenPPD(path);
-  if (!ppd || !oracle) GTEST_SKIP() << "skipped: libcups cannot read " << name;
+  toolstest::PPDPtr ppd, oracle;
+  if (std::string skip = OpenTwice(ppd, oracle); !skip.empty()) GTEST_SKIP() << skip;
   std::vector<ppd_option_t*> options = toolstest::AllOptions(ppd.get());
   std::vector<ppd_option_t*> oracleOptions = toolstest::AllOptions(oracle.get());
 

@@ -1,0 +1,120 @@
+// bench_filter_throughput.cpp - korvane-pjl against `cat` on the same 100 MiB PostScript
+// file, each writing into a pipe that this program drains (as a backend would). Prints the
+// best of several runs of each, their ratio, and the filter's peak memory for a 1 MiB and
+// a 100 MiB job (flat memory: the two stay alike).
+//
+//   bench_filter_throughput [MiB]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Measured {
+  double seconds = 0;
+  long maxRSSKiB = 0;
+  size_t bytes = 0;
+};
+
+// 'WritePostScript()' - A file of about mib MiB of PostScript text; false on failure.
+bool WritePostScript(const std::string& path, size_t mib) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  std::string page = "%!PS-Adobe-3.0\n%%Pages: (atend)\n%%EndComments\n";
+  std::string chunk;
+  for (int line = 0; chunk.size() < 1024 * 1024; ++line)
+    chunk += "72 " + std::to_string(700 - line % 600) + " moveto (Line " + std::to_string(line) +
+             " of the quarterly report, set in Helvetica) show\n";
+  bool ok = std::fwrite(page.data(), 1, page.size(), file) == page.size();
+  for (size_t i = 0; ok && i < mib; ++i)
+    ok = std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+// 'RunOnce()' - argv with stdin from input and stdout into a pipe drained here.
+Measured RunOnce(std::vector<std::string> args, const std::string& input) {
+  Measured m;
+  int fds[2];
+  if (pipe(fds) != 0) return m;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    return m;
+  }
+  static char buffer[128 * 1024];
+  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) m.bytes += static_cast<size_t>(got);
+  close(fds[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.maxRSSKiB = usage.ru_maxrss;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) m.bytes = 0;
+  return m;
+}
+
+// 'BestOfEach()' - The fastest of runs runs of a and of b, taken in turns so that a busy
+// machine weighs on both alike.
+void BestOfEach(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                const std::string& input, int runs, Measured& bestA, Measured& bestB) {
+  for (int i = 0; i < runs; ++i) {
+    Measured ma = RunOnce(a, input), mb = RunOnce(b, input);
+    if (i == 0 || ma.seconds < bestA.seconds) bestA = ma;
+    if (i == 0 || mb.seconds < bestB.seconds) bestB = mb;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
+  const std::string big = "/tmp/bench_filter." + std::to_string(getpid()) + ".ps";
+  const std::string small = "/tmp/bench_filter_small." + std::to_string(getpid()) + ".ps";
+  if (!WritePostScript(big, mib) || !WritePostScript(small, 1)) {
+    std::fprintf(stderr, "cannot write the PostScript files in /tmp\n");
+    return 1;
+  }
+  const std::vector<std::string> filter = {FILTER_PATH,        "1", "alice",
+                                           "Quarterly report", "1", "PrintTo=JRRepeat JRUSERNAME=alice"};
+  const std::vector<std::string> cat = {"/bin/cat"};
+  const int runs = 9;
+  Measured catRun, filterRun;
+  BestOfEach(cat, filter, big, runs, catRun, filterRun);
+  Measured filterSmall = RunOnce(filter, small);
+  unlink(big.c_str());
+  unlink(small.c_str());
+  if (catRun.bytes == 0 || filterRun.bytes == 0 || filterSmall.bytes == 0) {
+    std::fprintf(stderr, "a run failed\n");
+    return 1;
+  }
+  std::printf("document          %zu MiB of PostScript, best of %d runs, into a pipe\n", mib, runs);
+  std::printf("cat               %8.3f s  %7.1f MiB/s  peak RSS %ld KiB\n", catRun.seconds,
+              static_cast<double>(catRun.bytes) / 1048576.0 / catRun.seconds, catRun.maxRSSKiB);
+  std::printf("korvane-pjl       %8.3f s  %7.1f MiB/s  peak RSS %ld KiB (1 MiB job: %ld KiB)\n",
+              filterRun.seconds, static_cast<double>(filterRun.bytes) / 1048576.0 / filterRun.seconds,
+              filterRun.maxRSSKiB, filterSmall.maxRSSKiB);
+  std::printf("ratio filter/cat  %8.2f  (goal: at most 1.20)\n", filterRun.seconds / catRun.seconds);
+  return 0;
+}

@@ -1,0 +1,37 @@
+// JobHeader.h - the PJL job around a PostScript document: the header with the job's
+// routing in our printers' dialect, and the end of the job.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "PINRules.h"
+
+namespace kvfilter {
+
+// The Universal Exit Language sequence: it ends whatever language the printer speaks.
+inline constexpr std::string_view kUEL = "\x1b%-12345X";
+
+// What the job's options and attributes say about its routing.
+struct JobRouting {
+  std::string printTo;   // "PrintTo": JRPrinter, JRConf, JRRepeat, JRReserve, JRVerify ("" for none)
+  std::string userName;  // "JRUSERNAME"
+  std::string pin;       // the IPP job-password (a secret: never logged)
+  std::string title;     // the job's title
+};
+
+struct JobHeader {
+  bool print = false;   // false: the job fails closed and nothing is sent
+  std::string header;   // UEL, JOB NAME, the routing commands, ENTER LANGUAGE (when print)
+  std::string message;  // an "ERROR: " or "WARNING: " line for cupsd, or ""
+};
+
+// 'MakeJobHeader()' - The header for the job. A Confidential job with a missing PIN or one
+// that breaks the rules, or a held job without a user name, fails closed with an ERROR
+// line; an unknown PrintTo prints at once with a WARNING line, as the pane reads it.
+JobHeader MakeJobHeader(const JobRouting& routing, const PINRules& rules);
+
+// 'JobTrailer()' - What follows the document: UEL, "@PJL EOJ", UEL.
+std::string JobTrailer();
+
+}  // namespace kvfilter

@@ -1,0 +1,55 @@
+// main.cpp - korvane-pjl, the CUPS filter of the maker's printers:
+//   korvane-pjl job-id user title copies options [file]
+// reads the PostScript job from file or standard input, the PIN rules from the queue's
+// PPD ($PPD; the defaults without one), and writes the PJL job to standard output.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "FilterJob.h"
+
+// libcups marks its PPD API deprecated; the PPD is opened here and read in PINRules.cpp.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+int main(int argc, char* argv[]) {
+  if (argc < 6 || argc > 7) {
+    std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n",
+                 argc > 0 ? argv[0] : "korvane-pjl");
+    return 1;
+  }
+  // A backend that goes away makes write fail with EPIPE, reported as an error.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  ppd_file_t* ppd = nullptr;
+  if (const char* ppdPath = std::getenv("PPD"); ppdPath && *ppdPath) {
+    ppd = ppdOpenFile(ppdPath);
+    if (!ppd) {
+      std::fprintf(stderr, "ERROR: The printer's PPD file cannot be read; the job was not printed.\n");
+      return 1;
+    }
+  }
+  kvfilter::PINRules rules = kvfilter::ReadPINRules(ppd);
+  ppdClose(ppd);
+
+  int input = STDIN_FILENO;
+  if (argc == 7) {
+    input = open(argv[6], O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+      std::fprintf(stderr, "ERROR: Cannot open the document: %s\n", std::strerror(errno));
+      return 1;
+    }
+  }
+
+  cups_option_t* options = nullptr;
+  int numOptions = cupsParseOptions(argv[5], 0, &options);
+  kvfilter::JobRouting routing = kvfilter::RoutingFromOptions(numOptions, options, argv[3]);
+  cupsFreeOptions(numOptions, options);
+
+  int status = kvfilter::RunFilterJob(routing, rules, input, STDOUT_FILENO, stderr);
+  if (input != STDIN_FILENO) close(input);
+  return status;
+}

@@ -1,0 +1,85 @@
+// DocumentCopyTest.cpp - the document streamed through the filter's fixed buffer: bytes
+// unchanged, except each UEL, wherever it falls against the buffer's edge.
+#include <DocumentCopy.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+using kvfilter::kCopyBufferBytes;
+
+const std::string kUEL = "\x1b%-12345X";
+
+// 'Copied()' - What CopyDocument makes of input, read from a file (full-size reads).
+std::string Copied(const std::string& input, size_t* removed = nullptr) {
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  std::fwrite(input.data(), 1, input.size(), in);
+  std::fflush(in);
+  lseek(fileno(in), 0, SEEK_SET);
+  size_t removedUELs = 0;
+  std::string error;
+  EXPECT_TRUE(kvfilter::CopyDocument(fileno(in), fileno(out), removedUELs, error)) << error;
+  if (removed) *removed = removedUELs;
+  std::string result(static_cast<size_t>(lseek(fileno(out), 0, SEEK_END)), '\0');
+  EXPECT_EQ(pread(fileno(out), result.data(), result.size(), 0), static_cast<ssize_t>(result.size()));
+  std::fclose(in);
+  std::fclose(out);
+  return result;
+}
+
+struct CopyCase {
+  const char* what;
+  std::string input;
+  std::string expected;
+  size_t removed;
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+TEST(DocumentCopy, LeavesOutEveryUELAndNothingElse) {
+  const std::string esc = "\x1b";
+  const CopyCase cases[] = {
+      {"empty", "", "", 0},
+      {"no UEL", "%!PS\n(\x1b) show\n", "%!PS\n(\x1b) show\n", 0},
+      {"at the start", kUEL + "@PJL\r\n%!PS\n", "@PJL\r\n%!PS\n", 1},
+      {"in the middle and at the end", "%!PS\n" + kUEL + "@PJL SET HOLD=OFF\r\nshowpage\n" + kUEL,
+       "%!PS\n@PJL SET HOLD=OFF\r\nshowpage\n", 2},
+      {"two in a row, lower-case x", kUEL + esc + "%-12345x" + "!", "!", 2},
+      {"not quite a UEL", esc + "%-12345Y" + esc + "%-1234X", esc + "%-12345Y" + esc + "%-1234X", 0},
+      {"the start of one at the very end", "%!PS\n" + esc + "%-123", "%!PS\n" + esc + "%-123", 0},
+  };
+  for (const CopyCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    size_t removed = 0;
+    EXPECT_EQ(Copied(c.input, &removed), c.expected);
+    EXPECT_EQ(removed, c.removed);
+  }
+}
+
+TEST(DocumentCopy, UELAcrossTheBufferEdgeIsLeftOut) {
+  for (size_t before = 1; before < kUEL.size(); ++before) {
+    SCOPED_TRACE("bytes of the UEL in the first read: " + std::to_string(before));
+    std::string head(kCopyBufferBytes - before, 'a'), tail(1000, 'b');
+    size_t removed = 0;
+    EXPECT_EQ(Copied(head + kUEL + tail, &removed), head + tail);
+    EXPECT_EQ(removed, 1u);
+  }
+  // The start of a UEL at the edge that turns out to be something else is kept.
+  std::string head(kCopyBufferBytes - 3, 'a');
+  EXPECT_EQ(Copied(head + "\x1b%-9"), head + "\x1b%-9");
+}
+
+TEST(DocumentCopy, LargeDocumentPassesByteForByte) {
+  std::string document;
+  for (size_t i = 0; document.size() < 3 * kCopyBufferBytes + 17; ++i)
+    document += static_cast<char>((i * 131 + i / 7) & 0xFF);  // every byte value, ESC among them
+  EXPECT_EQ(Copied(document), document);
+}
+
+}  // namespace
