@@ -45,18 +45,20 @@ void TerminalPresenter::alert(const std::string& message, const std::string& exp
     attroff(A_REVERSE);
     curs_set(0);
     refresh();
-    wint_t ch = 0;
-    int kind = get_wch(&ch);
-    if (kind == ERR) continue;
-    if (kind == KEY_CODE_YES && ch == KEY_MOUSE) {
+    if (!ui_) break;
+    TerminalKey key = ui_->readKey();
+    if (key.kind == TerminalKey::Lost) break;
+    bool function = key.kind == TerminalKey::FunctionKey;
+    int ch = key.code;
+    if (function && ch == KEY_MOUSE) {
       MEVENT event;
       if (getmouse(&event) == OK && event.y == top + rows - 2 && event.x >= left + width - 10 &&
           event.x < left + width - 2)
         break;
       continue;
     }
-    if (kind == KEY_CODE_YES && ch == KEY_ENTER) break;
-    if (kind == OK && (ch == '\n' || ch == '\r' || ch == ' ' || ch == 27)) break;
+    if (function && ch == KEY_ENTER) break;
+    if (key.kind == TerminalKey::Character && (ch == '\n' || ch == '\r' || ch == ' ' || ch == 27)) break;
   }
   if (ui_) ui_->draw();
 }

@@ -56,6 +56,13 @@ void TerminalUI::handleMouse() {
   MEVENT event;
   if (getmouse(&event) != OK || !(event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED))) return;
   int row = event.y, col = event.x;
+  std::vector<CellRect> tabs = tabCells();
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    if (tabs[i].contains(row, col)) {
+      switchTab(static_cast<int>(i));
+      return;
+    }
+  }
   if (printerCells().contains(row, col)) {
     dialog_.clickControl(dialog_.printerButton());
   } else if (copiesCells().contains(row, col)) {
@@ -66,31 +73,35 @@ void TerminalUI::handleMouse() {
     dialog_.clickControl(dialog_.printButton());
   } else if (cancelCells().contains(row, col)) {
     dialog_.clickControl(dialog_.cancelButton());
-  } else if (summaryTabCells().contains(row, col) && !summaryView_) {
-    summaryView_ = true;
-    dialog_.showPane(false);
-  } else if (paneTabCells().contains(row, col) && summaryView_) {
-    summaryView_ = false;
-    dialog_.showPane(true);
-  } else if (!summaryView_) {
+  } else if (!dialog_.summaryOnView()) {
     PaneControls controls = dialog_.controls();
     for (ControlRef radio : controls.radios) {
-      CellRect cells = CellsForControl(radio);
+      CellRect cells = cellsFor(radio);
       cells.width = std::max(cells.width, 4 + TextCells(ControlTitle(radio)));
-      if (IsControlVisible(radio) && cells.contains(row, col)) {
+      if (IsControlVisible(radio) && inView(radio) && cells.contains(row, col)) {
         dialog_.clickControl(radio);
         return;
       }
     }
     for (const FieldControl& field : controls.fields) {
-      if (IsControlVisible(field.field) && CellsForControl(field.field).contains(row, col)) {
+      if (IsControlVisible(field.field) && inView(field.field) && cellsFor(field.field).contains(row, col)) {
         dialog_.focus(field.field);
         return;
       }
     }
+    for (const OptionControl& option : controls.options) {
+      if (!IsShownAndEnabled(option.control) || !inView(option.control) ||
+          !cellsFor(option.control).contains(row, col))
+        continue;
+      // A click on a popup gives it the focus (the arrows then choose); a check box toggles.
+      dialog_.focus(option.control);
+      if (!option.popup) dialog_.clickControl(option.control);
+      return;
+    }
     for (ControlRef other : controls.others) {
-      if (IsControlVisible(other) && ControlKindOf(other) != kControlKindUserPane &&
-          CellsForControl(other).contains(row, col)) {
+      OSType kind = ControlKindOf(other);
+      if (IsControlVisible(other) && inView(other) && kind == kControlKindPushButton &&
+          cellsFor(other).contains(row, col)) {
         dialog_.clickControl(other);
         return;
       }
@@ -98,23 +109,65 @@ void TerminalUI::handleMouse() {
   }
 }
 
+void TerminalUI::switchTab(int index) {
+  if (index == dialog_.currentTab()) return;
+  dialog_.selectTab(index);
+  scrollTop_ = 0;
+}
+
+void TerminalUI::scrollBy(int amount) {
+  int limit = 0;
+  if (dialog_.summaryOnView()) {
+    // The Summary scrolls by rows.
+    size_t rows = 0;
+    for (const PaneSummary& pane : dialog_.summaryByPane())
+      rows += 1 + std::max<size_t>(pane.pairs.size(), 1);
+    limit = std::max(0, static_cast<int>(rows) - (kPaneRows - 1));
+    amount = amount > 0 ? kPaneRows - 2 : amount < 0 ? -(kPaneRows - 2) : 0;
+  } else {
+    limit = std::max(
+        0, PaneContentBottom(dialog_.controls()) + 8 - (kUserPaneBounds.bottom - kUserPaneBounds.top));
+  }
+  scrollTop_ = std::clamp(scrollTop_ + amount, 0, limit);
+}
+
+void TerminalUI::scrollToFocus() {
+  // Only a control of the pane on view scrolls with the pane's column.
+  ControlRef focused = dialog_.focusedControl();
+  DialogPane* pane = dialog_.currentPane();
+  if (dialog_.summaryOnView() || !focused || !pane) return;
+  ControlRef embedder = focused;
+  while (embedder && embedder != pane->userPane)
+    if (GetSuperControl(embedder, &embedder) != noErr) embedder = nullptr;
+  if (!embedder) return;
+  Rect bounds = ControlBounds(focused);
+  const int height = kUserPaneBounds.bottom - kUserPaneBounds.top, margin = 16;
+  if (bounds.top - margin < scrollTop_)
+    scrollTop_ = std::max(0, bounds.top - margin);
+  else if (bounds.bottom + margin > scrollTop_ + height)
+    scrollTop_ = bounds.bottom + margin - height;
+  scrollBy(0);  // never beyond the column's end
+}
+
 void TerminalUI::handlePaste() {
   // Collect the bracketed paste up to its end marker; it becomes one Paste command.
   std::u16string units;
   for (;;) {
-    wint_t ch = 0;
-    int kind = get_wch(&ch);
-    if (kind == ERR) continue;
-    if (kind == KEY_CODE_YES) {
-      if (static_cast<int>(ch) == kPasteEnd) break;
-      continue;
-    }
-    cf::utf::AppendUtf16(units, static_cast<char32_t>(ch));
+    TerminalKey key = readKey();
+    if (key.kind == TerminalKey::Lost) return;
+    if (key.kind == TerminalKey::FunctionKey && key.code == kPasteEnd) break;
+    if (key.kind == TerminalKey::Character) cf::utf::AppendUtf16(units, static_cast<char32_t>(key.code));
   }
   auto text = cf::CFRef<CFStringRef>::adopt(
       CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units.data()),
                                    static_cast<CFIndex>(units.size())));
-  if (!summaryView_) dialog_.paste(ToUtf8(text.get()));
+  if (!dialog_.summaryOnView()) dialog_.paste(ToUtf8(text.get()));
+}
+
+TerminalKey TerminalUI::readKey() {
+  TerminalKey key = input_.next();
+  if (key.kind == TerminalKey::Invalid) ::beep();
+  return key;
 }
 
 void TerminalUI::handleKey(int code, bool isFunctionKey) {
@@ -126,9 +179,33 @@ void TerminalUI::handleKey(int code, bool isFunctionKey) {
       case kPasteBegin:
         handlePaste();
         return;
-      case KEY_F(2):
-        summaryView_ = !summaryView_;
-        dialog_.showPane(!summaryView_);
+      case KEY_F(2): {
+        // The Summary, and back to the pane that was on view.
+        int summary = static_cast<int>(dialog_.tabTitles().size()) - 1;
+        if (!dialog_.summaryOnView()) {
+          switchTab(summary);
+        } else {
+          std::vector<std::string> titles = dialog_.tabTitles();
+          DialogPane* pane = dialog_.currentPane();
+          auto found = pane ? std::find(titles.begin(), titles.end(), pane->title) : titles.end();
+          switchTab(found == titles.end() ? 0 : static_cast<int>(found - titles.begin()));
+        }
+        return;
+      }
+      case KEY_F(3):
+      case KEY_F(4): {
+        // The next or previous pane, round the panes (the Summary is left to F2).
+        int panes = static_cast<int>(dialog_.tabTitles().size()) - 1;
+        if (panes <= 0) return;
+        int current = dialog_.summaryOnView() ? (code == KEY_F(3) ? -1 : panes) : dialog_.currentTab();
+        switchTab(((current + (code == KEY_F(3) ? 1 : -1)) % panes + panes) % panes);
+        return;
+      }
+      case KEY_NPAGE:
+        scrollBy(kUserPaneBounds.bottom - kUserPaneBounds.top - 40);
+        return;
+      case KEY_PPAGE:
+        scrollBy(-(kUserPaneBounds.bottom - kUserPaneBounds.top - 40));
         return;
       case KEY_BTAB:
         dialog_.key(kKeyBacktab);
@@ -163,7 +240,7 @@ void TerminalUI::handleKey(int code, bool isFunctionKey) {
       dialog_.key(kKeyEscape);
       return;
     case kControlV: {
-      if (summaryView_) return;
+      if (dialog_.summaryOnView()) return;
       HICommand command{};
       command.commandID = kHICommandPaste;
       ProcessHICommandInWindow(dialog_.window(), &command);
@@ -179,7 +256,7 @@ void TerminalUI::handleKey(int code, bool isFunctionKey) {
     default:
       break;
   }
-  if (summaryView_ && code != '\t' && code != 27) return;
+  if (dialog_.summaryOnView() && code != '\t' && code != 27) return;
   // A character past the BMP goes to the field as its two UTF-16 units.
   std::u16string units;
   cf::utf::AppendUtf16(units, static_cast<char32_t>(code));
@@ -210,24 +287,26 @@ void TerminalUI::runPrinterMenu() {
     }
     curs_set(0);
     refresh();
-    wint_t ch = 0;
-    int kind = get_wch(&ch);
-    if (kind == ERR) continue;
-    int code = static_cast<int>(ch);
-    if (kind == KEY_CODE_YES && code == KEY_UP)
+    TerminalKey key = readKey();
+    if (key.kind == TerminalKey::Lost) return;
+    if (key.kind == TerminalKey::Invalid) continue;
+    bool function = key.kind == TerminalKey::FunctionKey;
+    int code = key.code;
+    if (function && code == KEY_UP)
       cursor = std::max(0, cursor - 1);
-    else if (kind == KEY_CODE_YES && code == KEY_DOWN)
+    else if (function && code == KEY_DOWN)
       cursor = std::min(static_cast<int>(destinations.size()) - 1, cursor + 1);
-    else if (kind == KEY_CODE_YES && code == KEY_MOUSE) {
+    else if (function && code == KEY_MOUSE) {
       MEVENT event;
       if (getmouse(&event) != OK) continue;
       int row = event.y - top - 1;
       if (row < 0 || row >= shown || event.x < left || event.x >= left + width) return;
       cursor = first + row;
       break;
-    } else if ((kind == KEY_CODE_YES && code == KEY_ENTER) || code == '\n' || code == '\r' || code == ' ')
+    } else if ((function && code == KEY_ENTER) ||
+               (!function && (code == '\n' || code == '\r' || code == ' ')))
       break;
-    else if (code == 27 || code == 3)
+    else if (!function && (code == 27 || code == 3))
       return;
   }
   std::string problem = dialog_.choosePrinter(destinations[static_cast<size_t>(cursor)].spelling());
@@ -264,22 +343,25 @@ int TerminalUI::run() {
     }
     message_ = reasons;
     draw();
-    wint_t ch;
-    get_wch(&ch);
+    readKey();
     exitStatus = kExitNoPane;
   } else {
     dialog_.showPane(true);
     message_ = reasons;
     if (!dialog_.skippedCopies().empty())
       message_ += (message_.empty() ? "" : "; ") + dialog_.skippedCopies();
-    while (dialog_.outcome() == DialogOutcome::Running) {
+    while (dialog_.outcome() == DialogOutcome::Running && !input_.lost()) {
       draw();
-      wint_t ch = 0;
-      int kind = get_wch(&ch);
-      if (kind == ERR) continue;
-      handleKey(static_cast<int>(ch), kind == KEY_CODE_YES);
+      TerminalKey key = readKey();
+      ControlRef focusBefore = dialog_.focusedControl();
+      if (key.kind == TerminalKey::Character || key.kind == TerminalKey::FunctionKey)
+        handleKey(key.code, key.kind == TerminalKey::FunctionKey);
+      // The focus brings its control into view.
+      if (dialog_.focusedControl() != focusBefore) scrollToFocus();
       if (dialog_.takePrinterMenuRequest()) runPrinterMenu();
     }
+    // A terminal that went away (or ended) is the user's Cancel.
+    if (input_.lost() && dialog_.outcome() == DialogOutcome::Running) dialog_.key(kKeyEscape);
     if (dialog_.outcome() == DialogOutcome::PrintRequested) {
       message_ = session_.offline() ? HostText("Printing...")
                                     : HostFormat("Sending to %@...  (Esc cancels)", session_.printerID());
