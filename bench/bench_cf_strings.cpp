@@ -189,8 +189,10 @@ BENCHMARK(BM_AppendStringByString)->SIZES;
 BENCHMARK(BM_AppendPlain)->SIZES;
 BENCHMARK(BM_ReplaceEveryUnitPeak)->Arg(64 * kMiB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHRATIO_COMPARE("BM_ReplaceAllEscapes/1048576", "BM_ReplaceAllEscapesPlain/1048576", "about 1");
-BENCHRATIO_COMPARE("BM_ReplaceAllEscapes/33554432", "BM_ReplaceAllEscapesPlain/33554432", "about 1");
+BENCHRATIO_COMPARE("BM_ReplaceAllEscapes/1048576", "BM_ReplaceAllEscapesPlain/1048576",
+                   "none set: for scale");
+BENCHRATIO_COMPARE("BM_ReplaceAllEscapes/33554432", "BM_ReplaceAllEscapesPlain/33554432",
+                   "none set: for scale");
 BENCHRATIO_COMPARE("BM_ReplaceAllEscapes/4194304", "BM_ReplaceAllEscapes/1048576", "about 4 (linear)");
 BENCHRATIO_COMPARE("BM_ReplaceAllEscapes/16777216", "BM_ReplaceAllEscapes/1048576", "about 16 (linear)");
 BENCHRATIO_COMPARE("BM_ReplaceAllEscapes/33554432", "BM_ReplaceAllEscapes/1048576", "about 32 (linear)");

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "ArchivePPD.h"
 #include "BenchRatio.h"
 #include "PPDControls.h"
 #include "PPDMarkSnapshot.h"
@@ -27,11 +28,8 @@
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
-extern char** environ;
-
 namespace {
 
-const char kArchiveDriver[] = "/usr/lib/cups/driver/openprinting-ppds";
 // Choices times constraints: 755 x 9,286, 696 x 8,446 and 687 x 8,376 (the next one,
 // a Ricoh, has 802 x 7,007).
 const char* const kLargest[] = {
@@ -40,46 +38,13 @@ const char* const kLargest[] = {
     "openprinting-ppds:0/ppd/openprinting/Canon/cnprc700x1g.ppd",
 };
 
-// 'fetch()' - The archive entry written to a file in a private temporary folder (the
-// driver prints it; no shell); empty when it cannot be had.
-std::string fetch(const std::string& name) {
-  static std::string folder;
-  if (folder.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "toolkit-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
-    folder = pattern;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder, ignored);
-    });
-  }
-  std::string out = folder + "/" + std::to_string(std::hash<std::string>{}(name)) + ".ppd";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(kArchiveDriver), const_cast<char*>("cat"),
-                  const_cast<char*>(name.c_str()), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, kArchiveDriver, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return {};
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  struct stat st;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || stat(out.c_str(), &st) != 0 || st.st_size == 0)
-    return {};
-  return out;
-}
-
 struct PPDCloser {
   void operator()(ppd_file_t* p) const { ppdClose(p); }
 };
 using PPDPtr = std::unique_ptr<ppd_file_t, PPDCloser>;
 
 PPDPtr open_ppd(int which, benchmark::State& state) {
-  std::string path = fetch(kLargest[which]);
+  std::string path = bench::FetchArchivePPD(kLargest[which]);
   PPDPtr ppd(path.empty() ? nullptr : ppdOpenFile(path.c_str()));
   if (!ppd) {
     state.SkipWithError("PPD not available (openprinting-ppds missing?)");

@@ -56,13 +56,14 @@ JobHeader MakeJobHeader(const JobRouting& routing, const PINRules& rules) {
                        "\"; the job prints at once.";
   }
 
-  // Fail closed: a held job that the printer could not keep as asked is not printed.
+  // Fail closed: a held job that the printer could not keep as asked is not printed. A
+  // name of blanks is no name, as in the pane.
   std::string userName = PJLQuotedText(routing.userName, kUserNameCharacters);
   if (choice->needsPIN && routing.pin.empty())
     return Refuse("The " + std::string(choice->title) + " job has no PIN (job-password).");
   if (choice->needsPIN && !IsPINAllowed(routing.pin, rules))
     return Refuse("The " + std::string(choice->title) + " PIN must be " + DescribePINRules(rules) + ".");
-  if (choice->held && userName.empty())
+  if (choice->held && userName.find_first_not_of(' ') == std::string::npos)
     return Refuse("The " + std::string(choice->title) + " job has no user name (JRUSERNAME).");
 
   result.print = true;

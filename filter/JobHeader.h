@@ -27,8 +27,9 @@ struct JobHeader {
 };
 
 // 'MakeJobHeader()' - The header for the job. A Confidential job with a missing PIN or one
-// that breaks the rules, or a held job without a user name, fails closed with an ERROR
-// line; an unknown PrintTo prints at once with a WARNING line, as the pane reads it.
+// that breaks the rules, or a held job without a user name (blanks are none), fails closed
+// with an ERROR line; an unknown PrintTo prints at once with a WARNING line, as the pane
+// reads it.
 JobHeader MakeJobHeader(const JobRouting& routing, const PINRules& rules);
 
 // 'JobTrailer()' - What follows the document: UEL, "@PJL EOJ", UEL.

@@ -15,6 +15,12 @@
 // libcups marks its PPD API deprecated; the PPD is opened here and read in PINRules.cpp.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
+namespace {
+
+constexpr int kOutputPipeBytes = 1024 * 1024;
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   if (argc < 6 || argc > 7) {
     std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n",
@@ -23,6 +29,9 @@ int main(int argc, char* argv[]) {
   }
   // A backend that goes away makes write fail with EPIPE, reported as an error.
   std::signal(SIGPIPE, SIG_IGN);
+  // Into a pipe (the backend), a larger pipe buffer means fewer waits for the reader;
+  // best effort, the system's limit may refuse it.
+  fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kOutputPipeBytes);
 
   ppd_file_t* ppd = nullptr;
   if (const char* ppdPath = std::getenv("PPD"); ppdPath && *ppdPath) {

@@ -122,10 +122,50 @@ ControlRef LabelFor(ControlRef field, const std::vector<ControlRef>& texts) {
 
 }  // namespace
 
+std::string OptionLabel(const OptionControl& option) {
+  if (!option.popup) return ControlTitle(option.control);
+  std::string text = ControlText(option.label);
+  if (!text.empty() && text.back() == ':') text.pop_back();
+  return text.empty() ? ControlTitle(option.control) : text;
+}
+
+std::string PopupItemText(ControlRef popup, int item) {
+  MenuRef menu = GetControlPopupMenuHandle(popup);
+  CFStringRef text = nullptr;
+  if (!menu || item < 1 || CopyMenuItemTextAsCFString(menu, static_cast<MenuItemIndex>(item), &text) != noErr)
+    return "";
+  auto holder = CFRef<CFStringRef>::adopt(text);
+  std::string utf8 = ToUtf8(text);
+  if (utf8.size() > 1 && utf8[0] == ' ' && (utf8[1] == '-' || utf8[1] == '+')) utf8.erase(0, 1);
+  return utf8;
+}
+
+int PaneContentBottom(const PaneControls& controls) {
+  int bottom = 0;
+  auto extend = [&bottom](ControlRef control) {
+    if (control && IsControlVisible(control))
+      bottom = std::max(bottom, static_cast<int>(ControlBounds(control).bottom));
+  };
+  for (ControlRef text : controls.staticTexts) extend(text);
+  for (ControlRef radio : controls.radios) extend(radio);
+  for (const FieldControl& field : controls.fields) extend(field.field);
+  for (ControlRef other : controls.others) extend(other);
+  return bottom;
+}
+
 PaneControls CollectPaneControls(ControlRef container) {
   PaneControls out;
   if (!container) return out;
   Walk(container, out);
+  for (ControlRef other : out.others) {
+    OSType kind = ControlKindOf(other);
+    if (kind == kControlKindPopupButton)
+      out.options.push_back({other, LabelFor(other, out.staticTexts), true});
+    if (kind == kControlKindCheckBox) out.options.push_back({other, nullptr, false});
+  }
+  std::stable_sort(
+      out.options.begin(), out.options.end(),
+      [](const OptionControl& a, const OptionControl& b) { return ReadingOrder(a.control, b.control); });
   std::sort(out.fields.begin(), out.fields.end(),
             [](const FieldControl& a, const FieldControl& b) { return ReadingOrder(a.field, b.field); });
   for (FieldControl& field : out.fields) field.label = LabelFor(field.field, out.staticTexts);

@@ -27,6 +27,8 @@ std::vector<ControlRef> PrintDialog::focusRing() const {
   if (pane.radioGroup && IsShownAndEnabled(pane.radioGroup)) ring.push_back(pane.radioGroup);
   for (const FieldControl& field : pane.fields)
     if (IsShownAndEnabled(field.field)) ring.push_back(field.field);
+  for (const OptionControl& option : pane.options)
+    if (IsShownAndEnabled(option.control)) ring.push_back(option.control);
   for (ControlRef control : {copiesField_, pagesField_, printButton_, cancelButton_, printerButton_})
     if (control) ring.push_back(control);
   return ring;
@@ -34,6 +36,10 @@ std::vector<ControlRef> PrintDialog::focusRing() const {
 
 std::string PrintDialog::focus(ControlRef control) {
   if (!window_ || !control) return "nothing to focus";
+  // Leaving Copies or Pages by a click checks it, as Tab does: a bad value keeps the focus.
+  ControlRef current = focusedControl();
+  if (control != current && (current == copiesField_ || current == pagesField_) && !commitJobFields())
+    return "";
   if (IsEditField(control)) {
     if (!IsShownAndEnabled(control)) return "the field is not shown";
     OSErr status = SetKeyboardFocus(window_, control, kControlEditTextPart);
@@ -66,7 +72,9 @@ std::string PrintDialog::clickControl(ControlRef control) {
   if (!IsControlEnabled(control)) return "\"" + ControlTitle(control) + "\" is disabled";
   OSType kind = ControlKindOf(control);
   if (IsEditField(control)) return focus(control);
-  ControlPartCode part = kind == kControlKindCheckBox ? kControlCheckBoxPart : kControlButtonPart;
+  ControlPartCode part = kind == kControlKindCheckBox      ? kControlCheckBoxPart
+                         : kind == kControlKindPopupButton ? kControlMenuPart
+                                                           : kControlButtonPart;
   OSStatus status = HIViewSimulateClick(control, part, 0, nullptr);
   dropHiddenFocus();
   if (status != noErr) return "the click was not delivered (status " + std::to_string(status) + ")";
@@ -151,8 +159,77 @@ std::string PrintDialog::key(int code) {
       return clickControl(pane.radios[static_cast<size_t>(std::clamp(radioCursor_, 0, count - 1))]);
     return "";
   }
-  if (kind == kControlKindPushButton && code == ' ') return clickControl(focused);
+  if ((kind == kControlKindPushButton || kind == kControlKindCheckBox) && code == ' ')
+    return clickControl(focused);
+  if (kind == kControlKindPopupButton && (code == 30 || code == 31))
+    return stepPopup(focused, code == 30 ? -1 : 1);
   return "";
+}
+
+namespace {
+
+// 'ChoosePopupItem()' - Set the popup to item and deliver the click, as the user's
+// choice from its menu.
+OSStatus ChoosePopupItem(ControlRef popup, int item) {
+  SetControlValue(popup, static_cast<SInt16>(item));
+  return HIViewSimulateClick(popup, kControlMenuPart, 0, nullptr);
+}
+
+}  // namespace
+
+std::string PrintDialog::stepPopup(ControlRef popup, int step) {
+  MenuRef menu = GetControlPopupMenuHandle(popup);
+  if (!menu || !IsShownAndEnabled(popup)) return "";
+  int count = CountMenuItems(menu);
+  for (int item = GetControlValue(popup) + step; item >= 1 && item <= count; item += step) {
+    if (!IsMenuItemEnabled(menu, static_cast<MenuItemIndex>(item))) continue;
+    OSStatus status = ChoosePopupItem(popup, item);
+    if (status != noErr) return "the choice was not delivered (status " + std::to_string(status) + ")";
+    return "";
+  }
+  presenter_.beep();
+  return "";
+}
+
+std::string PrintDialog::select(const std::string& text) {
+  if (!window_ || !onView_ || summaryOnView_) return "no pane is on view";
+  PaneControls pane = controls();
+  // The label ends at one of the blanks: the first split that names a popup and its item.
+  for (size_t blank = text.find(' '); blank != std::string::npos; blank = text.find(' ', blank + 1)) {
+    std::string label = text.substr(0, blank), itemText = text.substr(blank + 1);
+    for (const OptionControl& option : pane.options) {
+      if (!option.popup || !IsControlVisible(option.control) || OptionLabel(option) != label) continue;
+      MenuRef menu = GetControlPopupMenuHandle(option.control);
+      int count = menu ? CountMenuItems(menu) : 0;
+      for (int item = 1; item <= count; ++item) {
+        if (PopupItemText(option.control, item) != itemText) continue;
+        if (!IsControlEnabled(option.control) || !IsMenuItemEnabled(menu, static_cast<MenuItemIndex>(item))) {
+          presenter_.beep();
+          return "";
+        }
+        hostFocus_ = option.control;
+        ClearKeyboardFocus(window_);
+        OSStatus status = ChoosePopupItem(option.control, item);
+        if (status != noErr) return "the choice was not delivered (status " + std::to_string(status) + ")";
+        return "";
+      }
+    }
+  }
+  return "no popup and item in \"" + text + "\"";
+}
+
+std::string PrintDialog::check(const std::string& title) {
+  if (!window_ || !onView_ || summaryOnView_) return "no pane is on view";
+  for (const OptionControl& option : controls().options) {
+    if (option.popup || !IsControlVisible(option.control) || OptionLabel(option) != title) continue;
+    if (!IsControlEnabled(option.control)) {
+      presenter_.beep();
+      return "";
+    }
+    focus(option.control);
+    return clickControl(option.control);
+  }
+  return "no check box titled \"" + title + "\"";
 }
 
 std::string PrintDialog::typeText(const std::string& utf8) {

@@ -17,6 +17,9 @@ std::string PrintDialog::printerName() const {
 
 std::string PrintDialog::choosePrinter(const std::string& spelling) {
   if (!window_) return "the dialog is closed";
+  // Copies and Pages as typed go with the dialog to the new printer; a bad value stops
+  // the move (its alert says why).
+  if (!commitJobFields()) return "Copies or Pages hold a value that was refused";
   std::string error;
   Destination destination;
   if (FindDestination(spelling, destination, error) != DestinationLookup::Found) return error;

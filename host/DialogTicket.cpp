@@ -49,8 +49,17 @@ std::map<std::string, std::string> PrintDialog::ticketEntries() const {
 
 std::vector<std::pair<std::string, std::string>> PrintDialog::summary() {
   std::vector<std::pair<std::string, std::string>> pairs;
+  for (const PaneSummary& pane : summaryByPane())
+    pairs.insert(pairs.end(), pane.pairs.begin(), pane.pairs.end());
+  return pairs;
+}
+
+std::vector<PaneSummary> PrintDialog::summaryByPane() {
+  std::vector<PaneSummary> panes;
   for (DialogPane& pane : panes_) {
     if (!pane.shown) continue;
+    std::vector<std::pair<std::string, std::string>>& pairs =
+        panes.emplace_back(PaneSummary{pane.title, {}}).pairs;
     CFArrayRef titles = nullptr, values = nullptr;
     pane.plugIn.table()->GetSummaryText(pane.context, &titles, &values);
     auto titlesHolder = CFRef<CFArrayRef>::adopt(titles);
@@ -67,7 +76,7 @@ std::vector<std::pair<std::string, std::string>> PrintDialog::summary() {
       pairs.emplace_back(text(title), text(value));
     }
   }
-  return pairs;
+  return panes;
 }
 
 DialogState PrintDialog::state() {
@@ -90,6 +99,24 @@ DialogState PrintDialog::state() {
       state.focusLabel = fieldState.label;
     }
     state.fields.push_back(std::move(fieldState));
+  }
+  for (const OptionControl& option : pane.options) {
+    if (!IsControlVisible(option.control)) continue;
+    OptionControlState optionState;
+    optionState.label = OptionLabel(option);
+    optionState.popup = option.popup;
+    optionState.enabled = IsControlEnabled(option.control);
+    SInt16 value = GetControlValue(option.control);
+    if (option.popup) {
+      optionState.value = PopupItemText(option.control, value);
+      MenuRef menu = GetControlPopupMenuHandle(option.control);
+      for (int item = 1; menu && item <= CountMenuItems(menu); ++item)
+        if (!IsMenuItemEnabled(menu, static_cast<MenuItemIndex>(item)))
+          optionState.disabled.push_back(PopupItemText(option.control, item));
+    } else {
+      optionState.value = value ? "on" : "off";
+    }
+    state.options.push_back(std::move(optionState));
   }
   return state;
 }

@@ -203,11 +203,10 @@ void PrintDialog::startPanes() {
   for (DialogPane& pane : panes_) startPane(pane);
 
   // Only the first shown pane is on view.
-  bool first = true;
   for (DialogPane& pane : panes_) {
     if (!pane.shown) continue;
-    SetControlVisibility(pane.userPane, first, false);
-    first = false;
+    SetControlVisibility(pane.userPane, !onView_, false);
+    if (!onView_) onView_ = &pane;
   }
   radioCursor_ = 0;
   if (DialogPane* pane = currentPane()) {
@@ -228,6 +227,8 @@ void PrintDialog::endPanes(OSStatus status) {
     pane.userPane = nullptr;
   }
   panes_.clear();
+  onView_ = nullptr;
+  summaryOnView_ = false;
   if (window_) ClearKeyboardFocus(window_);
   hostFocus_ = nullptr;
 }
@@ -237,26 +238,74 @@ bool PrintDialog::hasShownPane() const {
 }
 
 DialogPane* PrintDialog::currentPane() {
-  for (DialogPane& pane : panes_)
-    if (pane.shown) return &pane;
-  return nullptr;
+  return onView_;
 }
 
 PaneControls PrintDialog::controls() const {
-  for (const DialogPane& pane : panes_)
-    if (pane.shown) return CollectPaneControls(pane.userPane);
-  return {};
+  return onView_ ? CollectPaneControls(onView_->userPane) : PaneControls{};
 }
 
 void PrintDialog::showPane(bool shown) {
   DialogPane* pane = currentPane();
-  if (!pane || pane->open == shown) return;
+  if (!pane || pane->open == shown || (shown && summaryOnView_)) return;
   const PlugInIntfVTable* table = pane->plugIn.table();
   if (shown)
     table->Open(pane->context);
   else
     table->Close(pane->context);
   pane->open = shown;
+}
+
+std::vector<std::string> PrintDialog::tabTitles() const {
+  std::vector<std::string> titles;
+  for (const DialogPane& pane : panes_)
+    if (pane.shown) titles.push_back(pane.title);
+  if (!titles.empty()) titles.push_back(kSummaryTabTitle);
+  return titles;
+}
+
+int PrintDialog::currentTab() const {
+  int index = 0;
+  for (const DialogPane& pane : panes_) {
+    if (!pane.shown) continue;
+    if (&pane == onView_ && !summaryOnView_) return index;
+    ++index;
+  }
+  return index;  // the Summary, after the panes
+}
+
+void PrintDialog::selectTab(int index) {
+  std::vector<DialogPane*> shown;
+  for (DialogPane& pane : panes_)
+    if (pane.shown) shown.push_back(&pane);
+  if (shown.empty() || index < 0 || index > static_cast<int>(shown.size())) return;
+  if (index == currentTab()) return;
+  showPane(false);
+  if (index == static_cast<int>(shown.size())) {
+    summaryOnView_ = true;
+    dropHiddenFocus();
+    return;
+  }
+  summaryOnView_ = false;
+  if (onView_ != shown[static_cast<size_t>(index)]) {
+    if (onView_) SetControlVisibility(onView_->userPane, false, false);
+    onView_ = shown[static_cast<size_t>(index)];
+    SetControlVisibility(onView_->userPane, true, true);
+    // The focus stays with the dialog's buttons; a field of the hidden pane loses it.
+    dropHiddenFocus();
+    if (hostFocus_ && hostFocus_ != printButton_ && hostFocus_ != cancelButton_) hostFocus_ = nullptr;
+    PaneControls controls = CollectPaneControls(onView_->userPane);
+    if (controls.radioGroup) radioCursor_ = std::max(0, GetControlValue(controls.radioGroup) - 1);
+  }
+  showPane(true);
+}
+
+std::string PrintDialog::selectTab(const std::string& title) {
+  std::vector<std::string> titles = tabTitles();
+  auto found = std::find(titles.begin(), titles.end(), title);
+  if (found == titles.end()) return "no pane titled \"" + title + "\"";
+  selectTab(static_cast<int>(found - titles.begin()));
+  return "";
 }
 
 void PrintDialog::close(OSStatus status) {

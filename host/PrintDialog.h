@@ -54,12 +54,28 @@ struct FieldState {
   std::string text;  // masked for password fields
 };
 
+// A popup or check box of the pane on view, as scripts and views read it.
+struct OptionControlState {
+  std::string label;  // the popup's label (without its colon) or the check box's title
+  bool popup = false;
+  bool enabled = false;
+  std::string value;                  // the popup's item text, or "on" / "off"
+  std::vector<std::string> disabled;  // a popup's disabled items
+};
+
 struct DialogState {
   int value = 0;       // the Print To control's value
   std::string choice;  // title of the selected routing choice ("" for none)
   bool hasFocusLabel = false;
   std::string focusLabel;  // label of the focused field
   std::vector<FieldState> fields;
+  std::vector<OptionControlState> options;  // popups and check boxes, in reading order
+};
+
+// One pane's Summary pairs under its title.
+struct PaneSummary {
+  std::string title;
+  std::vector<std::pair<std::string, std::string>> pairs;
 };
 
 enum class DialogOutcome { Running, PrintRequested, Cancelled };
@@ -92,6 +108,8 @@ void ReportPrintResult(int exitStatus, const PrintResult& result, const std::str
 inline constexpr OSStatus kDialogCancelledStatus = -128;
 // Pane user-pane bounds given to every pane.
 inline constexpr Rect kUserPaneBounds{0, 0, 186, 460};
+// The title of the Summary's tab.
+inline constexpr const char* kSummaryTabTitle = "Summary";
 
 class PrintDialog {
  public:
@@ -110,8 +128,18 @@ class PrintDialog {
   const std::vector<std::string>& loadProblems() const { return loadProblems_; }
   // One line naming the bundles skipped as copies of one already loaded ("" for none).
   const std::string& skippedCopies() const { return skippedCopies_; }
-  // The pane on view (the first shown one), or null.
+  // The pane on view, or (while the Summary is on view) the one shown last; null when
+  // no pane is shown.
   DialogPane* currentPane();
+
+  // Tabs: one per shown pane, then the Summary. Selecting one closes the pane that was
+  // on view and opens the new one (the Summary opens none).
+  std::vector<std::string> tabTitles() const;
+  int currentTab() const;
+  bool summaryOnView() const { return summaryOnView_; }
+  void selectTab(int index);
+  // The tab titled title (a pane's title or "Summary"); "" or a one-line error.
+  std::string selectTab(const std::string& title);
 
   // User actions. Each returns "" or a one-line error (nothing happened then).
   std::string click(const std::string& title);
@@ -124,6 +152,14 @@ class PrintDialog {
   std::string focus(ControlRef control);
   // Choose item (1-based) of a popup: a disabled item is refused.
   std::string choosePopupItem(ControlRef popup, int item);
+  // Choose item of the popup labelled label on the pane on view; text holds both,
+  // "LABEL ITEM", split where the pane has such a popup and item. A disabled item (or
+  // popup) is refused with a beep, and that is no error.
+  std::string select(const std::string& text);
+  // Toggle the check box titled title on the pane on view; disabled: a beep.
+  std::string check(const std::string& title);
+  // The popup's item by step (-1 up, +1 down) to the next enabled one; a beep at the end.
+  std::string stepPopup(ControlRef popup, int step);
 
   // Sync every shown pane: false = controls into the ticket, true = ticket into controls.
   // The first pane's failure, or noErr.
@@ -132,10 +168,12 @@ class PrintDialog {
   std::string setTicketEntry(const std::string& key, const std::string& value);
   // The print-settings ticket's entries (all clients).
   std::map<std::string, std::string> ticketEntries() const;
-  // The Summary pairs of every shown pane.
+  // The Summary pairs of every shown pane, in pane order.
   std::vector<std::pair<std::string, std::string>> summary();
+  // The same, each pane's pairs under its title.
+  std::vector<PaneSummary> summaryByPane();
   DialogState state();
-  // Open / Close of the current pane as it is shown and hidden.
+  // Open / Close of the current pane as the dialog is shown and hidden.
   void showPane(bool shown);
 
   // The dialog's own job settings, shown beside the panes.
@@ -177,7 +215,7 @@ class PrintDialog {
   bool takePrinterMenuRequest();
   // The focused control: the window's keyboard focus, else the host's own focus.
   ControlRef focusedControl() const;
-  // The focus ring: radio group, shown fields, Print, Cancel.
+  // The focus ring: radio group, shown fields, enabled popups and check boxes, Print, Cancel.
   std::vector<ControlRef> focusRing() const;
   // Index of the radio button under the keyboard cursor while the radio group has focus.
   int radioCursor() const { return radioCursor_; }
@@ -230,7 +268,9 @@ class PrintDialog {
   EventHandlerRef handlerRef_ = nullptr;
   DialogOutcome outcome_ = DialogOutcome::Running;
   int copies_ = 1;
-  std::string pageRanges_;  // "" : every page
+  std::string pageRanges_;        // "" : every page
+  DialogPane* onView_ = nullptr;  // the pane whose tab is (or was last) selected
+  bool summaryOnView_ = false;
   bool closed_ = false;
 };
 

@@ -15,7 +15,7 @@ struct VerbName {
   enum { None, Text, Word, KeyValue, Value } argument;
 };
 
-constexpr std::array<VerbName, 14> kVerbs{{
+constexpr std::array<VerbName, 17> kVerbs{{
     {"click", ScriptVerb::Click, VerbName::Text},
     {"type", ScriptVerb::Type, VerbName::Text},
     {"key", ScriptVerb::Key, VerbName::Word},
@@ -30,6 +30,9 @@ constexpr std::array<VerbName, 14> kVerbs{{
     {"state", ScriptVerb::State, VerbName::None},
     {"print", ScriptVerb::Print, VerbName::None},
     {"cancel", ScriptVerb::Cancel, VerbName::None},
+    {"pane", ScriptVerb::Pane, VerbName::Text},
+    {"select", ScriptVerb::Select, VerbName::Text},
+    {"check", ScriptVerb::Check, VerbName::Text},
 }};
 
 constexpr std::array<std::pair<std::string_view, int>, 11> kKeyNames{{
@@ -109,6 +112,10 @@ ParseResult ParseScriptLine(std::string_view line, ScriptCommand& command, std::
     case VerbName::Text:
       if (argument.empty()) {
         error = std::string(verbName) + " needs a text";
+        return ParseResult::Error;
+      }
+      if (command.verb == ScriptVerb::Select && argument.find(' ') == std::string_view::npos) {
+        error = "select needs a label and an item";
         return ParseResult::Error;
       }
       command.text = argument;

@@ -3,7 +3,7 @@
 // A script has one command a line; '#' comments and blank lines are skipped:
 //   click TEXT | type TEXT | key NAME | paste TEXT | sync ticket | sync pane |
 //   set KEY VALUE | set-copies N | set-pages RANGES | printer DEST | printers |
-//   summary | state | print | cancel
+//   summary | state | print | cancel | pane NAME | select LABEL ITEM | check LABEL
 #pragma once
 
 #include <string>
@@ -26,7 +26,10 @@ enum class ScriptVerb {
   Summary,
   State,
   Print,
-  Cancel
+  Cancel,
+  Pane,
+  Select,
+  Check
 };
 
 // Character codes that `key` names stand for; kKeyBacktab has no character of its own.
@@ -46,7 +49,8 @@ enum : int {
 
 struct ScriptCommand {
   ScriptVerb verb = ScriptVerb::State;
-  std::string text;  // click, type, paste: the text; set, set-copies, set-pages: the value
+  std::string text;  // click, type, paste, pane, check: the text; select: "LABEL ITEM"; set,
+                     // set-copies, set-pages: the value
   std::string key;   // set: the ticket key
   int keyCode = 0;   // key: the character code (or kKeyBacktab)
 };

@@ -47,6 +47,23 @@ std::string StateFieldsJson(const std::vector<FieldState>& fields) {
   return json + "]";
 }
 
+std::string StateOptionsJson(const std::vector<OptionControlState>& options) {
+  std::string json = "[";
+  for (const OptionControlState& option : options) {
+    if (json.size() > 1) json += ',';
+    JsonObject object;
+    object.add("label", option.label).add("enabled", option.enabled).add("value", option.value);
+    if (option.popup) {
+      std::string disabled = "[";
+      for (const std::string& item : option.disabled)
+        disabled += (disabled.size() > 1 ? "," : "") + JsonQuote(item);
+      object.addRaw("disabled", disabled + "]");
+    }
+    json += object.str();
+  }
+  return json + "]";
+}
+
 std::string DestinationsJson(const std::vector<Destination>& destinations) {
   std::string json = "[";
   for (const Destination& destination : destinations) {
@@ -142,9 +159,21 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
       case ScriptVerb::Set:
         problem = dialog.setTicketEntry(command.key, command.text);
         break;
-      case ScriptVerb::Summary:
-        Emit(out, JsonObject().add("event", "summary").addRaw("pairs", SummaryJson(dialog.summary())));
+      case ScriptVerb::Summary: {
+        // Every pane's pairs in one list, and each pane's under its title.
+        std::string panes = "[";
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const PaneSummary& pane : dialog.summaryByPane()) {
+          panes += (panes.size() > 1 ? "," : "") +
+                   JsonObject().add("title", pane.title).addRaw("pairs", SummaryJson(pane.pairs)).str();
+          pairs.insert(pairs.end(), pane.pairs.begin(), pane.pairs.end());
+        }
+        Emit(out, JsonObject()
+                      .add("event", "summary")
+                      .addRaw("pairs", SummaryJson(pairs))
+                      .addRaw("panes", panes + "]"));
         break;
+      }
       case ScriptVerb::State: {
         DialogState state = dialog.state();
         JsonObject event;
@@ -157,7 +186,10 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
           event.add("focus", state.focusLabel);
         else
           event.addNull("focus");
-        Emit(out, event.addRaw("fields", StateFieldsJson(state.fields)));
+        event.addRaw("fields", StateFieldsJson(state.fields));
+        // Popups and check boxes: only for a pane that has them, as the Printer Features pane.
+        if (!state.options.empty()) event.addRaw("options", StateOptionsJson(state.options));
+        Emit(out, event);
         break;
       }
       case ScriptVerb::SetCopies:
@@ -184,6 +216,15 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
         break;
       case ScriptVerb::Cancel:
         problem = dialog.clickControl(dialog.cancelButton());
+        break;
+      case ScriptVerb::Pane:
+        problem = dialog.selectTab(command.text);
+        break;
+      case ScriptVerb::Select:
+        problem = dialog.select(command.text);
+        break;
+      case ScriptVerb::Check:
+        problem = dialog.check(command.text);
         break;
     }
     if (!problem.empty()) {

@@ -10,20 +10,38 @@
 
 namespace host {
 
-CellRect CellsForControl(ControlRef control) {
-  return CellsForBounds(ControlBounds(control), kUserPaneBounds.right - kUserPaneBounds.left,
+CellRect CellsForControl(ControlRef control, int scrollTop) {
+  Rect bounds = ControlBounds(control);
+  bounds.top = static_cast<SInt16>(bounds.top - scrollTop);
+  bounds.bottom = static_cast<SInt16>(bounds.bottom - scrollTop);
+  return CellsForBounds(bounds, kUserPaneBounds.right - kUserPaneBounds.left,
                         kUserPaneBounds.bottom - kUserPaneBounds.top);
+}
+
+bool IsControlInView(ControlRef control, int scrollTop) {
+  Rect bounds = ControlBounds(control);
+  int middle = (bounds.top + bounds.bottom) / 2 - scrollTop;
+  return middle >= 0 && middle < kUserPaneBounds.bottom - kUserPaneBounds.top;
 }
 
 TerminalUI::TerminalUI(PrintDialog& dialog, DialogSession& session) : dialog_(dialog), session_(session) {}
 
-std::string TerminalUI::paneTitle() {
-  DialogPane* pane = dialog_.currentPane();
-  return pane ? pane->title : HostText("No pane");
+std::vector<std::string> TerminalUI::tabLabels() {
+  std::vector<std::string> labels = dialog_.tabTitles();
+  if (!labels.empty()) labels.back() = HostText("Summary");
+  return labels;
 }
 
-CellRect TerminalUI::paneTabCells() {
-  return {2, 2, TextCells("[ " + paneTitle() + " ]")};
+std::vector<CellRect> TerminalUI::tabCells() {
+  std::vector<CellRect> cells;
+  int col = 2;
+  for (const std::string& title : tabLabels()) {
+    int width = TextCells(title) + 4;
+    cells.push_back({2, col, std::min(width, kScreenColumns - 2 - col)});
+    col += width + 2;
+    if (col >= kScreenColumns - 2) break;
+  }
+  return cells;
 }
 
 CellRect TerminalUI::printCells() {
@@ -55,7 +73,15 @@ CellRect TerminalUI::cellsFor(ControlRef control) {
   if (control == dialog_.printerButton()) return printerCells();
   if (control == dialog_.copiesField()) return copiesCells();
   if (control == dialog_.pagesField()) return pagesCells();
-  return CellsForControl(control);
+  return CellsForControl(control, scrollTop_);
+}
+
+bool TerminalUI::inView(ControlRef control) {
+  // The dialog's own controls stay where they are; a pane's scroll with its column.
+  if (control == dialog_.printerButton() || control == dialog_.copiesField() ||
+      control == dialog_.pagesField())
+    return true;
+  return IsControlInView(control, scrollTop_);
 }
 
 void TerminalUI::drawField(const CellRect& cells, ControlRef field) {
@@ -88,11 +114,6 @@ void TerminalUI::drawJobControls() {
   drawField(pages, dialog_.pagesField());
 }
 
-CellRect TerminalUI::summaryTabCells() {
-  CellRect pane = paneTabCells();
-  return {2, pane.col + pane.width + 2, TextCells("[ " + HostText("Summary") + " ]")};
-}
-
 void TerminalUI::drawFrame() {
   erase();
   DrawRule(0);
@@ -109,17 +130,18 @@ void TerminalUI::drawFrame() {
                                                    : "CUPS queue") +
                      ")";
   PutText(1, printer.col + printer.width + 2, kind, kScreenColumns - 3 - printer.col - printer.width);
-  std::string paneTab = "[ " + paneTitle() + " ]";
-  CellRect paneTabRect = paneTabCells(), summaryTab = summaryTabCells();
-  if (!summaryView_) attron(A_REVERSE);
-  PutText(paneTabRect.row, paneTabRect.col, summaryView_ ? "  " + paneTitle() + "  " : paneTab,
-          paneTabRect.width);
-  attroff(A_REVERSE);
-  if (summaryView_) attron(A_REVERSE);
-  std::string summary = HostText("Summary");
-  PutText(summaryTab.row, summaryTab.col, summaryView_ ? "[ " + summary + " ]" : "  " + summary + "  ",
-          summaryTab.width);
-  attroff(A_REVERSE);
+  // One tab per shown pane, then the Summary; the one on view in brackets.
+  std::vector<std::string> titles = tabLabels();
+  std::vector<CellRect> cells = tabCells();
+  int current = dialog_.currentTab();
+  for (size_t i = 0; i < cells.size(); ++i) {
+    bool active = static_cast<int>(i) == current;
+    if (active) attron(A_REVERSE);
+    PutText(cells[i].row, cells[i].col, (active ? "[ " : "  ") + titles[i] + (active ? " ]" : "  "),
+            cells[i].width);
+    attroff(A_REVERSE);
+  }
+  if (titles.empty()) PutText(2, 2, "[ " + HostText("No pane") + " ]", kScreenColumns - 4);
   DrawRule(3);
   DrawRule(kPaneTop + kPaneRows);
   DrawRule(kHelpRow - 1);
@@ -127,6 +149,27 @@ void TerminalUI::drawFrame() {
   PutText(kHelpRow, 0,
           HostText("Tab focus  Arrows/Space choose  F2 Summary  ^V paste  Enter Print  Esc Cancel"),
           kScreenColumns);
+  PutText(kHelpRow + 1, 0, HostText("F3/F4 next/previous pane (or click a tab)  PgUp/PgDn scroll the pane"),
+          kScreenColumns);
+}
+
+void TerminalUI::drawOption(const OptionControl& option, ControlRef focused) {
+  CellRect cells = cellsFor(option.control);
+  bool enabled = IsControlEnabled(option.control);
+  if (focused == option.control) attron(A_REVERSE);
+  if (!enabled) attron(A_DIM);
+  if (option.popup) {
+    // [Item text ... v]: the item on view, the menu mark at the right end.
+    int inner = std::max(cells.width - 4, 1);
+    std::string text = FirstCells(PopupItemText(option.control, GetControlValue(option.control)), inner);
+    std::string line = "[" + text + std::string(static_cast<size_t>(inner - TextCells(text)), ' ') + " v]";
+    PutText(cells.row, cells.col, line, kPaneLeft + kPaneColumns - cells.col);
+  } else {
+    std::string label =
+        std::string(GetControlValue(option.control) ? "[x] " : "[ ] ") + ControlTitle(option.control);
+    PutText(cells.row, cells.col, label, kPaneLeft + kPaneColumns - cells.col);
+  }
+  attroff(A_REVERSE | A_DIM);
 }
 
 void TerminalUI::drawPane() {
@@ -142,8 +185,8 @@ void TerminalUI::drawPane() {
   ControlRef focused = dialog_.focusedControl();
 
   for (ControlRef text : controls.staticTexts) {
-    if (!IsControlVisible(text)) continue;
-    CellRect cells = CellsForControl(text);
+    if (!IsControlVisible(text) || !inView(text)) continue;
+    CellRect cells = cellsFor(text);
     std::string value = ControlText(text);
     bool right = IsFlushRightText(text, controls);
     // A right-justified label keeps one cell free before its field.
@@ -157,8 +200,8 @@ void TerminalUI::drawPane() {
   SInt16 value = controls.radioGroup ? GetControlValue(controls.radioGroup) : 0;
   for (size_t i = 0; i < controls.radios.size(); ++i) {
     ControlRef radio = controls.radios[i];
-    if (!IsControlVisible(radio)) continue;
-    CellRect cells = CellsForControl(radio);
+    if (!IsControlVisible(radio) || !inView(radio)) continue;
+    CellRect cells = cellsFor(radio);
     bool selected = static_cast<int>(i) + 1 == value;
     std::string label = std::string(selected ? "(*) " : "( ) ") + ControlTitle(radio);
     bool cursor = groupFocused && static_cast<int>(i) == dialog_.radioCursor();
@@ -169,34 +212,55 @@ void TerminalUI::drawPane() {
   }
 
   for (const FieldControl& field : controls.fields)
-    if (IsControlVisible(field.field)) drawField(CellsForControl(field.field), field.field);
+    if (IsControlVisible(field.field) && inView(field.field)) drawField(cellsFor(field.field), field.field);
+
+  for (const OptionControl& option : controls.options)
+    if (IsControlVisible(option.control) && inView(option.control)) drawOption(option, focused);
 
   for (ControlRef other : controls.others) {
     OSType kind = ControlKindOf(other);
-    if (!IsControlVisible(other) || kind == kControlKindUserPane) continue;
-    CellRect cells = CellsForControl(other);
+    if (!IsControlVisible(other) || !inView(other) || kind == kControlKindUserPane ||
+        kind == kControlKindCheckBox || kind == kControlKindPopupButton)
+      continue;
+    CellRect cells = cellsFor(other);
     std::string label = ControlTitle(other);
-    if (kind == kControlKindCheckBox)
-      label = std::string(GetControlValue(other) ? "[x] " : "[ ] ") + label;
-    else if (kind == kControlKindPushButton)
-      label = "< " + label + " >";
+    if (kind == kControlKindPushButton) label = "< " + label + " >";
     if (focused == other) attron(A_REVERSE);
     PutText(cells.row, cells.col, label, kPaneLeft + kPaneColumns - cells.col);
     attroff(A_REVERSE);
   }
+
+  // Marks on the pane's rules where its column goes on above or below the area.
+  if (scrollTop_ > 0) mvaddstr(kPaneTop - 1, kScreenColumns - 12, " more ^ ");
+  if (PaneContentBottom(controls) - scrollTop_ > kUserPaneBounds.bottom - kUserPaneBounds.top)
+    mvaddstr(kPaneTop + kPaneRows, kScreenColumns - 12, " more v ");
 }
 
 void TerminalUI::drawSummary() {
-  std::vector<std::pair<std::string, std::string>> pairs = dialog_.summary();
-  int row = kPaneTop + 1;
-  for (const auto& [title, value] : pairs) {
-    if (row >= kPaneTop + kPaneRows) break;
-    int pad = std::max(0, 24 - TextCells(title));
-    PutText(row, 3 + pad, title, 24);
-    PutText(row, 29, value, kPaneColumns - 30);
-    ++row;
+  // Each pane's title, then its pairs; PgUp/PgDn scroll by rows.
+  std::vector<std::pair<std::string, std::string>> lines;  // title "" marks a pane's heading
+  for (const PaneSummary& pane : dialog_.summaryByPane()) {
+    lines.emplace_back("", pane.title);
+    lines.insert(lines.end(), pane.pairs.begin(), pane.pairs.end());
+    if (pane.pairs.empty()) lines.emplace_back(HostText("(no summary)"), "");
   }
-  if (pairs.empty()) PutText(row, 3, HostText("(no summary)"), kPaneColumns - 4);
+  int first = std::clamp(scrollTop_, 0, std::max(0, static_cast<int>(lines.size()) - (kPaneRows - 1)));
+  int row = kPaneTop + 1;
+  for (size_t i = static_cast<size_t>(first); i < lines.size() && row < kPaneTop + kPaneRows; ++i, ++row) {
+    const auto& [title, value] = lines[i];
+    if (title.empty()) {
+      attron(A_BOLD);
+      PutText(row, 3, value, kPaneColumns - 4);
+      attroff(A_BOLD);
+      continue;
+    }
+    int pad = std::max(0, 24 - TextCells(title));
+    PutText(row, 5 + pad, title, 24);
+    PutText(row, 31, value, kPaneColumns - 32);
+  }
+  if (first > 0) mvaddstr(kPaneTop - 1, kScreenColumns - 12, " more ^ ");
+  if (row >= kPaneTop + kPaneRows && static_cast<int>(lines.size()) - first > kPaneRows - 1)
+    mvaddstr(kPaneTop + kPaneRows, kScreenColumns - 12, " more v ");
 }
 
 void TerminalUI::drawButtons() {
@@ -214,7 +278,8 @@ void TerminalUI::drawButtons() {
 void TerminalUI::placeCursor() {
   ControlRef focused = dialog_.focusedControl();
   OSType kind = ControlKindOf(focused);
-  if (summaryView_ || (kind != kControlKindEditUnicodeText && kind != kControlKindPasswordText)) {
+  if (dialog_.summaryOnView() || (kind != kControlKindEditUnicodeText && kind != kControlKindPasswordText) ||
+      !inView(focused)) {
     curs_set(0);
     return;
   }
@@ -234,7 +299,7 @@ void TerminalUI::draw() {
     return;
   }
   drawFrame();
-  if (summaryView_)
+  if (dialog_.summaryOnView())
     drawSummary();
   else
     drawPane();

@@ -56,6 +56,13 @@ void TerminalUI::handleMouse() {
   MEVENT event;
   if (getmouse(&event) != OK || !(event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED))) return;
   int row = event.y, col = event.x;
+  std::vector<CellRect> tabs = tabCells();
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    if (tabs[i].contains(row, col)) {
+      switchTab(static_cast<int>(i));
+      return;
+    }
+  }
   if (printerCells().contains(row, col)) {
     dialog_.clickControl(dialog_.printerButton());
   } else if (copiesCells().contains(row, col)) {
@@ -66,36 +73,80 @@ void TerminalUI::handleMouse() {
     dialog_.clickControl(dialog_.printButton());
   } else if (cancelCells().contains(row, col)) {
     dialog_.clickControl(dialog_.cancelButton());
-  } else if (summaryTabCells().contains(row, col) && !summaryView_) {
-    summaryView_ = true;
-    dialog_.showPane(false);
-  } else if (paneTabCells().contains(row, col) && summaryView_) {
-    summaryView_ = false;
-    dialog_.showPane(true);
-  } else if (!summaryView_) {
+  } else if (!dialog_.summaryOnView()) {
     PaneControls controls = dialog_.controls();
     for (ControlRef radio : controls.radios) {
-      CellRect cells = CellsForControl(radio);
+      CellRect cells = cellsFor(radio);
       cells.width = std::max(cells.width, 4 + TextCells(ControlTitle(radio)));
-      if (IsControlVisible(radio) && cells.contains(row, col)) {
+      if (IsControlVisible(radio) && inView(radio) && cells.contains(row, col)) {
         dialog_.clickControl(radio);
         return;
       }
     }
     for (const FieldControl& field : controls.fields) {
-      if (IsControlVisible(field.field) && CellsForControl(field.field).contains(row, col)) {
+      if (IsControlVisible(field.field) && inView(field.field) && cellsFor(field.field).contains(row, col)) {
         dialog_.focus(field.field);
         return;
       }
     }
+    for (const OptionControl& option : controls.options) {
+      if (!IsShownAndEnabled(option.control) || !inView(option.control) ||
+          !cellsFor(option.control).contains(row, col))
+        continue;
+      // A click on a popup gives it the focus (the arrows then choose); a check box toggles.
+      dialog_.focus(option.control);
+      if (!option.popup) dialog_.clickControl(option.control);
+      return;
+    }
     for (ControlRef other : controls.others) {
-      if (IsControlVisible(other) && ControlKindOf(other) != kControlKindUserPane &&
-          CellsForControl(other).contains(row, col)) {
+      OSType kind = ControlKindOf(other);
+      if (IsControlVisible(other) && inView(other) && kind == kControlKindPushButton &&
+          cellsFor(other).contains(row, col)) {
         dialog_.clickControl(other);
         return;
       }
     }
   }
+}
+
+void TerminalUI::switchTab(int index) {
+  if (index == dialog_.currentTab()) return;
+  dialog_.selectTab(index);
+  scrollTop_ = 0;
+}
+
+void TerminalUI::scrollBy(int amount) {
+  int limit = 0;
+  if (dialog_.summaryOnView()) {
+    // The Summary scrolls by rows.
+    size_t rows = 0;
+    for (const PaneSummary& pane : dialog_.summaryByPane())
+      rows += 1 + std::max<size_t>(pane.pairs.size(), 1);
+    limit = std::max(0, static_cast<int>(rows) - (kPaneRows - 1));
+    amount = amount > 0 ? kPaneRows - 2 : amount < 0 ? -(kPaneRows - 2) : 0;
+  } else {
+    limit = std::max(
+        0, PaneContentBottom(dialog_.controls()) + 8 - (kUserPaneBounds.bottom - kUserPaneBounds.top));
+  }
+  scrollTop_ = std::clamp(scrollTop_ + amount, 0, limit);
+}
+
+void TerminalUI::scrollToFocus() {
+  // Only a control of the pane on view scrolls with the pane's column.
+  ControlRef focused = dialog_.focusedControl();
+  DialogPane* pane = dialog_.currentPane();
+  if (dialog_.summaryOnView() || !focused || !pane) return;
+  ControlRef embedder = focused;
+  while (embedder && embedder != pane->userPane)
+    if (GetSuperControl(embedder, &embedder) != noErr) embedder = nullptr;
+  if (!embedder) return;
+  Rect bounds = ControlBounds(focused);
+  const int height = kUserPaneBounds.bottom - kUserPaneBounds.top, margin = 16;
+  if (bounds.top - margin < scrollTop_)
+    scrollTop_ = std::max(0, bounds.top - margin);
+  else if (bounds.bottom + margin > scrollTop_ + height)
+    scrollTop_ = bounds.bottom + margin - height;
+  scrollBy(0);  // never beyond the column's end
 }
 
 void TerminalUI::handlePaste() {
@@ -110,7 +161,7 @@ void TerminalUI::handlePaste() {
   auto text = cf::CFRef<CFStringRef>::adopt(
       CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units.data()),
                                    static_cast<CFIndex>(units.size())));
-  if (!summaryView_) dialog_.paste(ToUtf8(text.get()));
+  if (!dialog_.summaryOnView()) dialog_.paste(ToUtf8(text.get()));
 }
 
 TerminalKey TerminalUI::readKey() {
@@ -128,9 +179,33 @@ void TerminalUI::handleKey(int code, bool isFunctionKey) {
       case kPasteBegin:
         handlePaste();
         return;
-      case KEY_F(2):
-        summaryView_ = !summaryView_;
-        dialog_.showPane(!summaryView_);
+      case KEY_F(2): {
+        // The Summary, and back to the pane that was on view.
+        int summary = static_cast<int>(dialog_.tabTitles().size()) - 1;
+        if (!dialog_.summaryOnView()) {
+          switchTab(summary);
+        } else {
+          std::vector<std::string> titles = dialog_.tabTitles();
+          DialogPane* pane = dialog_.currentPane();
+          auto found = pane ? std::find(titles.begin(), titles.end(), pane->title) : titles.end();
+          switchTab(found == titles.end() ? 0 : static_cast<int>(found - titles.begin()));
+        }
+        return;
+      }
+      case KEY_F(3):
+      case KEY_F(4): {
+        // The next or previous pane, round the panes (the Summary is left to F2).
+        int panes = static_cast<int>(dialog_.tabTitles().size()) - 1;
+        if (panes <= 0) return;
+        int current = dialog_.summaryOnView() ? (code == KEY_F(3) ? -1 : panes) : dialog_.currentTab();
+        switchTab(((current + (code == KEY_F(3) ? 1 : -1)) % panes + panes) % panes);
+        return;
+      }
+      case KEY_NPAGE:
+        scrollBy(kUserPaneBounds.bottom - kUserPaneBounds.top - 40);
+        return;
+      case KEY_PPAGE:
+        scrollBy(-(kUserPaneBounds.bottom - kUserPaneBounds.top - 40));
         return;
       case KEY_BTAB:
         dialog_.key(kKeyBacktab);
@@ -165,7 +240,7 @@ void TerminalUI::handleKey(int code, bool isFunctionKey) {
       dialog_.key(kKeyEscape);
       return;
     case kControlV: {
-      if (summaryView_) return;
+      if (dialog_.summaryOnView()) return;
       HICommand command{};
       command.commandID = kHICommandPaste;
       ProcessHICommandInWindow(dialog_.window(), &command);
@@ -181,7 +256,7 @@ void TerminalUI::handleKey(int code, bool isFunctionKey) {
     default:
       break;
   }
-  if (summaryView_ && code != '\t' && code != 27) return;
+  if (dialog_.summaryOnView() && code != '\t' && code != 27) return;
   // A character past the BMP goes to the field as its two UTF-16 units.
   std::u16string units;
   cf::utf::AppendUtf16(units, static_cast<char32_t>(code));
@@ -278,8 +353,11 @@ int TerminalUI::run() {
     while (dialog_.outcome() == DialogOutcome::Running && !input_.lost()) {
       draw();
       TerminalKey key = readKey();
+      ControlRef focusBefore = dialog_.focusedControl();
       if (key.kind == TerminalKey::Character || key.kind == TerminalKey::FunctionKey)
         handleKey(key.code, key.kind == TerminalKey::FunctionKey);
+      // The focus brings its control into view.
+      if (dialog_.focusedControl() != focusBefore) scrollToFocus();
       if (dialog_.takePrinterMenuRequest()) runPrinterMenu();
     }
     // A terminal that went away (or ended) is the user's Cancel.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "PrintDialog.h"
 #include "TerminalInput.h"
@@ -21,8 +22,12 @@ class TerminalPresenter : public DialogPresenter {
   class TerminalUI* ui_ = nullptr;
 };
 
-// 'CellsForControl()' - Where a control of a pane's user pane goes on the screen.
-CellRect CellsForControl(ControlRef control);
+// 'CellsForControl()' - Where a control of a pane's user pane goes on the screen, with
+// the pane's column scrolled up by scrollTop pixels; rows are clipped to the pane area.
+CellRect CellsForControl(ControlRef control, int scrollTop = 0);
+// 'IsControlInView()' - Whether the control's middle lies in the pane area when the
+// pane is scrolled up by scrollTop pixels.
+bool IsControlInView(ControlRef control, int scrollTop);
 
 class TerminalUI {
  public:
@@ -49,21 +54,29 @@ class TerminalUI {
   void handleMouse();
   void handlePaste();
   void placeCursor();
-  std::string paneTitle();
-  CellRect paneTabCells();
-  CellRect summaryTabCells();
+  void drawOption(const OptionControl& option, ControlRef focused);
+  // The tabs' texts (the Summary's translated) and cells on the tab row, in the dialog's
+  // tab order.
+  std::vector<std::string> tabLabels();
+  std::vector<CellRect> tabCells();
+  void switchTab(int index);
+  // Scroll the pane's column so that the focused control is in view.
+  void scrollToFocus();
+  void scrollBy(int pixels);
   // The buttons' cells, right-aligned on the button row.
   CellRect printCells();
   CellRect cancelCells();
   CellRect printerCells();
   CellRect copiesCells();
   CellRect pagesCells();
-  // Where a control is drawn: the host's own by the layout above, a pane's by its bounds.
+  // Where a control is drawn: the host's own by the layout above, a pane's by its bounds
+  // with the pane's column scrolled; and whether it is in view.
   CellRect cellsFor(ControlRef control);
+  bool inView(ControlRef control);
 
   PrintDialog& dialog_;
   DialogSession& session_;
-  bool summaryView_ = false;
+  int scrollTop_ = 0;  // pixels of the pane's column scrolled out above the pane area
   std::string message_;
   TerminalInput input_;
 };

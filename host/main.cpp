@@ -148,10 +148,11 @@ int main(int argc, char** argv) {
 
   host::ReportPanes(dialog, std::cout);
   if (!dialog.skippedCopies().empty()) std::cerr << "printdialog: " << dialog.skippedCopies() << '\n';
+  // A pane that is not shown says why, whether or not the dialog goes on with others.
+  for (const host::DialogPane& pane : dialog.panes())
+    if (!pane.shown) std::cerr << "printdialog: " << pane.title << ": " << pane.refusal << '\n';
   if (!dialog.hasShownPane()) {
     for (const std::string& problem : dialog.loadProblems()) std::cerr << "printdialog: " << problem << '\n';
-    for (const host::DialogPane& pane : dialog.panes())
-      if (!pane.shown) std::cerr << "printdialog: " << pane.title << ": " << pane.refusal << '\n';
     if (dialog.panes().empty()) std::cerr << "printdialog: no dialog-extension pane could be loaded\n";
     dialog.close(host::kDialogCancelledStatus);
     return host::kExitNoPane;

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 build=build/run
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLATFORM_TESTS=OFF -DPLATFORM_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target printdialog JobRouting >/dev/null
+cmake --build "$build" -j"$(nproc)" --target printdialog JobRouting KorvaneFeatures >/dev/null
 if [ $# -eq 0 ] && { [ ! -t 0 ] || [ ! -t 1 ]; }; then
   echo "No terminal: running the demonstration script host/demo.script" >&2
   # The sample printer sends nothing; its status 5 says so, and is this demo's success.

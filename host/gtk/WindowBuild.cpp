@@ -5,6 +5,7 @@
 
 #include "CFText.h"
 #include "DialogControls.h"
+#include "HostText.h"
 #include "WindowDialogImpl.h"
 
 namespace host {
@@ -79,10 +80,8 @@ WindowDialog::Impl::~Impl() {
   if (loop) g_main_loop_unref(loop);
 }
 
-void WindowDialog::Impl::bind(ControlRef control, GtkWidget* parent) {
-  BoundControl each;
-  each.control = control;
-  each.kind = ControlKindOf(control);
+GtkWidget* WindowDialog::Impl::makeWidget(BoundControl& each) {
+  ControlRef control = each.control;
   switch (each.kind) {
     case kControlKindRadioButton: {
       // A radio button in its group, also for assistive technologies.
@@ -119,8 +118,16 @@ void WindowDialog::Impl::bind(ControlRef control, GtkWidget* parent) {
       each.widget = MakePopup(control, each.items);
       break;
     default:
-      return;  // user panes and radio groups draw nothing of their own
+      return nullptr;  // user panes and radio groups draw nothing of their own
   }
+  return each.widget;
+}
+
+void WindowDialog::Impl::bind(ControlRef control, GtkWidget* parent) {
+  BoundControl each;
+  each.control = control;
+  each.kind = ControlKindOf(control);
+  if (!makeWidget(each)) return;
   Rect bounds = ControlBounds(control);
   gtk_widget_set_size_request(each.widget, Width(bounds), Height(bounds));
   gtk_fixed_put(GTK_FIXED(parent), each.widget, bounds.left, bounds.top);
@@ -152,13 +159,14 @@ GtkWidget* WindowDialog::Impl::buildPane(const DialogPane& pane) {
 
 GtkWidget* WindowDialog::Impl::buildButtons() {
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
-  gtk_widget_set_halign(row, GTK_ALIGN_END);
+  copiesAndPages = buildCopiesAndPages();
+  gtk_widget_set_hexpand(copiesAndPages, TRUE);
+  gtk_box_append(GTK_BOX(row), copiesAndPages);
   cancelButton = gtk_button_new_with_label(ControlTitle(dialog.cancelButton()).c_str());
   printButton = gtk_button_new_with_label(ControlTitle(dialog.printButton()).c_str());
   gtk_widget_add_css_class(printButton, "suggested-action");
   gtk_box_append(GTK_BOX(row), cancelButton);
   gtk_box_append(GTK_BOX(row), printButton);
-  gtk_widget_set_sensitive(printButton, dialog.hasShownPane());
   return row;
 }
 
@@ -174,14 +182,21 @@ void WindowDialog::Impl::build() {
   gtk_widget_set_margin_bottom(content, 10);
   gtk_window_set_child(GTK_WINDOW(window), content);
 
-  std::string printer =
-      "Printer: " + session.printerID() + (session.offline() ? "  (offline)" : "  (CUPS queue)");
-  GtkWidget* printerLabel = gtk_label_new(printer.c_str());
-  gtk_label_set_xalign(GTK_LABEL(printerLabel), 0.0f);
-  gtk_box_append(GTK_BOX(content), printerLabel);
-
+  jobSettingsRow = buildJobSettings();
+  gtk_box_append(GTK_BOX(content), jobSettingsRow);
   notebook = gtk_notebook_new();
   gtk_box_append(GTK_BOX(content), notebook);
+  statusLabel = gtk_label_new("");
+  gtk_label_set_xalign(GTK_LABEL(statusLabel), 0.0f);
+  gtk_box_append(GTK_BOX(content), statusLabel);
+  gtk_box_append(GTK_BOX(content), buildButtons());
+  buildPages();
+  gtk_window_set_default_widget(GTK_WINDOW(window), printButton);
+  installInput();
+}
+
+void WindowDialog::Impl::buildPages() {
+  paneArea = nullptr;
   for (const DialogPane& pane : dialog.panes()) {
     if (!pane.shown) continue;
     GtkWidget* fixed = buildPane(pane);
@@ -204,14 +219,27 @@ void WindowDialog::Impl::build() {
   gtk_grid_set_row_spacing(GTK_GRID(summaryGrid), 4);
   gtk_widget_set_margin_top(summaryGrid, 10);
   gtk_widget_set_margin_start(summaryGrid, 10);
-  summaryPage = gtk_notebook_append_page(GTK_NOTEBOOK(notebook), summaryGrid, gtk_label_new("Summary"));
+  summaryPage = gtk_notebook_append_page(GTK_NOTEBOOK(notebook), summaryGrid,
+                                         gtk_label_new(HostText("Summary").c_str()));
+  if (printerLabel) gtk_label_set_text(GTK_LABEL(printerLabel), printerNote().c_str());
+  gtk_widget_set_sensitive(printButton, dialog.hasShownPane());
+}
 
-  statusLabel = gtk_label_new("");
-  gtk_label_set_xalign(GTK_LABEL(statusLabel), 0.0f);
-  gtk_box_append(GTK_BOX(content), statusLabel);
-  gtk_box_append(GTK_BOX(content), buildButtons());
-  gtk_window_set_default_widget(GTK_WINDOW(window), printButton);
-  installInput();
+void WindowDialog::Impl::rebuildPanes() {
+  updating = true;
+  while (gtk_notebook_get_n_pages(GTK_NOTEBOOK(notebook)) > 0)
+    gtk_notebook_remove_page(GTK_NOTEBOOK(notebook), -1);
+  // The panes' controls went with the panes; the dialog's own stay.
+  std::erase_if(bound, [](BoundControl& each) {
+    if (each.host) return false;
+    if (each.items) g_object_unref(each.items);
+    return true;
+  });
+  summaryView = false;
+  buildPages();
+  connectControls();
+  updating = false;
+  lastLayout.clear();
 }
 
 }  // namespace host

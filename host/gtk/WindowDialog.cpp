@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "HostText.h"
 #include "WindowDialogImpl.h"
 
 #ifdef GDK_WINDOWING_X11
@@ -80,10 +81,22 @@ int WindowDialog::run() {
   int exitStatus = ui.dialog.hasShownPane() ? kExitCancelled : kExitNoPane;
   PrintResult result;
   if (ui.dialog.outcome() == DialogOutcome::PrintRequested) {
-    gtk_label_set_text(GTK_LABEL(ui.statusLabel), "Printing\u2026");
-    gtk_widget_set_sensitive(ui.content, FALSE);
-    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
-    result = ui.dialog.print();
+    // While the job is sent, only Cancel (or Escape) does anything.
+    std::string sending = ui.session.offline()
+                              ? HostText("Printing...")
+                              : HostFormat("Sending to %@...  (Esc cancels)", ui.session.printerID());
+    gtk_label_set_text(GTK_LABEL(ui.statusLabel), sending.c_str());
+    for (GtkWidget* widget : {ui.notebook, ui.jobSettingsRow, ui.copiesAndPages, ui.printButton})
+      gtk_widget_set_sensitive(widget, FALSE);
+    ui.sending = true;
+    ui.log.write(JsonObject().add("event", "sending"));
+    auto cancelRequested = [&ui] {
+      while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+      return ui.cancelSending;
+    };
+    cancelRequested();
+    result = ui.dialog.print(cancelRequested);
+    ui.sending = false;
     exitStatus = result.exitStatus;
   }
   // The widgets go before the controls they show.

@@ -17,6 +17,8 @@ struct BoundControl {
   OSType kind = 0;
   GtkWidget* widget = nullptr;
   GSimpleActionGroup* items = nullptr;  // a popup's items, one action each
+  bool host = false;                    // the dialog's own control, not a pane's
+  bool connected = false;               // its signals are connected
 };
 
 struct WindowDialog::Impl {
@@ -25,8 +27,13 @@ struct WindowDialog::Impl {
 
   // Building (WindowBuild.cpp).
   void build();
+  void buildPages();
+  // The panes' pages again, after the panes were built again (a printer change).
+  void rebuildPanes();
   GtkWidget* buildPane(const DialogPane& pane);
   void bind(ControlRef control, GtkWidget* parent);
+  // The widget for a control's kind, null for kinds that draw nothing.
+  GtkWidget* makeWidget(BoundControl& each);
   GtkWidget* buildButtons();
 
   // Showing what the platform holds (WindowRefresh.cpp).
@@ -39,9 +46,21 @@ struct WindowDialog::Impl {
   void logState();
   void logLayout();
 
+  // The job settings: printer, copies, pages (WindowJobSettings.cpp).
+  GtkWidget* buildJobSettings();
+  GtkWidget* buildCopiesAndPages();
+  // Bind one of the dialog's own controls, in a box rather than at its bounds.
+  GtkWidget* bindHost(ControlRef control, GtkWidget* box);
+  // What kind of printer it is: sample, offline or a queue.
+  std::string printerNote() const;
+  // The destinations, when the Printer button asked for them.
+  void showPrinterMenu();
+
   // Input (WindowInput.cpp).
   void installInput();
+  void connectControls();
   void afterAction();
+
   void pasteClipboard();
   void showSummary(bool summary);
 
@@ -60,6 +79,10 @@ struct WindowDialog::Impl {
   GtkWidget* paneArea = nullptr;  // the current pane's fixed layout
   GtkWidget* summaryGrid = nullptr;
   GtkWidget* statusLabel = nullptr;
+  GtkWidget* jobSettingsRow = nullptr;  // the printer
+  GtkWidget* copiesAndPages = nullptr;
+  GtkWidget* printerLabel = nullptr;  // what kind of printer it is
+  GtkWidget* printerMenu = nullptr;   // the destinations, while offered
   GtkWidget* printButton = nullptr;
   GtkWidget* cancelButton = nullptr;
   int summaryPage = -1;
@@ -71,6 +94,8 @@ struct WindowDialog::Impl {
   bool alertOpen = false;
   bool summaryView = false;
   bool painted = false;
+  bool sending = false;        // the job is being sent: only Cancel works
+  bool cancelSending = false;  // the user gave up while it was sent
   gint64 startTime = 0;
   std::string lastFocus;
   std::string lastLayout;

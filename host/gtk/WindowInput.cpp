@@ -59,6 +59,11 @@ gboolean OnKeyPressed(GtkEventControllerKey* controller, guint keyval, guint, Gd
   GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
   if (event && gdk_event_get_surface(event) != gtk_native_get_surface(GTK_NATIVE(ui->window))) return FALSE;
   if (ui->alertOpen) return TRUE;
+  if (ui->sending) {
+    // While the job is sent, Escape gives up; nothing else reaches the dialog.
+    if (keyval == GDK_KEY_Escape) ui->cancelSending = true;
+    return TRUE;
+  }
   bool control = state & GDK_CONTROL_MASK;
   if (control && (keyval == GDK_KEY_v || keyval == GDK_KEY_V)) {
     if (!ui->summaryView) ui->pasteClipboard();
@@ -108,6 +113,10 @@ void OnToggled(GtkCheckButton* button, gpointer) {
 
 void OnClicked(GtkButton* button, gpointer) {
   Impl* ui = UiOf(GTK_WIDGET(button));
+  if (ui->sending) {
+    if (GTK_WIDGET(button) == ui->cancelButton) ui->cancelSending = true;
+    return;
+  }
   if (ui->updating || ui->alertOpen) return;
   ui->dialog.clickControl(ControlOf(GTK_WIDGET(button)));
   ui->afterAction();
@@ -182,6 +191,11 @@ gboolean OnCloseRequest(GtkWindow*, gpointer data) {
   return TRUE;  // the window goes when the dialog ends
 }
 
+void Tag(GtkWidget* widget, Impl* ui, ControlRef control) {
+  g_object_set_data(G_OBJECT(widget), "printdialog-window", ui);
+  g_object_set_data(G_OBJECT(widget), "printdialog-control", control);
+}
+
 }  // namespace
 
 void WindowDialog::Impl::installInput() {
@@ -192,17 +206,18 @@ void WindowDialog::Impl::installInput() {
   g_signal_connect(window, "close-request", G_CALLBACK(OnCloseRequest), this);
   g_signal_connect(notebook, "switch-page", G_CALLBACK(OnSwitchPage), this);
 
-  auto tag = [this](GtkWidget* widget, ControlRef control) {
-    g_object_set_data(G_OBJECT(widget), "printdialog-window", this);
-    g_object_set_data(G_OBJECT(widget), "printdialog-control", control);
-  };
-  tag(printButton, dialog.printButton());
-  tag(cancelButton, dialog.cancelButton());
+  Tag(printButton, this, dialog.printButton());
+  Tag(cancelButton, this, dialog.cancelButton());
   g_signal_connect(printButton, "clicked", G_CALLBACK(OnClicked), nullptr);
   g_signal_connect(cancelButton, "clicked", G_CALLBACK(OnClicked), nullptr);
+  connectControls();
+}
 
+void WindowDialog::Impl::connectControls() {
   for (BoundControl& each : bound) {
-    tag(each.widget, each.control);
+    if (each.connected) continue;
+    each.connected = true;
+    Tag(each.widget, this, each.control);
     switch (each.kind) {
       case kControlKindRadioButton:
       case kControlKindCheckBox:
@@ -243,6 +258,7 @@ void WindowDialog::Impl::afterAction() {
   }
   refresh();
   logState();
+  if (dialog.takePrinterMenuRequest()) showPrinterMenu();
 }
 
 void WindowDialog::Impl::pasteClipboard() {

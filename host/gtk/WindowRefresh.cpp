@@ -5,6 +5,7 @@
 
 #include "CFText.h"
 #include "DialogControls.h"
+#include "HostText.h"
 #include "WindowDialogImpl.h"
 
 namespace host {
@@ -74,6 +75,13 @@ void WindowDialog::Impl::refreshControl(const BoundControl& each) {
         gtk_check_button_set_active(GTK_CHECK_BUTTON(widget), active);
       break;
     }
+    case kControlKindPushButton: {
+      // The Printer button is titled with the printer's name, which a choice changes.
+      std::string title = ControlTitle(control) + (control == dialog.printerButton() ? "  \u25BE" : "");
+      if (title != gtk_button_get_label(GTK_BUTTON(widget)))
+        gtk_button_set_label(GTK_BUTTON(widget), title.c_str());
+      break;
+    }
     case kControlKindStaticText: {
       std::string text = ControlText(control);
       if (text != gtk_label_get_text(GTK_LABEL(widget))) gtk_label_set_text(GTK_LABEL(widget), text.c_str());
@@ -126,6 +134,8 @@ std::string WindowDialog::Impl::focusName() const {
   ControlRef focused = dialog.focusedControl();
   if (!focused) return "";
   OSType kind = ControlKindOf(focused);
+  if (focused == dialog.copiesField()) return HostText("Copies:");
+  if (focused == dialog.pagesField()) return HostText("Pages:");
   if (IsEditField(focused)) {
     for (const FieldControl& field : dialog.controls().fields)
       if (field.field == focused && field.label) return ControlText(field.label);
@@ -196,9 +206,21 @@ void WindowDialog::Impl::logState() {
 
 void WindowDialog::Impl::logLayout() {
   if (!log.enabled()) return;
-  std::string controls = "[";
+  std::string controls = "[", own = "[";
   for (const BoundControl& each : bound) {
     if (!gtk_widget_get_mapped(each.widget)) continue;
+    if (each.host) {
+      // The dialog's own controls sit in the window's rows, not at a pane's geometry.
+      own += (own.size() > 1 ? "," : "") +
+             JsonObject()
+                 .add("title", IsEditField(each.control) ? "" : ControlTitle(each.control))
+                 .add("field", each.control == dialog.copiesField()  ? "copies"
+                               : each.control == dialog.pagesField() ? "pages"
+                                                                     : "printer")
+                 .addRaw("window", RectJson(window, each.widget))
+                 .str();
+      continue;
+    }
     Rect b = ControlBounds(each.control);
     // The widget's border box in the pane (its own coordinates start inside its padding).
     graphene_rect_t box;
@@ -242,6 +264,7 @@ void WindowDialog::Impl::logLayout() {
                            .addRaw("cancel", RectJson(window, cancelButton))
                            .addRaw("tabs", tabs + "]")
                            .addRaw("controls", controls + "]")
+                           .addRaw("own", own + "]")
                            .str();
   if (layout == lastLayout) return;
   lastLayout = layout;

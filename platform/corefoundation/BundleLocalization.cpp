@@ -10,6 +10,7 @@
 
 #include "Bundle.h"
 #include "StringBridge.h"
+#include "StringsFile.h"
 
 namespace {
 
@@ -78,14 +79,6 @@ std::vector<std::string> lookupOrder(const cf::Bundle& bundle) {
   return order;
 }
 
-std::u16string unitsOf(CFStringRef string) {
-  std::u16string units(static_cast<size_t>(CFStringGetLength(string)), u'\0');
-  if (!units.empty())
-    CFStringGetCharacters(string, CFRangeMake(0, static_cast<CFIndex>(units.size())),
-                          reinterpret_cast<UniChar*>(units.data()));
-  return units;
-}
-
 }  // namespace
 
 void HostSetPreferredLanguages(CFArrayRef languages) {
@@ -121,7 +114,7 @@ CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFS
     const cf::StringsTable* strings =
         object->stringsTable(object->resourcesPath() + "/" + language + ".lproj/" + table + ".strings");
     if (!strings) continue;
-    auto found = strings->find(unitsOf(key));
+    auto found = strings->find(cf::stringsTableText(key));
     if (found != strings->end())
       return CFStringCreateWithCharacters(kCFAllocatorDefault,
                                           reinterpret_cast<const UniChar*>(found->second.data()),

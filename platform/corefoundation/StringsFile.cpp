@@ -234,14 +234,6 @@ bool isXMLPropertyList(const std::u16string& text) {
   return head.starts_with(u"<?xml") || head.starts_with(u"<!DOCTYPE") || head.starts_with(u"<plist");
 }
 
-std::u16string unitsOf(CFStringRef string) {
-  std::u16string units(static_cast<size_t>(CFStringGetLength(string)), u'\0');
-  if (!units.empty())
-    CFStringGetCharacters(string, CFRangeMake(0, static_cast<CFIndex>(units.size())),
-                          reinterpret_cast<UniChar*>(units.data()));
-  return units;
-}
-
 // 'parseXMLTable()' - A table in the XML property-list form: a dictionary of strings.
 bool parseXMLTable(const std::vector<std::uint8_t>& bytes, StringsTable& table, std::string& error) {
   auto data = cf::CFRef<CFDataRef>::adopt(
@@ -273,7 +265,7 @@ bool parseXMLTable(const std::vector<std::uint8_t>& bytes, StringsTable& table, 
       error = "a value of the property list is not a string";
       return false;
     }
-    table[unitsOf(key)] = unitsOf(value);
+    table[stringsTableText(key)] = stringsTableText(value);
   }
   return true;
 }

@@ -10,6 +10,8 @@
 // also be an XML property list whose root is a dictionary of strings.
 #pragma once
 
+#include <CoreFoundation/CoreFoundation.h>
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -18,6 +20,15 @@
 namespace cf {
 
 using StringsTable = std::unordered_map<std::u16string, std::u16string>;
+
+// 'stringsTableText()' - A CF string's units as a table's key or value (string not null).
+inline std::u16string stringsTableText(CFStringRef string) {
+  std::u16string units(static_cast<size_t>(CFStringGetLength(string)), u'\0');
+  if (!units.empty())
+    CFStringGetCharacters(string, CFRangeMake(0, static_cast<CFIndex>(units.size())),
+                          reinterpret_cast<UniChar*>(units.data()));
+  return units;
+}
 
 // Parse bytes into table (a later duplicate key wins). False with a message naming the
 // line, such as "line 3: expected '=' or ';' after the key", when the file is malformed.

@@ -94,3 +94,14 @@ OSStatus CopyMenuItemTextAsCFString(MenuRef inMenu, MenuItemIndex inItem, CFStri
   *outString = static_cast<CFStringRef>(CFRetain(found->text.get()));
   return noErr;
 }
+
+OSStatus SetMenuItemTextWithCFString(MenuRef inMenu, MenuItemIndex inItem, CFStringRef inString) {
+  Menu* menu = findMenu(inMenu);
+  if (!menu || !inString || CFGetTypeID(inString) != CFStringGetTypeID()) return paramErr;
+  Menu::Item* found = itemAt(menu, inItem);
+  if (!found) return menuItemNotFoundErr;
+  auto text = cf::CFRef<CFStringRef>::adopt(CFStringCreateCopy(kCFAllocatorDefault, inString));
+  if (!text) return memFullErr;
+  found->text = std::move(text);
+  return noErr;
+}

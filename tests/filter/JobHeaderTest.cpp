@@ -90,7 +90,7 @@ TEST(JobHeader, BadHeldJobsFailClosedWithAnErrorThatNeverShowsThePIN) {
       {{"JRRepeat", "", "", "T"},
        {},
        "ERROR: The Repeat Print job has no user name (JRUSERNAME). The job was not printed."},
-      {{"JRReserve", "", "", "T"},
+      {{"JRReserve", "   ", "", "T"},
        {},
        "ERROR: The Reserve Print job has no user name (JRUSERNAME). The job was not printed."},
       {{"JRVerify", "", "", "T"},

@@ -10,9 +10,10 @@
 
 #include <cstring>
 
-extern char** environ;
+#include "ProgramRunner.h"
 
-pid_t StartDaemon(std::vector<std::string> program, std::string& line, std::string& error) {
+pid_t StartDaemon(std::vector<std::string> program, std::string& line, std::string& error,
+                  const std::vector<std::pair<std::string, std::string>>& environment) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) {
     error = "no pipe";
@@ -21,15 +22,18 @@ pid_t StartDaemon(std::vector<std::string> program, std::string& line, std::stri
   fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
   for (std::string& arg : program)
     if (size_t at = arg.find("{fd}"); at != std::string::npos) arg.replace(at, 4, std::to_string(pipeFds[1]));
-  std::vector<char*> argv;
+  std::vector<std::string> envStrings = MergedEnvironment(environment);
+  std::vector<char*> argv, envp;
   for (std::string& arg : program) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  for (std::string& entry : envStrings) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   if (rc != 0) {

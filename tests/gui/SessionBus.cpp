@@ -4,7 +4,8 @@
 #include "Daemon.h"
 
 SessionBus::SessionBus() {
-  pid_ = StartDaemon({"dbus-daemon", "--session", "--nofork", "--print-address={fd}"}, address_, error_);
+  pid_ = StartDaemon({"dbus-daemon", "--session", "--nofork", "--print-address={fd}"}, address_, error_,
+                     {{"XDG_RUNTIME_DIR", runtime_.path()}});
 }
 
 SessionBus::~SessionBus() {

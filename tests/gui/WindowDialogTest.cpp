@@ -1,6 +1,7 @@
 // WindowDialogTest.cpp - the Print dialog in its window, on a private X server, used
 // with the pointer and the keyboard through xdotool: the confidential request end to
 // end, pastes, tabs and the Summary, the window's geometry and a screenshot.
+#include <LoopbackIppServer.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "CupsJobs.h"
 #include "LiveObjects.h"
@@ -288,6 +290,81 @@ TEST_F(WindowDialogTest, TheAccessibleTreeHoldsNoPIN) {
   std::ofstream(ArtifactPath("print-window-accessible-tree.txt")) << all;
   ExpectCancelledByEscape(window);
 #endif
+}
+
+// The dialog's own controls: Copies refuses a bad value with its message when the focus
+// leaves it; the Printer button's menu lists the CUPS destinations and moves the dialog
+// to the one chosen, where the job goes with its copies and pages.
+TEST_F(WindowDialogTest, CopiesPagesAndPrinterChoice) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  testsupport::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  const std::string ppd = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
+  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", ppd)) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Studio", "socket://192.0.2.11:9100", ppd)) << cupsd.error();
+  WindowSession window(server, {"--printer", "Office"}, {{"CUPS_SERVER", cupsd.socketPath()}});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  auto copies = RectOf(layout, "\"field\":\"copies\"");
+  auto pages = RectOf(layout, "\"field\":\"pages\"");
+  auto printer = RectOf(layout, "\"field\":\"printer\"");
+  ASSERT_TRUE(copies && pages && printer) << layout;
+  EXPECT_NE(layout.find("\"title\":\"Office\""), std::string::npos) << layout;
+
+  ASSERT_TRUE(window.click(*copies));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", "\"control\":\"Copies:\""}), "");
+  ASSERT_TRUE(window.key("BackSpace"));
+  ASSERT_TRUE(window.type("0"));
+  ASSERT_TRUE(window.key("Tab"));
+  ASSERT_NE(window.waitFor({"\"event\":\"alert\"", "Copies must be a whole number from 1 to 9999."}), "");
+  ASSERT_TRUE(window.key("Return"));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", "\"focus\":\"Copies:\""}), "");
+  ASSERT_TRUE(window.key("BackSpace"));
+  ASSERT_TRUE(window.type("2"));
+  ASSERT_TRUE(window.click(*pages));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", "\"control\":\"Pages:\""}), "");
+  ASSERT_TRUE(window.type("1-2"));
+
+  ASSERT_TRUE(window.click(*printer));
+  ASSERT_NE(window.waitFor({"\"event\":\"printer-menu\"", "\"count\":2"}), "");
+  ASSERT_TRUE(window.key("Down"));
+  ASSERT_TRUE(window.key("Return"));
+  ASSERT_NE(window.waitFor({"\"event\":\"printer\"", "\"name\":\"Studio\""}), "") << window.last("printer");
+  ASSERT_NE(window.waitFor({"\"event\":\"state\""}), "");
+
+  ASSERT_TRUE(window.key("Return"));
+  EXPECT_EQ(window.waitForExit(), 0) << window.standardError();
+  int job = NewestJob(cupsd, "Studio");
+  ASSERT_GT(job, 0) << window.standardError();
+  std::map<std::string, std::string> attributes = JobAttributes(cupsd, job);
+  EXPECT_EQ(attributes["copies"], "2");
+  EXPECT_EQ(attributes["page-ranges"], "1-2");
+  EXPECT_EQ(NewestJob(cupsd, "Office"), 0);
+}
+
+// While the job is sent, only Cancel works: a click on it gives up, and the job that the
+// server had begun is cancelled there.
+TEST_F(WindowDialogTest, CancelWhileSendingCancelsTheJob) {
+  std::ifstream ppd(std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");
+  std::stringstream ppdText;
+  ppdText << ppd.rdbuf();
+  testsupport::LoopbackIppServer ipp("Office", ppdText.str());
+  ASSERT_TRUE(ipp.started());
+  ipp.hangAt(testsupport::LoopbackIppServer::Step::SendDocument);
+  WindowSession window(server, {"--printer", "Office"}, {{"CUPS_SERVER", ipp.address()}});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  auto cancel = RectOf(layout, "\"cancel\":");
+  ASSERT_TRUE(cancel) << layout;
+  ASSERT_TRUE(window.key("Return"));
+  ASSERT_NE(window.waitFor({"\"event\":\"sending\""}), "");
+  ASSERT_TRUE(ipp.waitFor(IPP_OP_SEND_DOCUMENT));
+  ASSERT_TRUE(window.click(*cancel));
+  EXPECT_EQ(window.waitForExit(), 4) << window.standardError();
+  EXPECT_TRUE(ipp.waitFor(IPP_OP_CANCEL_JOB, testsupport::LoopbackIppServer::kJobID, 10));
+  EXPECT_NE(window.standardError().find("sending was cancelled; job 42 was cancelled on the server"),
+            std::string::npos)
+      << window.standardError();
 }
 
 TEST_F(WindowDialogTest, NoPaneSaysWhyAndEndsWithThree) {

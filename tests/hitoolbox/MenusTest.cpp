@@ -33,6 +33,22 @@ TEST_F(ToolboxTest, MenuItemsKeepTextAndEnabledState) {
   ReleaseMenu(menu);
 }
 
+TEST_F(ToolboxTest, MenuItemTextIsReplacedByACopy) {
+  MenuRef menu = nullptr;
+  ASSERT_EQ(noErr, CreateNewMenu(1002, 0, &menu));
+  ASSERT_EQ(noErr, AppendMenuItemTextWithCFString(menu, StringOf("DuplexTumble").get(), 0, 0, nullptr));
+  DisableMenuItem(menu, 1);
+  ASSERT_EQ(noErr, SetMenuItemTextWithCFString(menu, 1, StringOf("Short Edge").get()));
+  CFStringRef text = nullptr;
+  ASSERT_EQ(noErr, CopyMenuItemTextAsCFString(menu, 1, &text));
+  EXPECT_EQ("Short Edge", TextOf(text));
+  CFRelease(text);
+  EXPECT_FALSE(IsMenuItemEnabled(menu, 1));  // the text alone changes
+  EXPECT_EQ(menuItemNotFoundErr, SetMenuItemTextWithCFString(menu, 2, StringOf("x").get()));
+  EXPECT_EQ(paramErr, SetMenuItemTextWithCFString(menu, 1, nullptr));
+  ReleaseMenu(menu);
+}
+
 TEST_F(ToolboxTest, PopupTakesOverItsMenu) {
   const Rect bounds{0, 150, 20, 300};
   ControlRef popup = nullptr;

@@ -2,7 +2,10 @@
 // the pane's entries as job attributes, and USB printers are refused before 10.3.
 #include <PrivateCupsd.h>
 #include <cups/cups.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -20,6 +23,14 @@ const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSam
 
 std::string Dump(const ProgramResult& r) {
   return "stdout:\n" + r.out + "stderr:\n" + r.err;
+}
+
+// A plug-in folder that holds the built JobRouting.plugin alone.
+std::string JobRoutingOnlyPlugins(const TempFolder& temp) {
+  std::string folder = temp.file("plugins");
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return folder;
+  symlink(TEST_BUNDLE_DIR, (folder + "/JobRouting.plugin").c_str());
+  return folder;
 }
 
 int PrintedJob(const ProgramResult& r) {
@@ -163,6 +174,29 @@ TEST_F(CupsEndToEndTest, TextValuesReachTheJobExactlyAsTyped) {
   }
 }
 
+TEST_F(CupsEndToEndTest, PrinterFeaturesReachTheJobAsPPDOptions) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Finisher", "socket://192.0.2.11:9100", kSamplePPD)) << cupsd.error();
+  ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Finisher"},
+                                   "pane Printer Features\n"
+                                   "select Output Tray Finisher Tray\n"
+                                   "check Staple\n"
+                                   "select Two-Sided Long Edge\n"
+                                   "select Page Size US Legal\n"  // refused: no stapling on Legal
+                                   "print\n",
+                                   {{"CUPS_SERVER", cupsd.socketPath()}});
+  ASSERT_EQ(r.exitStatus, 0) << Dump(r);
+  std::map<std::string, std::string> attributes = JobAttributes(cupsd, PrintedJob(r));
+  EXPECT_EQ(attributes["OutputBin"], "Finisher");
+  EXPECT_EQ(attributes["KVStaple"], "True");
+  EXPECT_EQ(attributes["Duplex"], "DuplexNoTumble");
+  EXPECT_EQ(attributes.count("PageSize"), 0u);  // the default stays the queue's
+  EXPECT_EQ(attributes["PrintTo"], "JRPrinter");
+}
+
 TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_CUPSD_INSTALLED();
@@ -176,12 +210,25 @@ TEST_F(CupsEndToEndTest, UsbPrinterIsRefusedBeforeSystem103) {
   ASSERT_TRUE(cupsd.addQueue("Busby", "socket://192.0.2.33:9100", kSamplePPD)) << cupsd.error();
   std::vector<std::pair<std::string, std::string>> env{{"CUPS_SERVER", cupsd.socketPath()}};
 
+  // Job Routing is refused and says why; the dialog goes on with the Printer Features pane,
+  // so the job carries no routing.
   ProgramResult old =
       RunPrintDialog({"--script", "-", "--printer", "Desk", "--system-version", "10.2.8"}, "print\n", env);
-  EXPECT_EQ(old.exitStatus, 3) << Dump(old);
+  EXPECT_EQ(old.exitStatus, 0) << Dump(old);
   EXPECT_NE(old.out.find(R"({"event":"pane","status":-9533,"shown":false})"), std::string::npos) << Dump(old);
-  EXPECT_NE(old.err.find("USB"), std::string::npos) << Dump(old);
-  EXPECT_EQ(old.out.find("printed"), std::string::npos);
+  EXPECT_NE(old.err.find("Job Routing: not shown: a printer connected by USB needs system 10.3 or later"),
+            std::string::npos)
+      << Dump(old);
+  EXPECT_EQ(JobAttributes(cupsd, PrintedJob(old)).count("PrintTo"), 0u) << Dump(old);
+
+  // Alone, the refused pane leaves no dialog.
+  TempFolder temp;
+  ProgramResult alone = RunPrintDialog({"--script", "-", "--printer", "Desk", "--system-version", "10.2.8",
+                                        "--plugins", JobRoutingOnlyPlugins(temp)},
+                                       "print\n", env);
+  EXPECT_EQ(alone.exitStatus, 3) << Dump(alone);
+  EXPECT_NE(alone.err.find("USB"), std::string::npos) << Dump(alone);
+  EXPECT_EQ(alone.out.find("printed"), std::string::npos);
 
   ProgramResult current =
       RunPrintDialog({"--script", "-", "--printer", "Desk", "--system-version", "10.3.0"}, "cancel\n", env);

@@ -44,8 +44,11 @@ TEST_F(PrintDialogTest, ConfidentialJobInProcess) {
     host::PrintDialog dialog(options, session, presenter);
     ASSERT_TRUE(dialog.open(error)) << error;
     ASSERT_TRUE(dialog.hasShownPane());
-    ASSERT_EQ(dialog.panes().size(), 1u);
+    ASSERT_EQ(dialog.panes().size(), 2u);
     EXPECT_EQ(dialog.panes()[0].title, "Job Routing");
+    EXPECT_EQ(dialog.panes()[1].title, "Printer Features");
+    EXPECT_EQ(dialog.tabTitles(), (std::vector<std::string>{"Job Routing", "Printer Features", "Summary"}));
+    EXPECT_EQ(dialog.currentTab(), 0);
 
     dialog.showPane(true);
     EXPECT_EQ(dialog.click("Confidential Print"), "");

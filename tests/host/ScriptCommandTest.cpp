@@ -43,6 +43,9 @@ TEST_F(ScriptCommandTest, Commands) {
       {"state\r", ScriptVerb::State, "", "", 0},
       {"print ", ScriptVerb::Print, "", "", 0},
       {"cancel", ScriptVerb::Cancel, "", "", 0},
+      {"pane Printer Features", ScriptVerb::Pane, "Printer Features", "", 0},
+      {"select Output Tray Finisher Tray", ScriptVerb::Select, "Output Tray Finisher Tray", "", 0},
+      {"check Staple", ScriptVerb::Check, "Staple", "", 0},
   };
   for (const auto& c : kCases) {
     host::ScriptCommand command;
@@ -65,9 +68,10 @@ TEST_F(ScriptCommandTest, SkipsBlankAndCommentLines) {
 
 TEST_F(ScriptCommandTest, RejectsWhatItCannotUnderstand) {
   static const char* const kLines[] = {
-      "jump",       "Click Print", "click",     "click ",    "type",          "paste",     "key",
-      "key f13",    "key -1",      "key 65536", "key 1x",    "sync",          "sync both", "set",
-      "set  value", "state now",   "print all", "cancel it", "type \xff\xfe",
+      "jump",          "Click Print", "click",      "click ",        "type",      "paste",
+      "key",           "key f13",     "key -1",     "key 65536",     "key 1x",    "sync",
+      "sync both",     "set",         "set  value", "state now",     "print all", "cancel it",
+      "type \xff\xfe", "pane",        "select",     "select Duplex", "check",
   };
   for (const char* line : kLines) {
     host::ScriptCommand command;

@@ -54,10 +54,16 @@ TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
           R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":")" +
               kBullets4 + R"("}]})"))
       << Dump(r);
-  EXPECT_TRUE(Has(
-      lines,
-      R"j({"event":"summary","pairs":[["Print To","Confidential Print"],["User Name","Ann"],["PIN(####, 1-6)",")j" +
-          kBullets4 + R"("]]})"))
+  const std::string routingPairs =
+      R"j([["Print To","Confidential Print"],["User Name","Ann"],["PIN(####, 1-6)",")j" + kBullets4 +
+      R"("]])";
+  const std::string featurePairs =
+      R"([["Page Size","A4"],["Paper Source","Tray 1"],["Two-Sided","Off"],["Staple","Off"],)"
+      R"(["Output Tray","Upper Tray"]])";
+  EXPECT_TRUE(Has(lines, R"({"event":"summary","pairs":)" + routingPairs.substr(0, routingPairs.size() - 1) +
+                             "," + featurePairs.substr(1) + R"(,"panes":[{"title":"Job Routing","pairs":)" +
+                             routingPairs + R"(},{"title":"Printer Features","pairs":)" + featurePairs +
+                             "}]}"))
       << Dump(r);
   EXPECT_TRUE(Has(lines, R"({"event":"ticket","entries":{"JRHOLDKEY":")" + kBullets4 +
                              R"(","JRUSERNAME":"Ann","PrintTo":"JRConf"}})"))
@@ -121,6 +127,82 @@ TEST_F(ScriptModeTest, PrintCheckHoldsIncompleteJobsBack) {
       EXPECT_EQ(lines.back(), R"({"event":"cancelled"})") << c.name;
     }
   }
+}
+
+TEST_F(ScriptModeTest, PaneSelectAndCheckOnThePrinterFeatures) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  const std::string features = "pane Printer Features\n";
+  static const struct {
+    const char* name;
+    std::string script;
+    int exitStatus;
+    std::vector<std::string> expected;  // lines the events must hold
+  } kCases[] = {
+      {"pane shows the features",
+       features + "state\ncancel\n",
+       1,
+       {R"({"event":"state","value":0,"choice":null,"focus":null,"fields":[],"options":[)"
+        R"({"label":"Page Size","enabled":true,"value":"A4","disabled":[]},)"
+        R"({"label":"Paper Source","enabled":true,"value":"Tray 1","disabled":[]},)"
+        R"({"label":"Two-Sided","enabled":true,"value":"Off","disabled":[]},)"
+        R"({"label":"Staple","enabled":false,"value":"off"},)"
+        R"({"label":"Output Tray","enabled":true,"value":"Upper Tray","disabled":[]}]})"}},
+      {"pane back to the routing",
+       features + "pane Job Routing\nclick Repeat Print\ntype Bo\nprint\n",
+       5,
+       {R"("JRUSERNAME":"Bo","PrintTo":"JRRepeat")"}},
+      {"an unknown pane",
+       "pane Nope\ncancel\n",
+       2,
+       {R"({"event":"error","line":1,"message":"no pane titled \"Nope\""})"}},
+      {"select on the Summary",
+       "pane Summary\nselect Page Size A4\ncancel\n",
+       2,
+       {R"({"event":"error","line":2,"message":"no pane is on view"})"}},
+      {"select on a pane without popups",
+       "select Page Size A4\ncancel\n",
+       2,
+       {R"({"event":"error","line":1,"message":"no popup and item in \"Page Size A4\""})"}},
+      {"select an unknown item",
+       features + "select Output Tray Lower Tray\ncancel\n",
+       2,
+       {R"({"event":"error","line":2,"message":"no popup and item in \"Output Tray Lower Tray\""})"}},
+      {"select and check reach the job",
+       features + "select Output Tray Finisher Tray\ncheck Staple\nstate\nprint\n",
+       5,
+       {R"({"label":"Page Size","enabled":true,"value":"A4","disabled":["US Legal"]},)",
+        R"({"label":"Staple","enabled":true,"value":"on"},)",
+        R"({"label":"Output Tray","enabled":true,"value":"Finisher Tray","disabled":["Upper Tray"]}]})"}},
+      {"a disabled check box beeps",
+       features + "check Staple\nstate\ncancel\n",
+       1,
+       {R"({"event":"beep"})", R"({"label":"Staple","enabled":false,"value":"off"},)"}},
+      {"a disabled item beeps",
+       features + "select Output Tray Finisher Tray\ncheck Staple\n" +
+           "select Output Tray Upper Tray\nstate\ncancel\n",
+       1,
+       {R"({"event":"beep"})",
+        R"({"label":"Output Tray","enabled":true,"value":"Finisher Tray","disabled":["Upper Tray"]}]})"}},
+  };
+  for (const auto& c : kCases) {
+    ProgramResult r = RunPrintDialog({"--script", "-"}, c.script);
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << c.name << '\n' << Dump(r);
+    for (const std::string& text : c.expected) {
+      bool found = Has(r.lines(), text);
+      for (const std::string& line : r.lines()) found = found || line.find(text) != std::string::npos;
+      EXPECT_TRUE(found) << c.name << ": " << text << '\n' << Dump(r);
+    }
+  }
+  // What select and check chose reaches the job's options as the PPD's own keywords (the
+  // offline sample printer sends nothing, exit status 5).
+  ProgramResult printed = RunPrintDialog(
+      {"--script", "-"},
+      features + "select Output Tray Finisher Tray\ncheck Staple\nselect Two-Sided Short Edge\nprint\n");
+  ASSERT_EQ(printed.exitStatus, 5) << Dump(printed);
+  EXPECT_NE(printed.lines().back().find(
+                R"("Duplex":"DuplexTumble","JRUSERNAME":"","KVStaple":"True","OutputBin":"Finisher")"),
+            std::string::npos)
+      << Dump(printed);
 }
 
 TEST_F(ScriptModeTest, RefusedKeysAndPastesBeepAndChangeNothing) {

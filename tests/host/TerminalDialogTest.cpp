@@ -11,6 +11,7 @@
 #include "CupsJobs.h"
 #include "LiveObjects.h"
 #include "ProgramRunner.h"
+#include "RealPPDSource.h"
 #include "TmuxSession.h"
 
 namespace {
@@ -304,6 +305,73 @@ TEST_F(TerminalDialogTest, ConfidentialJobToAQueueWithoutJobPasswordsIsRefused) 
   EXPECT_EQ(tmux.waitForExit(), 4) << tmux.screen() << temp.read("stderr");
   EXPECT_NE(temp.read("stderr").find("job password"), std::string::npos) << temp.read("stderr");
   EXPECT_EQ(NewestJob(cupsd, "Plain"), 0) << "a job was sent";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TerminalDialogTest, PrinterFeaturesTabsAndAPopupChoice) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_TMUX();
+  TempFolder temp;
+  TmuxSession tmux(Dialog(temp, "--ticket-out " + temp.file("ticket.plist")), temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("[ Job Routing ]    Printer Features      Summary", &screen)) << screen;
+
+  // F3 goes to the next pane; its popups take the focus in turn and the arrows choose.
+  tmux.keys({"F3"});
+  ASSERT_TRUE(tmux.waitFor("Job Routing    [ Printer Features ]    Summary", &screen)) << screen;
+  EXPECT_NE(screen.find("Output Tray: [Upper Tray"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("[ ] Staple"), std::string::npos) << screen;
+  tmux.keys({"Tab", "Tab", "Tab", "Tab", "Down"});  // the staple is disabled: no stop
+  ASSERT_TRUE(tmux.waitFor("Output Tray: [Finisher Tray", &screen)) << screen;
+
+  // A click on a tab switches too: the Summary lists each pane under its title.
+  tmux.click(2, 44);
+  ASSERT_TRUE(tmux.waitFor("[ Summary ]", &screen)) << screen;
+  EXPECT_NE(screen.find("|  Job Routing   "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("|  Printer Features   "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Output Tray  Finisher Tray"), std::string::npos) << screen;
+  tmux.click(2, 5);
+  ASSERT_TRUE(tmux.waitFor("Print To:", &screen)) << screen;
+  EXPECT_NE(screen.find("F3/F4 next/previous pane"), std::string::npos) << screen;
+
+  tmux.keys({"Enter"});  // the offline sample printer sends nothing: exit status 5
+  EXPECT_EQ(tmux.waitForExit(), 5) << tmux.screen() << temp.read("stderr");
+  std::string ticket = temp.read("ticket.plist");
+  EXPECT_NE(ticket.find("<key>OutputBin</key>"), std::string::npos) << ticket;
+  EXPECT_NE(ticket.find("<string>Finisher</string>"), std::string::npos) << ticket;
+}
+
+TEST_F(TerminalDialogTest, TallPaneScrollsToTheFocus) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_TMUX();
+  TempFolder temp;
+  toolstest::TempDir dir;
+  toolstest::RealPPD ricoh =
+      toolstest::FetchRealPPD("openprinting-ppds:0/ppd/openprinting/Ricoh/PS/Ricoh-Pro_C7210S_PS.ppd", dir);
+  if (ricoh.path.empty()) GTEST_SKIP() << "skipped: " << ricoh.missing;
+  TmuxSession tmux(Dialog(temp, "--ppd " + ricoh.path), temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string top;
+  tmux.keys({"F3"});
+  ASSERT_TRUE(tmux.waitFor("[ Printer Features ]", &top)) << top;
+  EXPECT_NE(top.find("more v"), std::string::npos) << top;
+  EXPECT_EQ(top.find("more ^"), std::string::npos) << top;
+
+  // Tabbing down the column brings each focused control into view.
+  std::vector<std::string> tabs(12, "Tab");
+  tmux.keys(tabs);
+  std::string lower;
+  ASSERT_TRUE(tmux.waitFor("more ^", &lower)) << lower;
+  EXPECT_NE(lower, top);
+  tmux.keys({"PPage", "PPage", "PPage", "PPage", "PPage", "PPage", "PPage", "PPage"});
+  std::string back = tmux.settle();
+  EXPECT_EQ(back.find("more ^"), std::string::npos) << back;
+  tmux.keys({"Escape"});
+  EXPECT_EQ(tmux.waitForExit(), 1) << tmux.screen() << temp.read("stderr");
 }
 
 }  // namespace

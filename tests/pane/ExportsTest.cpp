@@ -1,5 +1,5 @@
-// ExportsTest.cpp - the bundle's executable exports JobRoutingPluginFactory and no other
-// symbol of its own.
+// ExportsTest.cpp - each of the maker's bundles exports its own factory function and no
+// other symbol of its own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,11 +8,10 @@
 
 namespace {
 
-TEST(BundleExports, OnlyTheFactoryFunction) {
-  std::string executable = std::string(TEST_BUNDLE_DIR) + "/Contents/Linux/JobRouting.so";
+std::vector<std::string> ExportedSymbols(const std::string& executable) {
   std::string command = "nm -D --defined-only '" + executable + "'";
   FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_TRUE(pipe);
+  if (!pipe) return {"<nm did not run>"};
   std::vector<std::string> ours;
   char line[512];
   while (fgets(line, sizeof line, pipe)) {
@@ -27,7 +26,21 @@ TEST(BundleExports, OnlyTheFactoryFunction) {
       ours.push_back(name);
   }
   EXPECT_EQ(pclose(pipe), 0);
-  EXPECT_EQ(ours, std::vector<std::string>{"JobRoutingPluginFactory"});
+  return ours;
+}
+
+TEST(BundleExports, OnlyTheFactoryFunction) {
+  static const struct {
+    const char* executable;
+    const char* factory;
+  } kBundles[] = {
+      {"JobRouting.plugin/Contents/Linux/JobRouting.so", "JobRoutingPluginFactory"},
+      {"KorvaneFeatures.plugin/Contents/Linux/KorvaneFeatures.so", "KorvaneFeaturesPluginFactory"},
+  };
+  for (const auto& bundle : kBundles)
+    EXPECT_EQ(ExportedSymbols(std::string(TEST_PLUGIN_DIR) + "/" + bundle.executable),
+              std::vector<std::string>{bundle.factory})
+        << bundle.executable;
 }
 
 }  // namespace

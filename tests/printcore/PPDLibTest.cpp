@@ -36,9 +36,10 @@ class PPDLib : public LiveCountsTest {
 };
 
 TEST_F(PPDLib, MainStringsAreOptionKeywordsInFileOrder) {
-  static const char* const kExpected[] = {"PageSize", "PageRegion", "InputSlot", "Duplex", "KVStaple"};
+  static const char* const kExpected[] = {"PageSize", "PageRegion", "InputSlot",
+                                          "Duplex",   "KVStaple",   "OutputBin"};
   Str255 buffer;
-  for (Mindex i = 0; i < 5; ++i) {
+  for (Mindex i = 0; i < 6; ++i) {
     ASSERT_EQ(ppdGetMainString(context, i, buffer), noErr) << i;
     EXPECT_EQ(pascal(buffer), kExpected[i]) << i;
   }
@@ -49,7 +50,8 @@ TEST_F(PPDLib, OptionStringsAreChoiceKeywordsFlattenedInTheSameOrder) {
     Oindex index;
     const char* choice;
   } kCases[] = {{0, "A4"},     {2, "Legal"},         {3, "A4"},    {6, "Tray1"},
-                {8, "Manual"}, {11, "DuplexTumble"}, {12, "True"}, {13, "False"}};
+                {8, "Manual"}, {11, "DuplexTumble"}, {12, "True"}, {13, "False"},
+                {14, "Upper"}, {15, "Finisher"}};
   Str255 buffer;
   for (const auto& c : kCases) {
     ASSERT_EQ(ppdGetOptionString(context, c.index, buffer), noErr) << c.index;
@@ -59,14 +61,14 @@ TEST_F(PPDLib, OptionStringsAreChoiceKeywordsFlattenedInTheSameOrder) {
 
 TEST_F(PPDLib, OutOfRangeAndNullGiveParamErrAndAnEmptyString) {
   Str255 buffer;
-  static const SInt16 kBad[] = {-1, 14, 0x7fff};
+  static const SInt16 kBad[] = {-1, 16, 0x7fff};
   for (SInt16 index : kBad) {
     buffer[0] = 9;
     EXPECT_EQ(ppdGetOptionString(context, index, buffer), paramErr) << index;
     EXPECT_EQ(buffer[0], 0) << index;
   }
   buffer[0] = 9;
-  EXPECT_EQ(ppdGetMainString(context, 5, buffer), paramErr);
+  EXPECT_EQ(ppdGetMainString(context, 6, buffer), paramErr);
   EXPECT_EQ(buffer[0], 0);
   buffer[0] = 9;
   EXPECT_EQ(ppdGetMainString(nullptr, 0, buffer), paramErr);

@@ -29,6 +29,8 @@ CF_EXPORT UInt16 CountMenuItems(MenuRef theMenu);
 CF_EXPORT void DisableMenuItem(MenuRef theMenu, MenuItemIndex item);
 CF_EXPORT void EnableMenuItem(MenuRef theMenu, MenuItemIndex item);
 CF_EXPORT Boolean IsMenuItemEnabled(MenuRef menu, MenuItemIndex item);
+/* 'SetMenuItemTextWithCFString()' - Replace an item's text with a copy of inString. */
+CF_EXPORT OSStatus SetMenuItemTextWithCFString(MenuRef inMenu, MenuItemIndex inItem, CFStringRef inString);
 /* New string. */
 CF_EXPORT OSStatus CopyMenuItemTextAsCFString(MenuRef inMenu, MenuItemIndex inItem, CFStringRef* outString);
 

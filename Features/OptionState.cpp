@@ -1,0 +1,179 @@
+// OptionState.cpp - the PPD's marks shown in the controls, and the live conflict marks.
+#include "OptionState.h"
+
+#include <Carbon/Carbon.h>
+
+#include <cstring>
+
+#include "PPDControls.h"
+#include "PPDOptionLists.h"
+
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace features {
+
+using cf::CFRef;
+
+namespace {
+
+// Keywords of options that the pane never shows.
+constexpr const char* kLeftOut[] = {"PageRegion", "PrintTo", "JRUSERNAME", "JRHOLDKEY"};
+
+// 'ChoiceIndex()' - The position of choice among option's choices, or -1.
+int ChoiceIndex(const ppd_option_t* option, const ppd_choice_t* choice) {
+  if (!choice || choice < option->choices || choice >= option->choices + option->num_choices) return -1;
+  return static_cast<int>(choice - option->choices);
+}
+
+// 'IsConflictFlag()' - Whether a key info entry carries "ConflictTrue".
+bool IsConflictFlag(CFArrayRef list, CFIndex i) {
+  if (!list || i >= CFArrayGetCount(list)) return false;
+  auto entry = static_cast<CFArrayRef>(CFArrayGetValueAtIndex(list, i));
+  if (!entry || CFArrayGetCount(entry) < 4) return false;
+  auto flag = static_cast<CFStringRef>(CFArrayGetValueAtIndex(entry, 3));
+  return flag && CFStringCompare(flag, CFSTR("ConflictTrue"), 0) == kCFCompareEqualTo;
+}
+
+// 'CopyTranslation()' - Our translation of keyword, else text (the PPD's own).
+CFRef<CFStringRef> CopyTranslation(CFBundleRef bundle, const char* keyword, const char* text) {
+  auto key = CFRef<CFStringRef>::adopt(
+      CFStringCreateWithCString(kCFAllocatorDefault, keyword, kCFStringEncodingUTF8));
+  auto fallback = CFRef<CFStringRef>::adopt(
+      CFStringCreateWithCString(kCFAllocatorDefault, text && *text ? text : keyword, kCFStringEncodingUTF8));
+  if (!key) return fallback;
+  if (!bundle) return fallback ? fallback : key;
+  return CFRef<CFStringRef>::adopt(CFBundleCopyLocalizedString(bundle, key.get(), fallback.get(), nullptr));
+}
+
+}  // namespace
+
+bool IsOptionShown(const ppd_option_t* option) {
+  for (const char* keyword : kLeftOut)
+    if (std::strcmp(option->keyword, keyword) == 0) return false;
+  return true;
+}
+
+KeySetInfo* KeySetAt(FeaturesContext* context, CFIndex i) {
+  if (!context->keySets || i < 0 || i >= CFArrayGetCount(context->keySets)) return nullptr;
+  return static_cast<KeySetInfo*>(const_cast<void*>(CFArrayGetValueAtIndex(context->keySets, i)));
+}
+
+std::string KeywordOf(const KeySetInfo* keySet) {
+  char keyword[256];
+  if (!keySet || !keySet->keyStringRef ||
+      !CFStringGetCString(keySet->keyStringRef, keyword, sizeof keyword, kCFStringEncodingUTF8))
+    return "";
+  return keyword;
+}
+
+ppd_option_t* OptionOf(FeaturesContext* context, const KeySetInfo* keySet) {
+  std::string keyword = KeywordOf(keySet);
+  return context->ppd && !keyword.empty() ? ppdFindOption(context->ppd, keyword.c_str()) : nullptr;
+}
+
+ppd_choice_t* BooleanChoice(ppd_option_t* option, bool on) {
+  if (!option || option->num_choices <= 0) return nullptr;
+  int onIndex = 0;
+  for (int i = 0; i < option->num_choices; ++i)
+    if (!std::strcmp(option->choices[i].choice, "True") || !std::strcmp(option->choices[i].choice, "On"))
+      onIndex = i;
+  if (on) return &option->choices[onIndex];
+  for (int i = 0; i < option->num_choices; ++i)
+    if (i != onIndex) return &option->choices[i];
+  return nullptr;
+}
+
+ppd_choice_t* ChoiceOfControl(FeaturesContext* context, const KeySetInfo* keySet) {
+  ppd_option_t* option = OptionOf(context, keySet);
+  ControlRef control = KeySetInfoGetControlRef(keySet);
+  if (!option || !control) return nullptr;
+  SInt16 value = GetControlValue(control);
+  if (option->ui == PPD_UI_BOOLEAN) return BooleanChoice(option, value != 0);
+  return value >= 1 && value <= option->num_choices ? &option->choices[value - 1] : nullptr;
+}
+
+void ShowMarks(FeaturesContext* context) {
+  for (CFIndex i = 0; KeySetInfo* keySet = KeySetAt(context, i); ++i) {
+    ppd_option_t* option = OptionOf(context, keySet);
+    ControlRef control = KeySetInfoGetControlRef(keySet);
+    if (!option || !control) continue;
+    int marked = ChoiceIndex(option, ppdFindMarkedChoice(context->ppd, option->keyword));
+    if (marked < 0) {
+      SetControlToDefault(keySet);
+    } else if (option->ui == PPD_UI_BOOLEAN) {
+      SetControlValue(control, &option->choices[marked] == BooleanChoice(option, true) ? 1 : 0);
+    } else {
+      SetControlValue(control, static_cast<SInt16>(marked + 1));
+    }
+  }
+}
+
+void RefreshConflicts(FeaturesContext* context, bool checkBoxesOnly) {
+  for (CFIndex i = 0; KeySetInfo* keySet = KeySetAt(context, i); ++i) {
+    ppd_option_t* option = OptionOf(context, keySet);
+    ControlRef control = KeySetInfoGetControlRef(keySet);
+    if (!option || !control || (checkBoxesOnly && option->ui != PPD_UI_BOOLEAN)) continue;
+    auto list =
+        CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+    CFRef<CFNumberRef> interfaceDefault;
+    if (!list) continue;
+    GetUIListFromPPD(context->ppd, option->keyword, list.get(), option, interfaceDefault.initializeInto());
+    KeySetInfoSetInfoArrayRef(keySet, list.get());
+
+    if (option->ui == PPD_UI_BOOLEAN) {
+      int on = ChoiceIndex(option, BooleanChoice(option, true));
+      int off = ChoiceIndex(option, BooleanChoice(option, false));
+      bool isOn = GetControlValue(control) != 0;
+      bool otherConflicts = IsConflictFlag(list.get(), isOn ? off : on);
+      bool ownConflicts = IsConflictFlag(list.get(), isOn ? on : off);
+      if (otherConflicts && !ownConflicts)
+        DisableControl(control);
+      else
+        EnableControl(control);
+      continue;
+    }
+    MenuRef menu = KeySetInfoGetMenuRef(keySet);
+    for (int c = 0; menu && c < option->num_choices && c < CountMenuItems(menu); ++c) {
+      auto item = static_cast<MenuItemIndex>(c + 1);
+      if (IsConflictFlag(list.get(), c))
+        DisableMenuItem(menu, item);
+      else
+        EnableMenuItem(menu, item);
+    }
+  }
+}
+
+bool ChooseFromControl(FeaturesContext* context, ControlRef control) {
+  KeySetInfo* keySet = nullptr;
+  for (CFIndex i = 0; KeySetInfo* each = KeySetAt(context, i); ++i)
+    if (KeySetInfoGetControlRef(each) == control) keySet = each;
+  ppd_option_t* option = OptionOf(context, keySet);
+  if (!keySet || !option) return false;
+
+  ppd_choice_t* choice = ChoiceOfControl(context, keySet);
+  bool refused = !choice;
+  if (choice && option->ui != PPD_UI_BOOLEAN) {
+    MenuRef menu = KeySetInfoGetMenuRef(keySet);
+    refused = menu && !IsMenuItemEnabled(menu, static_cast<MenuItemIndex>(ChoiceIndex(option, choice) + 1));
+  }
+  if (refused) {
+    SysBeep(10);
+  } else {
+    ppdMarkOption(context->ppd, option->keyword, choice->choice);
+  }
+  // The controls show the marks: the refused one goes back, and marking can change other
+  // options too (PageSize and PageRegion, InputSlot and ManualFeed).
+  ShowMarks(context);
+  RefreshConflicts(context);
+  return true;
+}
+
+CFRef<CFStringRef> CopyOptionTitle(FeaturesContext* context, const ppd_option_t* option) {
+  return CopyTranslation(context->bundle, option->keyword, option->text);
+}
+
+CFRef<CFStringRef> CopyChoiceTitle(FeaturesContext* context, const ppd_choice_t* choice) {
+  return CopyTranslation(context->bundle, choice->choice, choice->text);
+}
+
+}  // namespace features

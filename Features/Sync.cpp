@@ -1,0 +1,73 @@
+// Sync.cpp - the pane's choices to and from the print-settings ticket.
+#include <cfref/CFRef.h>
+
+#include <cstring>
+
+#include "Debug.h"
+#include "OptionState.h"
+#include "SessionAccess.h"
+#include "SyncState.h"
+
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace features {
+
+using cf::CFRef;
+
+namespace {
+
+// 'ReadChoice()' - The ticket's choice keyword for option, as text ("" for none).
+std::string ReadChoice(PMTicketRef ticket, CFStringRef key) {
+  CFStringRef value = nullptr;  // borrowed from the ticket
+  char text[256];
+  if (PMTicketGetCFString(ticket, 0, 0, key, &value) != noErr || !value ||
+      !CFStringGetCString(value, text, sizeof text, kCFStringEncodingUTF8))
+    return "";
+  return text;
+}
+
+}  // namespace
+
+OSStatus SyncState(FeaturesContext* context, PMPrintSession printSession, bool ticketIntoPane) {
+  PMTicketRef ticket = 0;
+  OSStatus status = GetTicketRef(printSession, CFSTR(kPMPrintSettingsTicketStr), &ticket);
+  if (status != noErr) return status;
+
+  bool marked = false;
+  for (CFIndex i = 0; KeySetInfo* keySet = KeySetAt(context, i); ++i) {
+    ppd_option_t* option = OptionOf(context, keySet);
+    if (!option) continue;
+    if (ticketIntoPane) {
+      std::string choice = ReadChoice(ticket, keySet->keyStringRef);
+      if (!choice.empty() && ppdFindChoice(option, choice.c_str()) &&
+          !ppdIsMarked(context->ppd, option->keyword, choice.c_str())) {
+        ppdMarkOption(context->ppd, option->keyword, choice.c_str());
+        marked = true;
+      }
+      continue;
+    }
+    ppd_choice_t* choice = ChoiceOfControl(context, keySet);
+    if (!choice) continue;
+    bool isDefault = std::strcmp(choice->choice, option->defchoice) == 0;
+    if (isDefault && ReadChoice(ticket, keySet->keyStringRef).empty()) continue;
+    auto value = CFRef<CFStringRef>::adopt(
+        CFStringCreateWithCString(kCFAllocatorDefault, choice->choice, kCFStringEncodingUTF8));
+    if (value) PMTicketSetCFString(ticket, CFSTR(kFeaturesClient), keySet->keyStringRef, value.get(), false);
+  }
+  if (ticketIntoPane) {
+    // The conflict marks change only with the marks.
+    ShowMarks(context);
+    if (marked) RefreshConflicts(context);
+    DebugShowState(context, "loaded from the ticket");
+  }
+  return noErr;
+}
+
+OSStatus Sync(PMPDEContext context, PMPrintSession printSession, Boolean syncDirection) {
+  FeaturesContext* record = ContextFromPDE(context);
+  if (!record || !printSession) return kFeaturesSyncNoContext;
+  if (syncDirection != 0 && syncDirection != 1) return noErr;
+  return SyncState(record, printSession, syncDirection == 1);
+}
+
+}  // namespace features

@@ -1,0 +1,107 @@
+// WindowJobSettings.cpp - the dialog's own controls beside the panes: the Printer button
+// (its menu offers every CUPS destination) above the tabs, Copies and Pages beside the
+// buttons. They are platform controls like the panes' (keys through the fields' filters,
+// in the dialog's focus ring); a printer change builds the panes again on the new queue.
+#include "DialogControls.h"
+#include "HostText.h"
+#include "WindowDialogImpl.h"
+
+namespace host {
+namespace {
+
+using Impl = WindowDialog::Impl;
+
+void OnDestinationChosen(GtkButton* button, gpointer data) {
+  auto* ui = static_cast<Impl*>(data);
+  std::string spelling =
+      static_cast<const char*>(g_object_get_data(G_OBJECT(button), "printdialog-destination"));
+  gtk_popover_popdown(GTK_POPOVER(ui->printerMenu));
+  std::string problem = ui->dialog.choosePrinter(spelling);
+  // The panes were built again: on the new queue, or (after a failure) on the old one.
+  ui->rebuildPanes();
+  gtk_label_set_text(GTK_LABEL(ui->statusLabel), problem.c_str());
+  if (!problem.empty()) ui->beep();
+  ui->log.write(
+      JsonObject().add("event", "printer").add("name", ui->dialog.printerName()).add("problem", problem));
+  ui->afterAction();
+}
+
+}  // namespace
+
+GtkWidget* WindowDialog::Impl::buildJobSettings() {
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+  gtk_box_append(GTK_BOX(row), gtk_label_new(HostText("Printer:").c_str()));
+  bindHost(dialog.printerButton(), row);
+  printerLabel = gtk_label_new("");
+  gtk_label_set_xalign(GTK_LABEL(printerLabel), 0.0f);
+  gtk_label_set_ellipsize(GTK_LABEL(printerLabel), PANGO_ELLIPSIZE_END);
+  gtk_widget_set_hexpand(printerLabel, TRUE);
+  gtk_widget_add_css_class(printerLabel, "dim-label");
+  gtk_box_append(GTK_BOX(row), printerLabel);
+  return row;
+}
+
+GtkWidget* WindowDialog::Impl::buildCopiesAndPages() {
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+  const struct {
+    const char* label;
+    ControlRef field;
+    int chars;
+  } kFields[] = {{"Copies:", dialog.copiesField(), 4}, {"Pages:", dialog.pagesField(), 10}};
+  for (const auto& each : kFields) {
+    if (!each.field) continue;
+    GtkWidget* label = gtk_label_new(HostText(each.label).c_str());
+    gtk_box_append(GTK_BOX(row), label);
+    GtkWidget* entry = bindHost(each.field, row);
+    gtk_editable_set_width_chars(GTK_EDITABLE(entry), each.chars);
+    gtk_editable_set_max_width_chars(GTK_EDITABLE(entry), each.chars);
+    gtk_accessible_update_relation(GTK_ACCESSIBLE(entry), GTK_ACCESSIBLE_RELATION_LABELLED_BY, label, nullptr,
+                                   -1);
+  }
+  return row;
+}
+
+GtkWidget* WindowDialog::Impl::bindHost(ControlRef control, GtkWidget* box) {
+  BoundControl each;
+  each.control = control;
+  each.kind = ControlKindOf(control);
+  each.host = true;
+  each.widget = makeWidget(each);
+  gtk_box_append(GTK_BOX(box), each.widget);
+  bound.push_back(each);
+  return each.widget;
+}
+
+std::string WindowDialog::Impl::printerNote() const {
+  return "(" +
+         HostText(session.sample()    ? "built-in sample printer: nothing is sent"
+                  : session.offline() ? "offline: nothing is sent"
+                                      : "CUPS queue") +
+         ")";
+}
+
+void WindowDialog::Impl::showPrinterMenu() {
+  GtkWidget* anchor = widgetFor(dialog.printerButton());
+  if (!anchor) return;
+  if (printerMenu) gtk_widget_unparent(printerMenu);
+  printerMenu = gtk_popover_new();
+  gtk_widget_set_parent(printerMenu, anchor);
+  GtkWidget* list = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+  std::vector<Destination> destinations = dialog.destinations();
+  if (destinations.empty())
+    gtk_box_append(GTK_BOX(list), gtk_label_new(HostText("No CUPS destination is available.").c_str()));
+  for (const Destination& destination : destinations) {
+    std::string title = destination.spelling() + (destination.isDefault ? "  *" : "");
+    GtkWidget* item = gtk_button_new_with_label(title.c_str());
+    gtk_widget_add_css_class(item, "flat");
+    g_object_set_data_full(G_OBJECT(item), "printdialog-destination",
+                           g_strdup(destination.spelling().c_str()), g_free);
+    g_signal_connect(item, "clicked", G_CALLBACK(OnDestinationChosen), this);
+    gtk_box_append(GTK_BOX(list), item);
+  }
+  gtk_popover_set_child(GTK_POPOVER(printerMenu), list);
+  log.write(JsonObject().add("event", "printer-menu").add("count", static_cast<int>(destinations.size())));
+  gtk_popover_popup(GTK_POPOVER(printerMenu));
+}
+
+}  // namespace host
