@@ -4,10 +4,12 @@
 # apt-get line needed and fails.
 set -euo pipefail
 
+# clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz programs.
 packages=(cmake g++ make pkg-config libcups2-dev cups cups-client libpugixml-dev libncurses-dev
           tmux openprinting-ppds libgtest-dev libgmock-dev libbenchmark-dev clang-format
           libgtk-4-dev xvfb xdotool fonts-noto-cjk locales libatspi2.0-dev dbus-daemon at-spi2-core
-          cups-filters poppler-utils ghostscript)
+          cups-filters poppler-utils ghostscript
+          clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

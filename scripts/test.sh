@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # test.sh - build and run every test twice: a plain build, then a build with
-# AddressSanitizer, UndefinedBehaviorSanitizer and leak detection. Any failure or any
-# sanitizer report fails the run.
+# AddressSanitizer, UndefinedBehaviorSanitizer and leak detection; then a short run of
+# every fuzz program (with clang). Any failure or any sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
@@ -36,5 +36,21 @@ for variant in plain asan; do
     status=1
   fi
 done
-[ $status -eq 0 ] && echo "All tests passed in both builds."
+# Fuzzing, when clang is there (deps.sh installs it): every fuzz program for a bounded
+# time from its seed corpus, two at a time; a crash, leak or failed check fails the run.
+# 45 s each: about 4 minutes for the runs and 1 to 2 for the build on 2 cores.
+if command -v clang++ >/dev/null 2>&1; then
+  echo "=== fuzz build ==="
+  cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DPLATFORM_FUZZ=ON -DPLATFORM_TESTS=OFF -DPLATFORM_BENCHMARKS=OFF >/dev/null
+  if cmake --build build/fuzz -j"$jobs"; then
+    echo "=== fuzz runs ==="
+    ./scripts/fuzz.sh build/fuzz "${FUZZ_SECONDS:-45}" || status=1
+  else
+    status=1
+  fi
+else
+  echo "=== fuzz: clang++ is not installed, the fuzz programs are skipped ==="
+fi
+[ $status -eq 0 ] && echo "All tests passed in both builds and the fuzz runs."
 exit $status
