@@ -7,6 +7,7 @@
 
 #include "PPDControls.h"
 #include "PPDOptionLists.h"
+#include "PPDText.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -34,15 +35,17 @@ bool IsConflictFlag(CFArrayRef list, CFIndex i) {
   return flag && CFStringCompare(flag, CFSTR("ConflictTrue"), 0) == kCFCompareEqualTo;
 }
 
-// 'CopyTranslation()' - Our translation of keyword, else text (the PPD's own).
-CFRef<CFStringRef> CopyTranslation(CFBundleRef bundle, const char* keyword, const char* text) {
+// 'CopyTranslation()' - Our translation of keyword, else text (the PPD's own, decoded as
+// the toolkit decodes PPD texts), else the keyword.
+CFRef<CFStringRef> CopyTranslation(FeaturesContext* context, const char* keyword, const char* text) {
   auto key = CFRef<CFStringRef>::adopt(
       CFStringCreateWithCString(kCFAllocatorDefault, keyword, kCFStringEncodingUTF8));
-  auto fallback = CFRef<CFStringRef>::adopt(
-      CFStringCreateWithCString(kCFAllocatorDefault, text && *text ? text : keyword, kCFStringEncodingUTF8));
-  if (!key) return fallback;
-  if (!bundle) return fallback ? fallback : key;
-  return CFRef<CFStringRef>::adopt(CFBundleCopyLocalizedString(bundle, key.get(), fallback.get(), nullptr));
+  auto fallback =
+      CFRef<CFStringRef>::adopt(text && *text ? CreateStringFromPPDText(context->ppd, text) : nullptr);
+  if (!fallback) fallback = key;
+  if (!key || !context->bundle) return fallback;
+  return CFRef<CFStringRef>::adopt(
+      CFBundleCopyLocalizedString(context->bundle, key.get(), fallback.get(), nullptr));
 }
 
 }  // namespace
@@ -169,11 +172,11 @@ bool ChooseFromControl(FeaturesContext* context, ControlRef control) {
 }
 
 CFRef<CFStringRef> CopyOptionTitle(FeaturesContext* context, const ppd_option_t* option) {
-  return CopyTranslation(context->bundle, option->keyword, option->text);
+  return CopyTranslation(context, option->keyword, option->text);
 }
 
 CFRef<CFStringRef> CopyChoiceTitle(FeaturesContext* context, const ppd_choice_t* choice) {
-  return CopyTranslation(context->bundle, choice->choice, choice->text);
+  return CopyTranslation(context, choice->choice, choice->text);
 }
 
 }  // namespace features

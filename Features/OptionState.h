@@ -45,9 +45,10 @@ void RefreshConflicts(FeaturesContext* context, bool checkBoxesOnly = false);
 // goes back to the marked choice. False when control is none of the pane's.
 bool ChooseFromControl(FeaturesContext* context, ControlRef control);
 
-// 'CopyOptionTitle()' - An option's title: our translation of its keyword, else the PPD's text.
+// 'CopyOptionTitle()' - An option's title: our translation of its keyword, else the PPD's
+// text (up to its last whole character), else the keyword.
 cf::CFRef<CFStringRef> CopyOptionTitle(FeaturesContext* context, const ppd_option_t* option);
-// 'CopyChoiceTitle()' - A choice's title: our translation of its keyword, else the PPD's text.
+// 'CopyChoiceTitle()' - The same for a choice.
 cf::CFRef<CFStringRef> CopyChoiceTitle(FeaturesContext* context, const ppd_choice_t* choice);
 
 }  // namespace features

@@ -52,8 +52,8 @@ ControlKeyFilterResult Judge(ControlKeyFilterResult result) {
 
 // 'MaxLengthFilter()' - Pass any key below limit UTF-16 units, motion keys at any length.
 // A surrogate pair is taken whole: its first half only with room for both, its second
-// half only right after a first half that waits for it. A field whose text cannot be
-// read is not held to the limit.
+// half only right after a first half that waits for it, and while there is room for it.
+// A field whose text cannot be read is not held to the limit.
 ControlKeyFilterResult MaxLengthFilter(ControlRef control, const SInt16* charCode, CFIndex limit) {
   if (!charCode) return kControlKeyFilterPassKey;
   if (IsMotionKey(*charCode)) return kControlKeyFilterPassKey;
@@ -61,7 +61,8 @@ ControlKeyFilterResult MaxLengthFilter(ControlRef control, const SInt16* charCod
   CFIndex room = length < 0 ? limit : limit - length;
   bool passes = room >= 1;
   if (IsHighSurrogate(*charCode)) passes = room >= 2;
-  if (IsLowSurrogate(*charCode)) passes = AwaitsLowSurrogate(control);
+  // The room that the first half saw may have gone since (a paste before the caret).
+  if (IsLowSurrogate(*charCode)) passes = room >= 1 && AwaitsLowSurrogate(control);
   return Judge(passes ? kControlKeyFilterPassKey : kControlKeyFilterBlockKey);
 }
 

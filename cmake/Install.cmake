@@ -8,7 +8,7 @@
 #   share/printdialog/printdialog.bundle/...   the host's own strings tables
 #   share/man/man1/printdialog.1
 #   share/doc/printdialog/README.md
-# The maker's filter installs itself into CUPS's filter folder (filter/CMakeLists.txt).
+#   `cups-config --serverbin`/filter/korvane-pjl   the maker's filter (filter/CMakeLists.txt)
 
 install(TARGETS platform LIBRARY DESTINATION lib)
 

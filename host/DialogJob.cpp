@@ -10,6 +10,7 @@
 #include "JobSubmitter.h"
 #include "Presets.h"
 #include "PrintDialog.h"
+#include "PrinterOutput.h"
 #include "PrivateFile.h"
 #include "SamplePrinter.h"
 #include "SecretEntries.h"
@@ -193,6 +194,15 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
   if (job.documents.empty()) job.documents.push_back({kTestPageTitle, TestPageDocument(), kTestPageFormat});
   job.title = !options_.title.empty() ? options_.title : job.documents.front().name;
 
+  // --output: the job as the printer would receive it, into the file; nothing is sent.
+  if (!options_.outputPath.empty()) {
+    if (!WritePrinterOutput(job, PMSessionGetPPD(session_.get()), options_.outputPath, result.error)) {
+      result.exitStatus = kExitNotSent;
+      return result;
+    }
+    result.written = options_.outputPath;
+    return result;
+  }
   if (session_.offline()) {
     result.exitStatus = kExitOffline;
     result.error = "nothing was sent: " + session_.printerID() + " is an offline printer" +

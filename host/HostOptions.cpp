@@ -25,6 +25,7 @@ enum : int {
   kPreset,
   kSavePreset,
   kVersion,
+  kOutput,
   kGui,
   kEventLog,
 };
@@ -48,6 +49,7 @@ constexpr option kLongOptions[] = {
     {"preset", required_argument, nullptr, kPreset},
     {"save-preset", required_argument, nullptr, kSavePreset},
     {"version", no_argument, nullptr, kVersion},
+    {"output", required_argument, nullptr, kOutput},
     {"gui", no_argument, nullptr, kGui},
     {"event-log", required_argument, nullptr, kEventLog},
     {nullptr, 0, nullptr, 0},
@@ -146,6 +148,9 @@ bool TakeOption(int code, const char* value, HostOptions& options, std::string& 
       return true;
     case kSavePreset:
       options.savePresetPath = value;
+      return true;
+    case kOutput:
+      options.outputPath = value;
       return true;
     case kVersion:
       options.version = true;
@@ -250,6 +255,8 @@ Printing (as lp and lpr spell them):
   -t, --title TITLE       the job's name (default: the first file's name)
   -U, --user USER         the user name the job is sent as
   --file FILE             one more document (like a FILE argument)
+  --output FILE           write the job as the printer would receive it, through
+                          the maker's filter, to FILE (mode 0600); not sent
 
 Session:
   --sample                the built-in sample printer: no print server needed,

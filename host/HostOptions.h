@@ -20,6 +20,7 @@ struct HostOptions {
   std::vector<std::string> documentPaths;    // files, --file DOCUMENT (none: our test page)
   std::optional<int> copies;                 // -n, -#, --copies N
   std::vector<std::pair<std::string, std::string>> jobOptions;  // -o NAME=VALUE, in order
+  std::string outputPath;                                       // --output FILE: the job written, not sent
   std::string title;                                            // -t, --title TITLE
   std::string user;                                             // -U, --user USER
   std::string scriptPath;                                       // --script FILE or "-"

@@ -13,6 +13,7 @@
 #include "HostText.h"
 #include "InstalledPaths.h"
 #include "PrintDialog.h"
+#include "PrinterOutput.h"
 #include "PrivateFile.h"
 #include "ScriptRunner.h"
 #include "TerminalUI.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
   }
   if (options.systemVersion && HostParseSystemVersion(options.systemVersion->c_str()) < 0)
     return UsageError("--system-version wants X.Y.Z, e.g. 10.3.0 (got \"" + *options.systemVersion + "\")");
+  if (!options.outputPath.empty() && !host::PrinterOutputAvailable())
+    return UsageError("this printdialog was built without the maker's filter: no --output");
   for (const std::string& document : options.documentPaths)
     if (!IsReadableFile(document)) return UsageError("cannot read the document " + document);
   if (!options.ppdPath.empty() && !IsReadableFile(options.ppdPath))
@@ -81,8 +84,9 @@ int main(int argc, char** argv) {
 
   // Only regular files are read, and only regular files are replaced: a FIFO would block,
   // and a device (or a link to one) must never be replaced by a file holding the PIN.
-  for (const auto& [option, path] : {std::pair{"--ticket-out", &options.ticketOutPath},
-                                     std::pair{"--save-preset", &options.savePresetPath}})
+  for (const auto& [option, path] :
+       {std::pair{"--ticket-out", &options.ticketOutPath},
+        std::pair{"--save-preset", &options.savePresetPath}, std::pair{"--output", &options.outputPath}})
     if (!path->empty() && !host::CheckReplaceableTarget(*path, error))
       return UsageError(std::string(option) + " " + error);
   if (!options.presetPath.empty() && !host::CheckRegularFile(options.presetPath, error))

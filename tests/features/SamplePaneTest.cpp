@@ -14,6 +14,7 @@
 
 #include "CFStringText.h"
 #include "FeaturesHarness.h"
+#include "ToolsTestSupport.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -145,6 +146,28 @@ TEST_F(SamplePane, TranslatedTitlesAndTexts) {
     ClosePane();
     HostSetPreferredLanguages(nullptr);
   }
+}
+
+// libcups keeps 80 bytes of a text, even inside a character: the pane shows the text up
+// to its last whole character, not the keyword.
+TEST_F(SamplePane, TextsCutInsideACharacterKeepTheWholeOnes) {
+  const std::string a77(77, 'a'), a79(79, 'a');
+  toolstest::TempDir dir;
+  std::string path =
+      dir.write("LongTexts.ppd",
+                "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*LanguageVersion: English\n"
+                "*LanguageEncoding: UTF-8\n*PCFileName: \"LONGTEXT.PPD\"\n*ModelName: \"Long Texts\"\n"
+                "*OpenUI *KVTray/" +
+                    a77 + "\xe6\x97\xa5\xe6\x9c\xac: PickOne\n*DefaultKVTray: C0\n" + "*KVTray C0/" + a79 +
+                    "\xc3\xa9: \"\"\n*KVTray C1/Short: \"\"\n*CloseUI: *KVTray\n");
+  ASSERT_TRUE(OpenPane(path));
+  std::vector<PaneOption> options = Options();
+  ASSERT_EQ(options.size(), 1u);
+  EXPECT_EQ(options[0].label, a77 + "\xe6\x97\xa5:");
+  EXPECT_EQ(ItemText(options[0], 1), a79);
+  EXPECT_EQ(ItemText(options[0], 2), "Short");
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(Summary(), (Pairs{{a77 + "\xe6\x97\xa5", a79}}));
 }
 
 TEST_F(SamplePane, NothingToChooseSaysSo) {

@@ -36,6 +36,7 @@ std::map<std::string, std::string> Describe(const HostOptions& o) {
           {"copies", o.copies ? std::to_string(*o.copies) : "-"},
           {"o", join(o.jobOptions, [](const auto& kv) { return kv.first + "=" + kv.second; })},
           {"title", o.title},
+          {"output", o.outputPath},
           {"user", o.user},
           {"script", o.scriptPath},
           {"ticket", o.ticketOutPath},
@@ -105,6 +106,7 @@ TEST_F(HostOptionsTest, EverySpellingOfEveryOption) {
       {{"--ticket-out", "t.plist"}, "ticket", "t.plist"},
       {{"--preset", "in.plist"}, "preset", "in.plist"},
       {{"--save-preset", "out.plist"}, "save", "out.plist"},
+      {{"--output", "job.prn"}, "output", "job.prn"},
       {{"--gui"}, "gui", "1"},
   };
   for (const SpellingCase& c : kCases) {
@@ -172,11 +174,11 @@ TEST_F(HostOptionsTest, HelpFitsEightyColumnsAndNamesEveryOption) {
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   for (const char* option :
-       {"-d,",          "-P,",      "-n,",        "-#,",          "-o,",       "-t,",
-        "-U,",          "--sample", "--ppd",      "--printer",    "--plugins", "--system-version",
-        "--lang",       "--file",   "--script",   "--ticket-out", "--preset",  "--save-preset",
-        "--device-uri", "--help",   "--version",  "--copies",     "--option",  "--title",
-        "--user",       "--gui",    "--event-log"})
+       {"-d,",           "-P,",          "-n,",      "-#,",        "-o,",          "-t,",
+        "-U,",           "--sample",     "--ppd",    "--printer",  "--plugins",    "--system-version",
+        "--lang",        "--file",       "--output", "--script",   "--ticket-out", "--preset",
+        "--save-preset", "--device-uri", "--help",   "--version",  "--copies",     "--option",
+        "--title",       "--user",       "--gui",    "--event-log"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   size_t examples = help.find("Examples:");
   ASSERT_NE(examples, std::string::npos);

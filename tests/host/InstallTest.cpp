@@ -38,6 +38,12 @@ TEST_F(InstallTest, InstalledProgramRunsWithoutTheBuildTree) {
         "/share/man/man1/printdialog.1", "/share/doc/printdialog/README.md"})
     EXPECT_TRUE(Exists(root + path)) << path << '\n' << install.out;
 
+  // The maker's filter goes to CUPS's filter folder (an absolute path, under DESTDIR).
+  struct stat filter;
+  std::string filterPath = destdir.path() + CUPS_FILTER_INSTALL_DIR + "/korvane-pjl";
+  ASSERT_EQ(stat(filterPath.c_str(), &filter), 0) << filterPath << '\n' << install.out;
+  EXPECT_EQ(filter.st_mode & 07777, 0755u) << "cupsd runs only filters that nobody else may change";
+
   if (!CanHideTrees()) GTEST_SKIP() << "no mount namespace here (needs root and unshare): not run hidden";
   // Empty folders over the build and source trees (the build first: it may lie inside the
   // source); then the installed program, in French (the host's and the pane's tables are

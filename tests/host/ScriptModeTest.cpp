@@ -313,6 +313,33 @@ TEST_F(ScriptModeTest, PresetsKeepChoiceAndNameButNeverThePIN) {
       << Dump(hand);
 }
 
+TEST_F(ScriptModeTest, PresetsKeepThePrinterFeaturesChoices) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  TempFolder temp;
+  std::string preset = temp.file("preset.plist");
+  ProgramResult saved =
+      RunPrintDialog({"--script", "-", "--save-preset", preset},
+                     "pane Printer Features\nselect Output Tray Finisher Tray\ncheck Staple\nprint\n");
+  ASSERT_EQ(saved.exitStatus, 5) << Dump(saved);
+  std::string text = temp.read("preset.plist");
+  EXPECT_NE(text.find("<key>OutputBin</key>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<key>KVStaple</key>"), std::string::npos) << text;
+
+  // Loaded before the panes are built: the pane marks and shows them, conflicts included.
+  ProgramResult loaded =
+      RunPrintDialog({"--script", "-", "--preset", preset}, "pane Printer Features\nstate\n");
+  ASSERT_EQ(loaded.exitStatus, 1) << Dump(loaded);
+  EXPECT_NE(
+      loaded.out.find(
+          R"({"label":"Staple","enabled":true,"value":"on"},)"
+          R"({"label":"Output Tray","enabled":true,"value":"Finisher Tray","disabled":["Upper Tray"]}]})"),
+      std::string::npos)
+      << Dump(loaded);
+  EXPECT_NE(loaded.out.find(R"({"label":"Page Size","enabled":true,"value":"A4","disabled":["US Legal"]})"),
+            std::string::npos)
+      << Dump(loaded);
+}
+
 // A preset obeys the rules that the user-name field keeps for typing and pasting: at
 // most 32 UTF-16 units, no control characters. A longer one is refused, not cut.
 TEST_F(ScriptModeTest, PresetUserNameObeysTheFieldsRules) {

@@ -162,6 +162,28 @@ TEST_F(KeyFilter, UserNameTakesASurrogatePairWhole) {
   }
 }
 
+// The room that a first half found can be taken by a paste before the caret: the second
+// half then finds none, and the name stays at 32 units (a random session found it).
+TEST_F(KeyFilter, SecondHalfNeedsRoomThatAPasteMayHaveTaken) {
+  ASSERT_TRUE(OpenPane());
+  ClickChoice(2);
+  Fill(user(), std::string(29, 'a'));
+  SetKeyboardFocus(window_, user(), kControlEditTextPart);
+  Key(user(), SInt16(0xD83D));  // room for both halves: 3 units left
+  ControlEditTextSelectionRec start = {0, 0};
+  ASSERT_EQ(SetControlData(user(), 0, kControlEditTextSelectionTag, sizeof start, &start), noErr);
+  PasteInto(user(), Str("xx").get());
+  ControlEditTextSelectionRec end = {32, 32};
+  ASSERT_EQ(SetControlData(user(), 0, kControlEditTextSelectionTag, sizeof end, &end), noErr);
+  CFIndex beeps = PTGetBeepCount();
+  Key(user(), SInt16(0xDE00));
+  EXPECT_EQ(PTGetBeepCount() - beeps, 1);
+  CFStringRef text = nullptr;
+  ASSERT_EQ(GetControlData(user(), 0, kControlEditTextCFStringTag, sizeof text, &text, nullptr), noErr);
+  EXPECT_EQ(CFStringGetLength(text), 32);
+  CFRelease(text);
+}
+
 // A paste into the user name keeps what typing could have put there: no control
 // characters, and no more than 32 units, cut between characters.
 TEST_F(KeyFilter, UserNamePasteKeepsWhatTheFieldAdmits) {

@@ -221,9 +221,10 @@ TEST_P(RealPPDWalk, AfterOtherChoicesAreMarked) {
   std::vector<ppd_option_t*> options = toolstest::AllOptions(ppd.get());
   std::vector<ppd_option_t*> oracleOptions = toolstest::AllOptions(oracle.get());
 
-  // Every fifth option's last choice, then the last page region and page size.
+  // The last choice of four options spread over the PPD, then the last page region and
+  // page size. (CUPS's answer costs a marking of the whole preset per choice: kept small.)
   std::vector<std::pair<std::string, std::string>> preset;
-  for (size_t k = 0; k < options.size(); k += 5)
+  for (size_t k = 0; k < options.size(); k += std::max<size_t>(1, options.size() / 4))
     if (options[k]->num_choices > 0)
       preset.emplace_back(options[k]->keyword, options[k]->choices[options[k]->num_choices - 1].choice);
   for (const char* keyword : {"PageRegion", "PageSize"})
