@@ -3,6 +3,7 @@
 # installed refers to the build tree. The build tree is laid out the same way
 # (lib/printdialog/plugins, share/printdialog under the build folder).
 #   bin/printdialog
+#   libexec/printdialog-gtk                    the window host (printdialog --gui), with GTK 4
 #   lib/libPlatform.so
 #   lib/printdialog/plugins/JobRouting.plugin/...
 #   share/printdialog/printdialog.bundle/...   the host's own strings tables
@@ -16,6 +17,10 @@ if(TARGET printdialog)
   set_target_properties(printdialog PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
   install(TARGETS printdialog RUNTIME DESTINATION bin)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/printdialog.bundle DESTINATION share/printdialog)
+endif()
+if(TARGET printdialog-gtk)
+  set_target_properties(printdialog-gtk PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+  install(TARGETS printdialog-gtk RUNTIME DESTINATION libexec)
 endif()
 
 if(TARGET JobRouting)

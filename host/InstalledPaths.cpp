@@ -24,4 +24,8 @@ std::string HostTextsBundle() {
   return ProgramFolder() + "/../share/printdialog/printdialog.bundle";
 }
 
+std::string WindowProgramPath() {
+  return ProgramFolder() + "/../libexec/printdialog-gtk";
+}
+
 }  // namespace host

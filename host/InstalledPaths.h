@@ -14,5 +14,8 @@ std::string DefaultPluginsFolder();
 // 'HostTextsBundle()' - <program folder>/../share/printdialog/printdialog.bundle: the
 // host's own strings tables.
 std::string HostTextsBundle();
+// 'WindowProgramPath()' - <program folder>/../libexec/printdialog-gtk: the window host
+// that printdialog --gui runs, so that only --gui loads GTK.
+std::string WindowProgramPath();
 
 }  // namespace host

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
@@ -53,6 +55,17 @@ bool ChooseDestination(host::HostOptions& options, std::string& error) {
   return false;
 }
 
+#if !defined(PRINTDIALOG_HAVE_GTK) && defined(PRINTDIALOG_HAVE_WINDOW_PROGRAM)
+// --gui: the window host is a program of its own, so that terminal and script runs never
+// load GTK. It gets the same arguments and decides everything itself; it returns only
+// when it cannot be started.
+int RunWindowProgram(char** argv) {
+  std::string program = host::WindowProgramPath();
+  execv(program.c_str(), argv);
+  return UsageError("cannot start the window program " + program + ": " + std::strerror(errno));
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +78,9 @@ int main(int argc, char** argv) {
   host::HostOptions options;
   std::string error;
   if (!host::ParseHostOptions(argc, argv, options, error)) return UsageError(error);
+#if !defined(PRINTDIALOG_HAVE_GTK) && defined(PRINTDIALOG_HAVE_WINDOW_PROGRAM)
+  if (options.gui) return RunWindowProgram(argv);
+#endif
   if (options.help) {
     std::cout << host::HostHelpText("printdialog");
     return 0;

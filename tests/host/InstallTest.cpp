@@ -37,6 +37,9 @@ TEST_F(InstallTest, InstalledProgramRunsWithoutTheBuildTree) {
         "/share/printdialog/printdialog.bundle/Contents/Resources/German.lproj/Localizable.strings",
         "/share/man/man1/printdialog.1", "/share/doc/printdialog/README.md"})
     EXPECT_TRUE(Exists(root + path)) << path << '\n' << install.out;
+#ifdef PRINTDIALOG_GTK_PATH
+  EXPECT_TRUE(Exists(root + "/libexec/printdialog-gtk")) << install.out;
+#endif
 
   // The maker's filter goes to CUPS's filter folder (an absolute path, under DESTDIR).
   struct stat filter;
@@ -57,6 +60,13 @@ TEST_F(InstallTest, InstalledProgramRunsWithoutTheBuildTree) {
   EXPECT_NE(r.out.find(R"({"event":"pane","status":0,"shown":true})"), std::string::npos) << r.out << r.err;
   EXPECT_NE(r.out.find(R"("choice":"Imprimante")"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(R"({"event":"not-sent")"), std::string::npos) << r.out;
+#ifdef PRINTDIALOG_GTK_PATH
+  // --gui goes to the installed window host (here without a display, so it refuses).
+  ProgramResult gui = RunProgram({"unshare", "-m", "sh", "-c", script, "sh", "--sample", "--gui"}, "",
+                                 {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+  EXPECT_EQ(gui.exitStatus, 2) << gui.err;
+  EXPECT_NE(gui.err.find("cannot open the display"), std::string::npos) << gui.err;
+#endif
 }
 
 }  // namespace
