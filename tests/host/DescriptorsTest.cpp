@@ -17,12 +17,7 @@ namespace {
 
 using testsupport::LoopbackIppServer;
 
-std::string SamplePPD() {
-  std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
 
 // 'ChildNamed()' - A child of parent whose command name is name, or 0.
 pid_t ChildNamed(pid_t parent, const std::string& name) {
@@ -64,7 +59,7 @@ std::map<int, std::string> OpenDescriptors(pid_t pid) {
 TEST(DescriptorsTest, StatusToolGetsNoneOfTheHostsDescriptors) {
   SKIP_UNLESS_BUNDLE_BUILT();
   if (access("/usr/bin/lpstat", X_OK) != 0) GTEST_SKIP() << "lpstat is not installed (package cups-client)";
-  LoopbackIppServer server("Office", SamplePPD());
+  LoopbackIppServer server("Office", kSamplePPD);
   ASSERT_TRUE(server.started());
   server.hangAt(LoopbackIppServer::Step::PrinterList);  // the status tool waits there
   TempFolder temp;
