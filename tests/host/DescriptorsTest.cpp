@@ -17,7 +17,12 @@ namespace {
 
 using testsupport::LoopbackIppServer;
 
-const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
+std::string SamplePPD() {
+  std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // 'ChildNamed()' - A child of parent whose command name is name, or 0.
 pid_t ChildNamed(pid_t parent, const std::string& name) {
@@ -59,7 +64,7 @@ std::map<int, std::string> OpenDescriptors(pid_t pid) {
 TEST(DescriptorsTest, StatusToolGetsNoneOfTheHostsDescriptors) {
   SKIP_UNLESS_BUNDLE_BUILT();
   if (access("/usr/bin/lpstat", X_OK) != 0) GTEST_SKIP() << "lpstat is not installed (package cups-client)";
-  LoopbackIppServer server("Office", kSamplePPD);
+  LoopbackIppServer server("Office", SamplePPD());
   ASSERT_TRUE(server.started());
   server.hangAt(LoopbackIppServer::Step::PrinterList);  // the status tool waits there
   TempFolder temp;

@@ -4,6 +4,9 @@
 #include <LoopbackIppServer.h>
 #include <signal.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "LiveObjects.h"
 #include "ProgramRunner.h"
 
@@ -12,7 +15,12 @@ namespace {
 using testsupport::LoopbackIppServer;
 using Step = LoopbackIppServer::Step;
 
-const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
+std::string SamplePPD() {
+  std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 std::string Dump(const ProgramResult& r) {
   return "exit " + std::to_string(r.exitStatus) + "\nstdout:\n" + r.out + "stderr:\n" + r.err;
@@ -33,7 +41,7 @@ class OpeningOnHungServer : public ::testing::TestWithParam<OpenCase> {};
 // is killed ends with -1 and fails.
 TEST_P(OpeningOnHungServer, GivesUpWithAMessageThatSaysSo) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  LoopbackIppServer server("Office", kSamplePPD);
+  LoopbackIppServer server("Office", SamplePPD());
   ASSERT_TRUE(server.started());
   server.hangAt(GetParam().hang);
   ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office"}, "cancel\n",
@@ -51,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, OpeningOnHungServer,
 
 TEST(HungServerTest, QueueThatAnswersOpensTheDialog) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  LoopbackIppServer server("Office", kSamplePPD);
+  LoopbackIppServer server("Office", SamplePPD());
   ASSERT_TRUE(server.started());
   ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office"}, "cancel\n",
                                    {{"CUPS_SERVER", server.address()}}, 15);
@@ -81,7 +89,7 @@ class PrintingOnHungServer : public ::testing::TestWithParam<PrintCase> {};
 TEST_P(PrintingOnHungServer, EndsWithExitFourAndAnHonestMessage) {
   SKIP_UNLESS_BUNDLE_BUILT();
   const PrintCase& c = GetParam();
-  LoopbackIppServer server("Office", kSamplePPD);
+  LoopbackIppServer server("Office", SamplePPD());
   ASSERT_TRUE(server.started());
   server.hangAt(c.hang);
   auto interrupt = [&](pid_t pid) {

@@ -254,7 +254,10 @@ TEST_F(TerminalDialogTest, CopiesPagesAndPrinterChoice) {
 TEST_F(TerminalDialogTest, EscapeWhileSendingCancelsTheJob) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_TMUX();
-  testsupport::LoopbackIppServer server("Office", std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");
+  std::ifstream ppd(std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");
+  std::stringstream ppdText;
+  ppdText << ppd.rdbuf();
+  testsupport::LoopbackIppServer server("Office", ppdText.str());
   ASSERT_TRUE(server.started());
   server.hangAt(testsupport::LoopbackIppServer::Step::SendDocument);
   TempFolder temp;

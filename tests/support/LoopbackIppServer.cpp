@@ -11,9 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 namespace testsupport {
@@ -103,11 +101,8 @@ std::string Reply(std::string_view type, std::string_view body) {
 
 }  // namespace
 
-LoopbackIppServer::LoopbackIppServer(const std::string& queue, const std::string& ppdPath) : queue_(queue) {
-  std::ifstream in(ppdPath);
-  std::stringstream text;
-  text << in.rdbuf();
-  ppd_ = text.str();
+LoopbackIppServer::LoopbackIppServer(const std::string& queue, const std::string& ppd)
+    : queue_(queue), ppd_(ppd) {
   if (pipe2(stopPipe_, O_CLOEXEC) != 0) return;
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};

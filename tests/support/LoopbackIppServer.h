@@ -5,7 +5,7 @@
 // it listens on 127.0.0.1 (a free port), answers Get-Printer-Attributes, the queue's PPD,
 // Create-Job (job 42), Send-Document and Cancel-Job, and records every request.
 //
-//   LoopbackIppServer server("Office", ppdPath);
+//   LoopbackIppServer server("Office", ppdText);
 //   server.hangAt(LoopbackIppServer::Step::CreateJob);
 //   ... CUPS_SERVER=server.address() ...
 //   server.waitFor(IPP_OP_CANCEL_JOB, 42);
@@ -29,8 +29,7 @@ class LoopbackIppServer {
   // The job ID that Create-Job answers.
   static constexpr int kJobID = 42;
 
-  // A server for the queue, whose PPD is the file at ppdPath.
-  LoopbackIppServer(const std::string& queue, const std::string& ppdPath);
+  LoopbackIppServer(const std::string& queue, const std::string& ppd);
   ~LoopbackIppServer();
   LoopbackIppServer(const LoopbackIppServer&) = delete;
   LoopbackIppServer& operator=(const LoopbackIppServer&) = delete;
