@@ -87,10 +87,10 @@ GtkWidget* WindowDialog::Impl::makeWidget(BoundControl& each) {
       // A radio button in its group, also for assistive technologies.
       each.widget = GTK_WIDGET(g_object_new(GTK_TYPE_CHECK_BUTTON, "label", ControlTitle(control).c_str(),
                                             "accessible-role", GTK_ACCESSIBLE_ROLE_RADIO, nullptr));
-      auto first = std::find_if(bound.begin(), bound.end(),
-                                [](const BoundControl& b) { return b.kind == kControlKindRadioButton; });
-      if (first != bound.end())
-        gtk_check_button_set_group(GTK_CHECK_BUTTON(each.widget), GTK_CHECK_BUTTON(first->widget));
+      if (radioLeader)
+        gtk_check_button_set_group(GTK_CHECK_BUTTON(each.widget), GTK_CHECK_BUTTON(radioLeader));
+      else
+        radioLeader = each.widget;
       break;
     }
     case kControlKindCheckBox:
@@ -137,10 +137,22 @@ void WindowDialog::Impl::bind(ControlRef control, GtkWidget* parent) {
 GtkWidget* WindowDialog::Impl::buildPane(const DialogPane& pane) {
   GtkWidget* fixed = gtk_fixed_new();
   gtk_widget_add_css_class(fixed, "pane");
-  gtk_widget_set_size_request(fixed, kUserPaneBounds.right - kUserPaneBounds.left,
-                              kUserPaneBounds.bottom - kUserPaneBounds.top);
   gtk_widget_set_overflow(fixed, GTK_OVERFLOW_HIDDEN);
   PaneControls controls = CollectPaneControls(pane.userPane);
+  // The pane's area, grown to hold a control that a pane placed past its edge.
+  int width = kUserPaneBounds.right - kUserPaneBounds.left,
+      height = kUserPaneBounds.bottom - kUserPaneBounds.top;
+  std::vector<ControlRef> all = controls.staticTexts;
+  all.insert(all.end(), controls.radios.begin(), controls.radios.end());
+  all.insert(all.end(), controls.others.begin(), controls.others.end());
+  for (const FieldControl& field : controls.fields) all.push_back(field.field);
+  for (ControlRef control : all) {
+    Rect bounds = ControlBounds(control);
+    width = std::max<int>(width, bounds.right);
+    height = std::max<int>(height, bounds.bottom);
+  }
+  gtk_widget_set_size_request(fixed, width, height);
+  radioLeader = nullptr;
   // Labels first, so that a control drawn over a wide label stays on top.
   for (ControlRef text : controls.staticTexts) bind(text, fixed);
   for (ControlRef radio : controls.radios) bind(radio, fixed);
@@ -235,7 +247,7 @@ void WindowDialog::Impl::rebuildPanes() {
     if (each.items) g_object_unref(each.items);
     return true;
   });
-  summaryView = false;
+  summaryView = dialog.summaryOnView();
   buildPages();
   connectControls();
   updating = false;

@@ -62,7 +62,10 @@ struct WindowDialog::Impl {
   void afterAction();
 
   void pasteClipboard();
-  void showSummary(bool summary);
+  // The tab at index (panes, then the Summary), through the dialog's tab model.
+  void showTab(int index);
+  void toggleSummary();
+  void stepPane(int step);
 
   // Alerts and the bell (WindowAlert.cpp).
   void beep();
@@ -86,6 +89,7 @@ struct WindowDialog::Impl {
   GtkWidget* printButton = nullptr;
   GtkWidget* cancelButton = nullptr;
   int summaryPage = -1;
+  GtkWidget* radioLeader = nullptr;  // the first radio button of the pane being built
   std::vector<BoundControl> bound;
   GMainLoop* loop = nullptr;
   GCancellable* cancellable = nullptr;  // pending clipboard reads

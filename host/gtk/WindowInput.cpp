@@ -4,6 +4,7 @@
 // The widgets never edit themselves; they are set from the platform afterwards.
 #include <cfref/Utf8.h>
 
+#include <algorithm>
 #include <string>
 
 #include "DialogControls.h"
@@ -77,7 +78,11 @@ gboolean OnKeyPressed(GtkEventControllerKey* controller, guint keyval, guint, Gd
   // change no field, since the fields take text only from the platform.
   if (control || (state & GDK_ALT_MASK)) return FALSE;
   if (keyval == GDK_KEY_F2) {
-    ui->showSummary(!ui->summaryView);
+    ui->toggleSummary();
+    return TRUE;
+  }
+  if (keyval == GDK_KEY_F3 || keyval == GDK_KEY_F4) {
+    ui->stepPane(keyval == GDK_KEY_F3 ? 1 : -1);
     return TRUE;
   }
   int code = KeyCode(keyval, state);
@@ -176,10 +181,58 @@ void OnPopupItem(GSimpleAction* action, GVariant*, gpointer data) {
   }
 }
 
+// The items of a popup's menu as drawn, once its first frame is painted: their texts,
+// whether they can be chosen, and where (in the window's surface) a click reaches them.
+void LogMenuItems(GtkWidget* widget, GtkWidget* popover, double dx, double dy, std::string& items) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child;
+       child = gtk_widget_get_next_sibling(child)) {
+    graphene_rect_t box;
+    if (std::string(G_OBJECT_TYPE_NAME(child)) == "GtkModelButton" && gtk_widget_get_mapped(child) &&
+        gtk_widget_compute_bounds(child, popover, &box)) {
+      gchar* text = nullptr;
+      g_object_get(child, "text", &text, nullptr);
+      items += (items.size() > 1 ? "," : "") +
+               JsonObject()
+                   .add("text", text ? text : "")
+                   .add("enabled", static_cast<bool>(gtk_widget_is_sensitive(child)))
+                   .addRaw("window", "[" + std::to_string(static_cast<int>(box.origin.x + dx)) + "," +
+                                         std::to_string(static_cast<int>(box.origin.y + dy)) + "," +
+                                         std::to_string(static_cast<int>(box.size.width)) + "," +
+                                         std::to_string(static_cast<int>(box.size.height)) + "]")
+                   .str();
+      g_free(text);
+    }
+    LogMenuItems(child, popover, dx, dy, items);
+  }
+}
+
+void OnMenuPainted(GdkFrameClock* clock, gpointer data) {
+  auto* popover = static_cast<GtkWidget*>(data);
+  g_signal_handlers_disconnect_by_func(clock, reinterpret_cast<gpointer>(&OnMenuPainted), data);
+  Impl* ui = UiOf(popover);
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(popover));
+  if (!ui || !surface || !GDK_IS_POPUP(surface)) return;
+  double sx = 0, sy = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(popover), &sx, &sy);
+  double dx = gdk_popup_get_position_x(GDK_POPUP(surface)) + sx;
+  double dy = gdk_popup_get_position_y(GDK_POPUP(surface)) + sy;
+  std::string items = "[";
+  LogMenuItems(popover, popover, dx, dy, items);
+  ControlRef popup = ControlOf(popover);
+  ui->log.write(
+      JsonObject().add("event", "menu").add("popup", ControlTitle(popup)).addRaw("items", items + "]"));
+}
+
+void OnMenuMapped(GtkWidget* popover, gpointer) {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(popover));
+  if (surface)
+    g_signal_connect(gdk_surface_get_frame_clock(surface), "after-paint", G_CALLBACK(OnMenuPainted), popover);
+}
+
 void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
   auto* ui = static_cast<Impl*>(data);
   if (ui->updating) return;
-  ui->showSummary(static_cast<int>(page) == ui->summaryPage);
+  ui->showTab(static_cast<int>(page));
 }
 
 gboolean OnCloseRequest(GtkWindow*, gpointer data) {
@@ -238,6 +291,11 @@ void WindowDialog::Impl::connectControls() {
         break;
       }
       case kControlKindPopupButton: {
+        GtkWidget* popover = GTK_WIDGET(gtk_menu_button_get_popover(GTK_MENU_BUTTON(each.widget)));
+        if (popover) {
+          Tag(popover, this, each.control);
+          g_signal_connect(popover, "map", G_CALLBACK(OnMenuMapped), nullptr);
+        }
         gchar** names = g_action_group_list_actions(G_ACTION_GROUP(each.items));
         for (gchar** name = names; name && *name; ++name)
           g_signal_connect(g_action_map_lookup_action(G_ACTION_MAP(each.items), *name), "activate",
@@ -265,23 +323,44 @@ void WindowDialog::Impl::pasteClipboard() {
   gdk_clipboard_read_text_async(gtk_widget_get_clipboard(window), cancellable, OnClipboardText, this);
 }
 
-void WindowDialog::Impl::showSummary(bool summary) {
+void WindowDialog::Impl::showTab(int index) {
   if (!dialog.hasShownPane()) return;
-  bool changed = summary != summaryView;
-  summaryView = summary;
-  int page = summary ? summaryPage : 0;
-  if (gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook)) != page) {
+  int before = dialog.currentTab();
+  dialog.selectTab(index);
+  summaryView = dialog.summaryOnView();
+  int now = dialog.currentTab();
+  if (gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook)) != now) {
     updating = true;
-    gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook), page);
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook), now);
     updating = false;
   }
-  if (!changed) return;
-  dialog.showPane(!summary);
-  log.write(JsonObject()
-                .add("event", "tab")
-                .add("title", summary ? std::string("Summary") : dialog.currentPane()->title));
-  if (summary) refreshSummary();
+  if (now != before) {
+    std::vector<std::string> titles = dialog.tabTitles();
+    log.write(JsonObject()
+                  .add("event", "tab")
+                  .add("title", now < static_cast<int>(titles.size()) ? titles[static_cast<size_t>(now)]
+                                                                      : std::string()));
+    if (summaryView) refreshSummary();
+  }
   afterAction();
+}
+
+void WindowDialog::Impl::toggleSummary() {
+  // The Summary, and back to the pane that was on view, as F2 does in the terminal.
+  std::vector<std::string> titles = dialog.tabTitles();
+  if (titles.empty()) return;
+  if (!dialog.summaryOnView()) return showTab(static_cast<int>(titles.size()) - 1);
+  DialogPane* pane = dialog.currentPane();
+  auto found = pane ? std::find(titles.begin(), titles.end(), pane->title) : titles.end();
+  showTab(found == titles.end() ? 0 : static_cast<int>(found - titles.begin()));
+}
+
+void WindowDialog::Impl::stepPane(int step) {
+  // The next or previous pane, round the panes (the Summary is left to F2).
+  int panes = static_cast<int>(dialog.tabTitles().size()) - 1;
+  if (panes <= 0) return;
+  int current = dialog.summaryOnView() ? (step > 0 ? -1 : panes) : dialog.currentTab();
+  showTab(((current + step) % panes + panes) % panes);
 }
 
 }  // namespace host

@@ -153,21 +153,28 @@ std::string WindowDialog::Impl::focusName() const {
 void WindowDialog::Impl::refreshSummary() {
   while (GtkWidget* child = gtk_widget_get_first_child(summaryGrid))
     gtk_grid_remove(GTK_GRID(summaryGrid), child);
-  std::vector<std::pair<std::string, std::string>> pairs = dialog.summary();
   std::string json = "[";
   int row = 0;
-  for (const auto& [title, value] : pairs) {
-    GtkWidget* name = gtk_label_new(title.c_str());
-    gtk_label_set_xalign(GTK_LABEL(name), 1.0f);
-    gtk_widget_add_css_class(name, "dim-label");
-    GtkWidget* text = gtk_label_new(value.c_str());
-    gtk_label_set_xalign(GTK_LABEL(text), 0.0f);
-    gtk_grid_attach(GTK_GRID(summaryGrid), name, 0, row, 1, 1);
-    gtk_grid_attach(GTK_GRID(summaryGrid), text, 1, row, 1, 1);
-    json += std::string(row ? "," : "") + "[" + JsonQuote(title) + "," + JsonQuote(value) + "]";
-    ++row;
+  bool any = false;
+  for (const PaneSummary& pane : dialog.summaryByPane()) {
+    // Each pane's pairs under its title.
+    GtkWidget* heading = gtk_label_new(pane.title.c_str());
+    gtk_widget_add_css_class(heading, "heading");
+    gtk_label_set_xalign(GTK_LABEL(heading), 0.0f);
+    gtk_grid_attach(GTK_GRID(summaryGrid), heading, 0, row++, 2, 1);
+    for (const auto& [title, value] : pane.pairs) {
+      GtkWidget* name = gtk_label_new(title.c_str());
+      gtk_label_set_xalign(GTK_LABEL(name), 1.0f);
+      gtk_widget_add_css_class(name, "dim-label");
+      GtkWidget* text = gtk_label_new(value.c_str());
+      gtk_label_set_xalign(GTK_LABEL(text), 0.0f);
+      gtk_grid_attach(GTK_GRID(summaryGrid), name, 0, row, 1, 1);
+      gtk_grid_attach(GTK_GRID(summaryGrid), text, 1, row++, 1, 1);
+      json += std::string(any ? "," : "") + "[" + JsonQuote(title) + "," + JsonQuote(value) + "]";
+      any = true;
+    }
   }
-  if (pairs.empty()) gtk_grid_attach(GTK_GRID(summaryGrid), gtk_label_new("(no summary)"), 0, 0, 1, 1);
+  if (!any) gtk_grid_attach(GTK_GRID(summaryGrid), gtk_label_new("(no summary)"), 0, row, 1, 1);
   log.write(JsonObject().add("event", "summary").addRaw("pairs", json + "]"));
 }
 
@@ -196,12 +203,25 @@ void WindowDialog::Impl::logState() {
                                                    .add("shown", shown)
                                                    .str();
   }
+  std::string options = "[";
+  for (const OptionControlState& option : state.options) {
+    std::string disabled = "[";
+    for (const std::string& item : option.disabled)
+      disabled += (disabled.size() > 1 ? "," : "") + JsonQuote(item);
+    options += (options.size() > 1 ? "," : "") + JsonObject()
+                                                     .add("label", option.label)
+                                                     .add("value", option.value)
+                                                     .add("enabled", option.enabled)
+                                                     .addRaw("disabled", disabled + "]")
+                                                     .str();
+  }
   log.write(JsonObject()
                 .add("event", "state")
                 .add("choice", state.choice)
                 .add("focus", focusName())
                 .add("summaryView", summaryView)
-                .addRaw("fields", fields + "]"));
+                .addRaw("fields", fields + "]")
+                .addRaw("options", options + "]"));
 }
 
 void WindowDialog::Impl::logLayout() {

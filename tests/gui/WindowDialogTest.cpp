@@ -367,6 +367,60 @@ TEST_F(WindowDialogTest, CancelWhileSendingCancelsTheJob) {
       << window.standardError();
 }
 
+// The n-th item (0-based) of a "menu" event's items.
+std::string MenuItem(const std::string& menu, int n) {
+  size_t at = menu.find("{\"text\":");
+  for (int i = 0; i < n && at != std::string::npos; ++i) at = menu.find("{\"text\":", at + 1);
+  return at == std::string::npos ? "" : menu.substr(at, menu.find('}', at) - at + 1);
+}
+
+// On the Printer Features pane: the finisher and stapling make Legal paper impossible;
+// its menu item (US Legal) is shown disabled, and a click on it changes nothing.
+TEST_F(WindowDialogTest, ADisabledPopupItemCannotBeChosen) {
+  WindowSession window(server, {});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  auto tab = RectOf(layout, "\"title\":\"Printer Features\"");
+  ASSERT_TRUE(tab) << layout;
+  ASSERT_TRUE(window.click(*tab));
+  ASSERT_NE(window.waitFor({"\"event\":\"tab\"", "\"title\":\"Printer Features\""}), "");
+  std::string features = window.waitFor({"\"event\":\"layout\"", "\"title\":\"OutputBin\""});
+  ASSERT_NE(features, "");
+  auto outputBin = RectOf(features, "\"title\":\"OutputBin\"");
+  auto staple = RectOf(features, "\"title\":\"Staple\"");
+  auto pageSize = RectOf(features, "\"title\":\"PageSize\"");
+  ASSERT_TRUE(outputBin && staple && pageSize) << features;
+
+  // The finisher (the output tray's second item), then Staple.
+  ASSERT_TRUE(window.click(*outputBin));
+  std::string menu = window.waitFor({"\"event\":\"menu\"", "\"popup\":\"OutputBin\""});
+  auto finisher = RectOf(MenuItem(menu, 1), "\"window\":");
+  ASSERT_TRUE(finisher) << menu;
+  ASSERT_TRUE(window.click(*finisher));
+  ASSERT_NE(
+      window.waitFor({"\"event\":\"state\"", "\"label\":\"Staple\",\"value\":\"off\",\"enabled\":true"}), "");
+  ASSERT_TRUE(window.click(*staple));
+  std::string state = window.waitFor({"\"event\":\"state\"", "\"label\":\"Staple\",\"value\":\"on\""});
+  ASSERT_NE(state, "");
+  EXPECT_NE(state.find("\"disabled\":[\"US Legal\"]"), std::string::npos) << state;
+
+  // Legal is shown disabled, and a click on it leaves the page size as it was.
+  ASSERT_TRUE(window.click(*pageSize));
+  menu = window.waitFor({"\"event\":\"menu\"", "\"popup\":\"PageSize\""});
+  std::string legal = MenuItem(menu, 2);
+  EXPECT_NE(legal.find("\"text\":\"US Legal\",\"enabled\":false"), std::string::npos) << menu;
+  auto legalRect = RectOf(legal, "\"window\":");
+  ASSERT_TRUE(legalRect) << menu;
+  window.mark();
+  ASSERT_TRUE(window.click(*legalRect));
+  ASSERT_TRUE(window.key("Escape"));  // closes the menu, which stayed open
+  ASSERT_TRUE(window.key("F2"));      // any later event: the click did nothing before it
+  ASSERT_NE(window.waitFor({"\"event\":\"tab\"", "\"title\":\"Summary\""}), "");
+  state = window.last("\"event\":\"state\"");
+  EXPECT_NE(state.find("\"label\":\"Page Size\",\"value\":\"A4\""), std::string::npos) << state;
+  ExpectCancelledByEscape(window);
+}
+
 TEST_F(WindowDialogTest, NoPaneSaysWhyAndEndsWithThree) {
   TempFolder empty;
   WindowSession window(server, {"--plugins", empty.path()});
