@@ -90,10 +90,13 @@ void WalkOptions(ppd_file_t* ppd) {
   SInt16 last = kPPDLastControlNone;
 
   const std::string marks = Marks(ppd);
+  const size_t options = static_cast<size_t>(
+      std::count_if(marks.begin(), marks.end(), [](char c) { return c == '|' || c == '!'; }));
   SInt32 controlID = 1000;
   // Walked with CUPS' own cursor, which the toolkit must leave where it was.
   size_t walked = 0;
   for (ppd_option_t* option = ppdFirstOption(ppd); option; option = ppdNextOption(ppd), ++walked) {
+    fuzz::Check(walked < options, "the caller's walk over the options ends");
     auto list =
         CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
     CFRef<CFNumberRef> defaultNumber;
@@ -123,17 +126,17 @@ void WalkOptions(ppd_file_t* ppd) {
     CreateControlFromContext(ppd, &column, nullptr, &last, pane, &record, controlID);
     controlID += 2;
     // The control is made for the option the keyword finds (the first of that name, in
-    // any letter case).
+    // any letter case). ppdFindOption moves the walk's cursor: it is put back.
+    cupsArraySave(ppd->options);
     ppd_option_t* found = ppdFindOption(ppd, option->keyword);
+    cupsArrayRestore(ppd->options);
     if (MenuRef menu = KeySetInfoGetMenuRef(&record))
       fuzz::Check(found && CountMenuItems(menu) == found->num_choices, "one menu item per choice");
     SetControlToDefault(&record);
     KeySetInfoClear(&record);
     fuzz::Check(Marks(ppd) == marks, "making a control leaves the marks as they were");
   }
-  fuzz::Check(walked == static_cast<size_t>(std::count_if(marks.begin(), marks.end(),
-                                                          [](char c) { return c == '|' || c == '!'; })),
-              "the caller's walk over the options reaches every option once");
+  fuzz::Check(walked == options, "the caller's walk over the options reaches every option once");
   CheckLabels(pane);
   DisposeWindow(window);
 }

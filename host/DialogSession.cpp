@@ -98,7 +98,9 @@ bool DialogSession::open(const HostOptions& options, std::string& error) {
   }
   OSStatus status = PMSessionCreateWithPPDFile(path.get(), deviceURI.get(), printerID.get(), &session_);
   if (status != noErr || !session_) {
-    error = "cannot make a session for the PPD " + ppdPath + " (" + DescribeStatus(status) + ")";
+    error = "cannot make a session for the PPD " + ppdPath + " (" +
+            (status == kPMGeneralError ? std::string("it cannot be read as a PPD") : DescribeStatus(status)) +
+            ")";
     session_ = nullptr;
     return false;
   }

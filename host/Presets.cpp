@@ -7,6 +7,7 @@
 #include "CFText.h"
 #include "PrivateFile.h"
 #include "SecretEntries.h"
+#include "UserMessages.h"
 
 namespace host {
 
@@ -102,7 +103,7 @@ bool LoadPreset(const std::string& path, PMTicketRef ticket, std::string& error)
     OSStatus status =
         PMTicketSetCFString(ticket, CFSTR("printdialog"), key, static_cast<CFStringRef>(value), false);
     if (status != noErr) {
-      error = "cannot put the preset into the ticket (status " + std::to_string(status) + ")";
+      error = "cannot put the preset into the ticket (" + DescribeStatus(status) + ")";
       return false;
     }
   }
@@ -132,7 +133,7 @@ bool WriteTicketFile(const std::string& path, PMTicketRef ticket, std::string& e
   OSStatus status = PMTicketCopyEntries(ticket, nullptr, &entries);
   auto holder = CFRef<CFDictionaryRef>::adopt(entries);
   if (status != noErr || !entries) {
-    error = "cannot read the print-settings ticket (status " + std::to_string(status) + ")";
+    error = "cannot read the print-settings ticket (" + DescribeStatus(status) + ")";
     return false;
   }
   return WritePropertyList(path, entries, error);

@@ -8,6 +8,7 @@
 #include "HostText.h"
 #include "InstalledPaths.h"
 #include "Presets.h"
+#include "UserMessages.h"
 
 namespace host {
 
@@ -139,7 +140,7 @@ std::string PrintDialog::refusalReason(OSStatus status) const {
       return "not shown: a printer connected by USB needs system 10.3 or later";
     return "not shown: it refused this printer or session (status -9533)";
   }
-  return "not shown: it could not be built (status " + std::to_string(status) + ")";
+  return Describe(Failure::PaneNotBuilt, {DescribeStatus(status)});
 }
 
 void PrintDialog::startPane(DialogPane& pane) {
@@ -152,7 +153,7 @@ void PrintDialog::startPane(DialogPane& pane) {
   auto titleHolder = CFRef<CFStringRef>::adopt(title);  // handed over; kind is borrowed
   if (status != noErr) {
     pane.initializeStatus = status;
-    pane.refusal = "not shown: it could not start (status " + std::to_string(status) + ")";
+    pane.refusal = Describe(Failure::PaneNotStarted, {DescribeStatus(status)});
     return;
   }
   pane.prologued = true;

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +18,7 @@
 
 #include "ProgramRunner.h"
 #include "SessionBus.h"
+#include "WindowSession.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -25,46 +26,35 @@ namespace {
 constexpr int kRuns = 15;
 constexpr double kGoal = 1.3;
 
-// 'SecondsToFirstPaint()' - Start program, wait for "painted" on its standard output,
-// end it; the seconds from spawn to that line, or a negative number on failure.
+// 'SecondsToFirstPaint()' - Start program with its standard output into the FIFO at
+// fifo, wait for "painted" there, end it; the seconds from spawn to that line, or a
+// negative number on failure.
 double SecondsToFirstPaint(const std::vector<std::string>& program, const std::string& display,
-                           const std::string& bus) {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return -1;
-  std::vector<std::string> argStrings = program;
-  std::vector<std::string> envStrings =
-      MergedEnvironment({{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"DBUS_SESSION_BUS_ADDRESS", bus}});
-  std::vector<char*> argv, envp;
-  for (std::string& arg : argStrings) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  for (std::string& entry : envStrings) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
+                           const std::string& bus, const std::string& fifo) {
+  // The reader is open first, so that the program's open for writing does not wait.
+  int in = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return -1;
   auto start = std::chrono::steady_clock::now();
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (rc != 0) {
-    close(out[0]);
+  pid_t pid = SpawnProgram(program,
+                           {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"DBUS_SESSION_BUS_ADDRESS", bus}},
+                           fifo, "/dev/null");
+  if (pid < 0) {
+    close(in);
     return -1;
   }
   std::string seen;
   double seconds = -1;
-  while (seen.find("painted") == std::string::npos) {
-    pollfd fd{out[0], POLLIN, 0};
-    if (poll(&fd, 1, 30000) <= 0) break;
+  auto deadline = start + std::chrono::seconds(30);
+  while (seen.find("painted") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd fd{in, POLLIN, 0};
+    if (poll(&fd, 1, 100) < 0) break;
     char buffer[4096];
-    ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    seen.append(buffer, static_cast<size_t>(n));
+    ssize_t n = read(in, buffer, sizeof buffer);
+    if (n > 0) seen.append(buffer, static_cast<size_t>(n));
   }
   if (seen.find("painted") != std::string::npos)
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  close(out[0]);
+  close(in);
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   return seconds;
@@ -87,18 +77,24 @@ int main() {
     std::printf("skipped: no X server could be started: %s\n", server.error().c_str());
     return 0;
   }
+  TempFolder folder;
+  std::string fifo = folder.file("painted");
+  if (mkfifo(fifo.c_str(), 0600) != 0) {
+    std::printf("error: no FIFO at %s\n", fifo.c_str());
+    return 1;
+  }
   SessionBus bus;
   if (!bus.started())
     std::printf("note: no session bus (%s); both programs run without one\n", bus.error().c_str());
   const std::vector<std::string> baseline{MINIMAL_WINDOW_PATH};
   const std::vector<std::string> dialog{PRINTDIALOG_PATH, "--gui", "--sample", "--event-log", "/dev/stdout"};
   // One launch of each first, so that both find the font and icon caches warm.
-  SecondsToFirstPaint(baseline, server.display(), bus.address());
-  SecondsToFirstPaint(dialog, server.display(), bus.address());
+  SecondsToFirstPaint(baseline, server.display(), bus.address(), fifo);
+  SecondsToFirstPaint(dialog, server.display(), bus.address(), fifo);
   std::vector<double> baselineTimes, dialogTimes;
   for (int i = 0; i < kRuns; ++i) {
-    double b = SecondsToFirstPaint(baseline, server.display(), bus.address());
-    double d = SecondsToFirstPaint(dialog, server.display(), bus.address());
+    double b = SecondsToFirstPaint(baseline, server.display(), bus.address(), fifo);
+    double d = SecondsToFirstPaint(dialog, server.display(), bus.address(), fifo);
     if (b < 0 || d < 0) {
       std::printf("error: a program did not paint its window\n");
       return 1;

@@ -74,4 +74,24 @@ TEST_F(PaneLifecycleTest, SwitchingPanesClosesAndOpensThem) {
             "-128\nRelease\nIUnknownRelease\n");
 }
 
+// A pane that fails to build is reported in words, the status number only beside them.
+TEST_F(PaneLifecycleTest, FailedPaneSaysWhatFailed) {
+  static const struct {
+    const char* status;
+    const char* why;
+  } kCases[] = {
+      {"-30870",
+       "not shown: it could not be built (the pane's resources could not be opened; reinstall the "
+       "bundle, status -30870)"},
+      {"-108", "not shown: it could not be built (out of memory, status -108)"},
+      {"-4242", "not shown: it could not be built (status -4242)"},
+  };
+  for (const auto& c : kCases) {
+    ProgramResult r = RunPrintDialog({"--script", "-", "--plugins", RECORDING_PANE_PLUGINS}, "print\n",
+                                     {{"RECORDING_PANE_REFUSE", c.status}});
+    EXPECT_EQ(r.exitStatus, 3) << c.status << '\n' << Dump(r);
+    EXPECT_EQ(r.err, std::string("printdialog: Recording: ") + c.why + "\n") << c.status;
+  }
+}
+
 }  // namespace

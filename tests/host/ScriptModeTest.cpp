@@ -400,6 +400,15 @@ TEST_F(ScriptModeTest, ABundleIdentifierLoadsOnce) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << "the skip and the not-sent line\n" << Dump(r);
 }
 
+TEST_F(ScriptModeTest, APPDThatCannotBeReadSaysSo) {
+  TempFolder temp;
+  std::string ppd = temp.write("broken.ppd", "not a PPD\n");
+  ProgramResult r = RunPrintDialog({"--script", "-", "--ppd", ppd}, "cancel\n");
+  EXPECT_EQ(r.exitStatus, 2) << Dump(r);
+  EXPECT_EQ(r.err,
+            "printdialog: cannot make a session for the PPD " + ppd + " (it cannot be read as a PPD)\n");
+}
+
 TEST_F(ScriptModeTest, ExitStatuses) {
   SKIP_UNLESS_BUNDLE_BUILT();
   TempFolder temp;
