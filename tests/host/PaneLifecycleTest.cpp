@@ -1,6 +1,9 @@
 // PaneLifecycleTest.cpp - the host drives a pane through its table in the expected order:
 // factory, QueryInterface, Prologue, Initialize, then Open, Sync and GetSummaryText as
 // the dialog needs them, Close, Terminate, Release.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "LiveObjects.h"
 #include "ProgramRunner.h"
 
@@ -47,6 +50,28 @@ TEST_F(PaneLifecycleTest, RefusedPaneIsNotShownAndSaysWhy) {
   EXPECT_EQ(r.err, "printdialog: Recording: not shown: it refused this printer or session (status -9533)\n");
   EXPECT_EQ(temp.read("calls"),
             "factory\nQueryInterface\nPrologue\nInitialize\nTerminate -128\nRelease\nIUnknownRelease\n");
+}
+
+// Switching tabs closes the pane left and opens the one switched to; the Summary opens none.
+TEST_F(PaneLifecycleTest, SwitchingPanesClosesAndOpensThem) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  TempFolder temp;
+  std::string plugins = temp.file("plugins");
+  ASSERT_EQ(mkdir(plugins.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(TEST_PLUGIN_DIR "/KorvaneFeatures.plugin", (plugins + "/KorvaneFeatures.plugin").c_str()),
+            0);
+  ASSERT_EQ(
+      symlink(RECORDING_PANE_PLUGINS "/RecordingPane.plugin", (plugins + "/RecordingPane.plugin").c_str()),
+      0);
+  // In name order the Printer Features pane comes first and is on view.
+  ProgramResult r =
+      RunPrintDialog({"--script", "-", "--plugins", plugins},
+                     "pane Recording\npane Summary\npane Printer Features\npane Recording\ncancel\n",
+                     {{"RECORDING_PANE_LOG", temp.file("calls")}});
+  EXPECT_EQ(r.exitStatus, 1) << Dump(r);
+  EXPECT_EQ(temp.read("calls"),
+            "factory\nQueryInterface\nPrologue\nInitialize\nOpen\nClose\nOpen\nClose\nTerminate "
+            "-128\nRelease\nIUnknownRelease\n");
 }
 
 // A pane that fails to build is reported in words, the status number only beside them.
