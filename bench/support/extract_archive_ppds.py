@@ -14,8 +14,8 @@ import sys
 
 driver, folder, minimum = sys.argv[1], sys.argv[2], int(sys.argv[3])
 loader = importlib.machinery.SourceFileLoader("archive_driver", driver)
-spec = importlib.util.spec_from_loader("archive_driver", loader)
-module = importlib.util.module_from_spec(spec)
+driver_spec = importlib.util.spec_from_loader("archive_driver", loader)
+module = importlib.util.module_from_spec(driver_spec)
 loader.exec_module(module)
 index = module.load()
 archive = lzma.decompress(base64.b64decode(index["ARCHIVE"].encode("ASCII")))
