@@ -1,7 +1,10 @@
 # Install.cmake - the installed layout. printdialog finds everything relative to itself
 # (bin/../lib, bin/../share), so the tree works under any prefix and DESTDIR, and nothing
 # installed refers to the build tree. The build tree is laid out the same way
-# (lib/printdialog/plugins, share/printdialog under the build folder).
+# (lib/libPlatform.so, lib/printdialog/plugins, share/printdialog under the build folder), so
+# the programs are linked with their install RPATH from the start: a build RPATH would be
+# edited at install, and CMake pads it for that with a trailing ':', an empty entry that
+# makes the loader look for every library in the current folder first.
 #   bin/printdialog
 #   libexec/printdialog-gtk                    the window host (printdialog --gui), with GTK 4
 #   lib/libPlatform.so
@@ -14,18 +17,18 @@
 install(TARGETS platform LIBRARY DESTINATION lib)
 
 if(TARGET printdialog)
-  set_target_properties(printdialog PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+  set_target_properties(printdialog PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN/../lib")
   install(TARGETS printdialog RUNTIME DESTINATION bin)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/printdialog.bundle DESTINATION share/printdialog)
 endif()
 if(TARGET printdialog-gtk)
-  set_target_properties(printdialog-gtk PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+  set_target_properties(printdialog-gtk PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN/../lib")
   install(TARGETS printdialog-gtk RUNTIME DESTINATION libexec)
 endif()
 
 if(TARGET JobRouting)
   # lib/printdialog/plugins/JobRouting.plugin/Contents/Linux -> lib
-  set_target_properties(JobRouting PROPERTIES INSTALL_RPATH "$ORIGIN/../../../../..")
+  set_target_properties(JobRouting PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN/../../../../..")
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/bundle/JobRouting.plugin DESTINATION lib/printdialog/plugins)
   install(TARGETS JobRouting LIBRARY DESTINATION lib/printdialog/plugins/JobRouting.plugin/Contents/Linux)
 endif()
