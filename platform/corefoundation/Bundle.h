@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Runtime.h"
 #include "StringsFile.h"
@@ -43,6 +44,14 @@ class Bundle final : public Object {
 
   // The parsed table at path (null when missing or malformed), read once.
   const StringsTable* stringsTable(const std::string& path);
+
+  // The localized table last chosen for a table name, and the preferred languages it was
+  // chosen for (the choice is made again when they change).
+  struct ChosenTable {
+    std::vector<std::string> languages;
+    const StringsTable* table = nullptr;
+  };
+  std::map<std::string, ChosenTable> chosenTables;
 
   std::string describe() const override { return "<CFBundle " + path_ + ">"; }
 

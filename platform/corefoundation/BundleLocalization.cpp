@@ -65,18 +65,43 @@ bool plainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-std::vector<std::string> lookupOrder(const cf::Bundle& bundle) {
-  std::vector<std::string> order;
+// The host's preferred languages that are safe as folder names, in order.
+std::vector<std::string> preferredNames() {
+  std::vector<std::string> names;
   CFArrayRef languages = HostGetPreferredLanguages();
   for (CFIndex i = 0, n = CFArrayGetCount(languages); i < n; ++i) {
     CFTypeRef value = CFArrayGetValueAtIndex(languages, i);
     if (!value || CFGetTypeID(value) != CFStringGetTypeID()) continue;
     if (auto name = cf::utf8Of(static_cast<CFStringRef>(value)); name && plainName(*name))
-      addCandidates(*name, order);
+      names.push_back(std::move(*name));
   }
+  return names;
+}
+
+std::vector<std::string> lookupOrder(const cf::Bundle& bundle, const std::vector<std::string>& preferred) {
+  std::vector<std::string> order;
+  for (const std::string& name : preferred) addCandidates(name, order);
   std::string development = bundle.infoText(CFSTR("CFBundleDevelopmentRegion"));
   addCandidates(plainName(development) ? development : "English", order);
   return order;
+}
+
+// 'chosenTable()' - The table of the first language along the lookup order that has it
+// (null when none has). Remembered per bundle and table name while the preferred
+// languages stay the same: the Info.plist and the tables read never change.
+const cf::StringsTable* chosenTable(cf::Bundle& bundle, const std::string& table) {
+  std::vector<std::string> preferred = preferredNames();
+  auto [entry, fresh] = bundle.chosenTables.try_emplace(table);
+  cf::Bundle::ChosenTable& chosen = entry->second;
+  if (!fresh && chosen.languages == preferred) return chosen.table;
+  chosen.table = nullptr;
+  for (const std::string& language : lookupOrder(bundle, preferred)) {
+    chosen.table =
+        bundle.stringsTable(bundle.resourcesPath() + "/" + language + ".lproj/" + table + ".strings");
+    if (chosen.table) break;
+  }
+  chosen.languages = std::move(preferred);
+  return chosen.table;
 }
 
 }  // namespace
@@ -110,16 +135,13 @@ CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFS
     haveTable = name && plainName(*name);
     if (haveTable) table = *name;
   }
-  for (const std::string& language : haveTable ? lookupOrder(*object) : std::vector<std::string>()) {
-    const cf::StringsTable* strings =
-        object->stringsTable(object->resourcesPath() + "/" + language + ".lproj/" + table + ".strings");
-    if (!strings) continue;
+  if (const cf::StringsTable* strings = haveTable ? chosenTable(*object, table) : nullptr) {
     auto found = strings->find(cf::stringsTableText(key));
     if (found != strings->end())
       return CFStringCreateWithCharacters(kCFAllocatorDefault,
                                           reinterpret_cast<const UniChar*>(found->second.data()),
                                           static_cast<CFIndex>(found->second.size()));
-    break;  // the best table lacks the key
+    // the best table lacks the key
   }
   CFStringRef fallback =
       value && CFGetTypeID(value) == CFStringGetTypeID() && CFStringGetLength(value) > 0 ? value : key;
