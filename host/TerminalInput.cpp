@@ -1,4 +1,4 @@
-// TerminalInput.cpp - the UTF-8 decoder and the terminal's key reader.
+// TerminalInput.cpp - the terminal's key reader: curses bytes through the UTF-8 decoder.
 #include "TerminalInput.h"
 
 #include <curses.h>
@@ -17,48 +17,6 @@ constexpr int kRetryMs = 100;
 constexpr int kRetries = 10;
 
 }  // namespace
-
-Utf8Decoder::Step Utf8Decoder::feed(unsigned char byte) {
-  Step step;
-  if (needed_ > 0) {
-    if (byte < low_ || byte > high_) {
-      // The sequence breaks off: it is dropped, and this byte begins anew.
-      needed_ = 0;
-      step.kind = Step::Invalid;
-      step.again = true;
-      return step;
-    }
-    value_ = (value_ << 6) | (byte & 0x3F);
-    low_ = 0x80;
-    high_ = 0xBF;
-    if (--needed_ > 0) return step;
-    step.kind = Step::Character;
-    step.character = value_;
-    return step;
-  }
-  low_ = 0x80;
-  high_ = 0xBF;
-  if (byte < 0x80) {
-    step.kind = Step::Character;
-    step.character = byte;
-  } else if (byte >= 0xC2 && byte <= 0xDF) {
-    value_ = byte & 0x1F;
-    needed_ = 1;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    value_ = byte & 0x0F;
-    needed_ = 2;
-    if (byte == 0xE0) low_ = 0xA0;   // no overlong forms
-    if (byte == 0xED) high_ = 0x9F;  // no surrogates
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    value_ = byte & 0x07;
-    needed_ = 3;
-    if (byte == 0xF0) low_ = 0x90;   // no overlong forms
-    if (byte == 0xF4) high_ = 0x8F;  // nothing above U+10FFFF
-  } else {
-    step.kind = Step::Invalid;  // a stray continuation byte, or one never used
-  }
-  return step;
-}
 
 bool TerminalInput::terminalGone() {
   if (errno == EINTR) return false;

@@ -2,28 +2,12 @@
 // that is not UTF-8 costs that byte only, and the end of the terminal noticed.
 #pragma once
 
+#include <cfref/Utf8.h>
+
 namespace host {
 
-// Decodes UTF-8 one byte at a time (shortest forms only, no surrogates).
-class Utf8Decoder {
- public:
-  struct Step {
-    enum Kind { Pending, Character, Invalid } kind = Pending;
-    char32_t character = 0;  // for Character
-    bool again = false;      // for Invalid: the byte starts new input; feed it again
-  };
-  // 'feed()' - One byte: a whole character, more bytes needed, or an invalid byte (the
-  // sequence so far is dropped).
-  Step feed(unsigned char byte);
-  // 'reset()' - Drop a sequence begun.
-  void reset() { needed_ = 0; }
-  bool pending() const { return needed_ > 0; }
-
- private:
-  char32_t value_ = 0;
-  int needed_ = 0;
-  unsigned char low_ = 0x80, high_ = 0xBF;  // the next byte's allowed range
-};
+// The one UTF-8 decoder, fed a byte at a time.
+using cf::utf::Utf8Decoder;
 
 // One thing the user did at the terminal.
 struct TerminalKey {

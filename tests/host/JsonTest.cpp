@@ -23,8 +23,8 @@ TEST_F(JsonTest, QuotesAndEscapes) {
       {"\xe6\x97\xa5\xe6\x9c\xac", "\"\xe6\x97\xa5\xe6\x9c\xac\""},
       {"\xf0\x9f\x96\xa8", "\"\xf0\x9f\x96\xa8\""},
       {"bad \xff byte", "\"bad \ufffd byte\""},
-      {"cut \xe6\x97", "\"cut \ufffd\""},  // a cut sequence is one character
-      {"overlong \xc0\xaf", "\"overlong \ufffd\""},
+      {"cut \xe6\x97", "\"cut \ufffd\""},                  // a cut sequence is one character
+      {"overlong \xc0\xaf", "\"overlong \ufffd\ufffd\""},  // C0 begins nothing: two faults
   };
   for (const auto& c : kCases) EXPECT_EQ(host::JsonQuote(c.in), c.out) << c.in;
 }

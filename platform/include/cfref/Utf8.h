@@ -22,34 +22,90 @@ constexpr bool IsSurrogate(char32_t unit) {
   return unit >= 0xD800 && unit <= 0xDFFF;
 }
 
-// 'DecodeUtf8()' - The character at text[i], i moved past it; false (and U+FFFD in c,
-// i moved past the bad bytes) for a malformed sequence: a stray or missing continuation
-// byte, an overlong form, a surrogate, or a value past U+10FFFF.
-inline bool DecodeUtf8(std::string_view text, size_t& i, char32_t& c) {
-  const unsigned char lead = static_cast<unsigned char>(text[i]);
-  const int extra = lead < 0x80             ? 0
-                    : (lead & 0xE0) == 0xC0 ? 1
-                    : (lead & 0xF0) == 0xE0 ? 2
-                    : (lead & 0xF8) == 0xF0 ? 3
-                                            : -1;
-  c = kReplacement;
-  if (extra < 0) {
-    ++i;
-    return false;
+// Utf8Decoder - UTF-8 one byte at a time: shortest forms only, no surrogates, nothing
+// past U+10FFFF. A sequence that breaks off is one fault, and the byte that broke it
+// begins anew (the maximal-subpart rule), so a bad byte never costs the bytes after it.
+class Utf8Decoder {
+ public:
+  struct Step {
+    enum Kind { Pending, Character, Invalid } kind = Pending;
+    char32_t character = 0;  // for Character
+    bool again = false;      // for Invalid: the byte starts new input; feed it again
+  };
+
+  // 'feed()' - One byte: a whole character, more bytes needed, or an invalid byte (the
+  // sequence so far is dropped).
+  Step feed(unsigned char byte) {
+    Step step;
+    if (needed_ > 0) {
+      if (byte < low_ || byte > high_) {
+        needed_ = 0;
+        step.kind = Step::Invalid;
+        step.again = true;
+        return step;
+      }
+      value_ = (value_ << 6) | (byte & 0x3F);
+      low_ = 0x80;
+      high_ = 0xBF;
+      if (--needed_ > 0) return step;
+      step.kind = Step::Character;
+      step.character = value_;
+      return step;
+    }
+    low_ = 0x80;
+    high_ = 0xBF;
+    if (byte < 0x80) {
+      step.kind = Step::Character;
+      step.character = byte;
+    } else if (byte >= 0xC2 && byte <= 0xDF) {
+      value_ = byte & 0x1F;
+      needed_ = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      value_ = byte & 0x0F;
+      needed_ = 2;
+      if (byte == 0xE0) low_ = 0xA0;   // no overlong forms
+      if (byte == 0xED) high_ = 0x9F;  // no surrogates
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      value_ = byte & 0x07;
+      needed_ = 3;
+      if (byte == 0xF0) low_ = 0x90;   // no overlong forms
+      if (byte == 0xF4) high_ = 0x8F;  // nothing above U+10FFFF
+    } else {
+      step.kind = Step::Invalid;  // a stray continuation byte, or a lead never used
+    }
+    return step;
   }
-  char32_t value = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-      i += k;
+
+  // 'reset()' - Drop a sequence begun.
+  void reset() { needed_ = 0; }
+  bool pending() const { return needed_ > 0; }
+
+ private:
+  char32_t value_ = 0;
+  int needed_ = 0;
+  unsigned char low_ = 0x80, high_ = 0xBF;  // the next byte's allowed range
+};
+
+// 'DecodeUtf8()' - The character at text[i], i moved past it; false (and U+FFFD in c)
+// for a malformed sequence, i moved past its maximal subpart: the bytes that could
+// begin a character (an overlong form, a surrogate or a value past U+10FFFF breaks off
+// at its first impossible byte), or one stray byte.
+inline bool DecodeUtf8(std::string_view text, size_t& i, char32_t& c) {
+  Utf8Decoder decoder;
+  c = kReplacement;
+  while (i < text.size()) {
+    const Utf8Decoder::Step step = decoder.feed(static_cast<unsigned char>(text[i]));
+    if (step.kind == Utf8Decoder::Step::Invalid) {
+      if (!step.again) ++i;  // a byte that broke a sequence is read again as new input
       return false;
     }
-    value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    ++i;
+    if (step.kind == Utf8Decoder::Step::Character) {
+      c = step.character;
+      return true;
+    }
   }
-  i += extra + 1;
-  static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-  if (value < kMinimum[extra] || value > 0x10FFFF || IsSurrogate(value)) return false;
-  c = value;
-  return true;
+  return false;  // cut at the end
 }
 
 // 'DecodeUtf16()' - The character at units[i], i moved past it; false (and U+FFFD) for an
