@@ -91,9 +91,7 @@ TEST_F(WindowDialogTest, ConfidentialRequestEndToEnd) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   testsupport::PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100",
-                             std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd"))
-      << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
   TempFolder temp;
   WindowSession window(server, {"--printer", "Office", "--ticket-out", temp.file("ticket.plist")},
                        {{"CUPS_SERVER", cupsd.socketPath()}});

@@ -53,7 +53,7 @@ TEST_F(CupsEndToEndTest, ConfidentialJobCarriesRoutingAttributes) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", kSamplePPD)) << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
   ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office"},
                                    "click Confidential Print\ntype Ann Lee\nkey tab\ntype 1234\nprint\n",
                                    {{"CUPS_SERVER", cupsd.socketPath()}});
@@ -77,7 +77,7 @@ TEST_F(CupsEndToEndTest, AbandonedPINDoesNotTravel) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", kSamplePPD)) << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
   ProgramResult r =
       RunPrintDialog({"--script", "-", "--printer", "Office"},
                      "click Confidential Print\ntype Ann Lee\nkey tab\ntype 1234\nclick Printer\nprint\n",
@@ -126,7 +126,7 @@ TEST_F(CupsEndToEndTest, DocumentFileGoesWithThePrinterChoice) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", kSamplePPD)) << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
   TempFolder temp;
   std::string document =
       temp.write("quarterly report.ps", "%!PS-Adobe-3.0\n%%Pages: 1\n%%Page: 1 1\nshowpage\n%%EOF\n");
@@ -146,7 +146,7 @@ TEST_F(CupsEndToEndTest, TextValuesReachTheJobExactlyAsTyped) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", kSamplePPD)) << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
   static const char* const kNames[] = {
       "{x}",
       "{a=b c=d}",

@@ -29,8 +29,7 @@ TEST_F(PrinterChoiceTest, ChoosingAnotherPrinterRebuildsThePanesAndKeepsTheirEnt
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", kPPDs + "KorvaneSample.ppd"))
-      << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
   ASSERT_TRUE(cupsd.addQueue("Six", "socket://192.0.2.11:9100", kPPDs + "KorvaneSixDigit.ppd"))
       << cupsd.error();
   TempFolder home;
@@ -64,8 +63,7 @@ TEST_F(PrinterChoiceTest, JobGoesToTheChosenPrinter) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", kPPDs + "KorvaneSample.ppd"))
-      << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
   ASSERT_TRUE(cupsd.addQueue("Six", "socket://192.0.2.11:9100", kPPDs + "KorvaneSixDigit.ppd"))
       << cupsd.error();
   TempFolder home;

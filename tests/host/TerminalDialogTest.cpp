@@ -31,9 +31,7 @@ TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
   SKIP_UNLESS_CUPSD_INSTALLED();
   testsupport::PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100",
-                             std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd"))
-      << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
   TempFolder temp;
   TmuxSession tmux("CUPS_SERVER=" + cupsd.socketPath() + " " +
                        Dialog(temp, "--printer Office --ticket-out " + temp.file("ticket.plist")),

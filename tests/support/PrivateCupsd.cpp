@@ -304,6 +304,11 @@ bool PrivateCupsd::addQueue(const std::string& name, const std::string& deviceUR
   return true;
 }
 
+bool PrivateCupsd::addSampleQueue(const std::string& name) {
+  return addQueue(name, "socket://192.0.2.10:9100",
+                  std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");
+}
+
 bool PrivateCupsd::removeQueue(const std::string& name) {
   ToolResult result = run({kLpadmin, "-x", name});
   if (result.exitStatus != 0) {

@@ -64,6 +64,9 @@ class PrivateCupsd {
   // when lpadmin refuses.
   bool addQueue(const std::string& name, const std::string& deviceURI, const std::string& ppdPath = "",
                 bool enable = true);
+  // Add a queue of the maker's sample PPD whose device never answers (a documentation
+  // address), for tests that print nothing or only look at the job's record.
+  bool addSampleQueue(const std::string& name = "Office");
   // Remove a queue with lpadmin -x.
   bool removeQueue(const std::string& name);
 
