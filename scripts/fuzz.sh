@@ -5,6 +5,8 @@
 # check or a hang fails the run; the input that did it is printed in base64, to replay:
 #   base64 -d > crash.bin; build/fuzz/fuzz/NAME crash.bin
 # Usage: scripts/fuzz.sh [BUILD_DIR [SECONDS_PER_PROGRAM]]; FUZZ_JOBS programs at once (2).
+# FUZZ_SEED fixes libFuzzer's random seed, so that a run explores as the same run did on
+# another machine (test.sh sets it); without it every run starts from a new seed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/fuzz}
@@ -22,6 +24,7 @@ run_one() {
   local name=$1 out=$work/$1 args=()
   mkdir -p "$out/corpus"
   [ -n "${dicts[$name]:-}" ] && args+=("-dict=fuzz/dict/${dicts[$name]}.dict")
+  [ -n "${FUZZ_SEED:-}" ] && args+=("-seed=$FUZZ_SEED")
   local status=0
   "$build/fuzz/$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -max_len=16384 \
     -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$out/" "${args[@]}" \

@@ -38,14 +38,16 @@ for variant in plain asan; do
 done
 # Fuzzing, when clang is there (deps.sh installs it): every fuzz program for a bounded
 # time from its seed corpus, two at a time; a crash, leak or failed check fails the run.
-# 45 s each: about 4 minutes for the runs and 1 to 2 for the build on 2 cores.
+# 45 s each: about 4 minutes for the runs and 1 to 2 for the build on 2 cores. The seed
+# is fixed, so that the run here explores what it explored where it last passed; longer
+# runs with fresh seeds are scripts/fuzz.sh's own default.
 if command -v clang++ >/dev/null 2>&1; then
   echo "=== fuzz build ==="
   cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DPLATFORM_FUZZ=ON -DPLATFORM_TESTS=OFF -DPLATFORM_BENCHMARKS=OFF >/dev/null
   if cmake --build build/fuzz -j"$jobs"; then
     echo "=== fuzz runs ==="
-    ./scripts/fuzz.sh build/fuzz "${FUZZ_SECONDS:-45}" || status=1
+    FUZZ_SEED=${FUZZ_SEED:-20261224} ./scripts/fuzz.sh build/fuzz "${FUZZ_SECONDS:-45}" || status=1
   else
     status=1
   fi

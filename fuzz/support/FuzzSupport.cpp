@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,14 +58,19 @@ std::string WriteFile(const std::string& name, std::string_view bytes) {
   return path.string();
 }
 
-bool LibcupsLeaksOn(std::string_view ppd) {
+bool LibcupsLeaksOn(std::string_view text) {
+  // libcups skips every Ctrl-Z (0x1a) byte wherever it stands, so the lines are read
+  // as it reads them: without those bytes.
+  std::string ppd(text);
+  ppd.erase(std::remove(ppd.begin(), ppd.end(), '\x1a'), ppd.end());
   for (std::string_view keyword : {"*LanguageEncoding", "*NickName"}) {
     int lines = 0;
-    for (size_t at = ppd.find(keyword); at != std::string_view::npos; at = ppd.find(keyword, at + 1)) {
+    for (size_t at = ppd.find(keyword); at != std::string::npos; at = ppd.find(keyword, at + 1)) {
       size_t end = at + keyword.size();
       bool starts =
           at == 0 || ppd[at - 1] == '\n' || ppd[at - 1] == '\r' || ppd[at - 1] == ' ' || ppd[at - 1] == '\t';
-      bool whole = end == ppd.size() || std::string_view(" \t:/").find(ppd[end]) != std::string_view::npos;
+      bool whole =
+          end == ppd.size() || std::string_view(" \t\v\f:/").find(ppd[end]) != std::string_view::npos;
       if (starts && whole && ++lines > 1) return true;
     }
   }

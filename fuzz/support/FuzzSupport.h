@@ -22,8 +22,9 @@ const std::string& WorkDir();
 std::string WriteFile(const std::string& name, std::string_view bytes);
 
 // 'LibcupsLeaksOn()' - Whether libcups (2.4) leaks when it opens this PPD text: it keeps a
-// second *LanguageEncoding or *NickName line without freeing the first one's copy. Such
-// inputs are skipped, so that the leak checker stays on for everything else.
+// second *LanguageEncoding or *NickName line without freeing the first one's copy (also
+// when Ctrl-Z bytes, which it skips, stand in the keyword or before it). Such inputs are
+// skipped, so that the leak checker stays on for everything else.
 bool LibcupsLeaksOn(std::string_view ppd);
 
 // 'BuiltPlugInsDir()' - The plug-in folder of the build (the Job Routing and Printer
