@@ -93,7 +93,10 @@ TEST_F(WindowDialogTest, ConfidentialRequestEndToEnd) {
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
   ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
   TempFolder temp;
-  WindowSession window(server, {"--printer", "Office", "--ticket-out", temp.file("ticket.plist")},
+  // The dialog is opened on a thread of its own while the display opens; the job is still
+  // sent as the user asked for.
+  WindowSession window(server,
+                       {"--printer", "Office", "--user", "carol", "--ticket-out", temp.file("ticket.plist")},
                        {{"CUPS_SERVER", cupsd.socketPath()}});
   std::string layout = Painted(window);
   ASSERT_NE(layout, "") << window.standardError();
@@ -130,6 +133,7 @@ TEST_F(WindowDialogTest, ConfidentialRequestEndToEnd) {
   std::map<std::string, std::string> job = JobAttributes(cupsd, NewestJob(cupsd, "Office"));
   EXPECT_EQ(job["PrintTo"], "JRConf");
   EXPECT_EQ(job["JRUSERNAME"], "Ann");
+  EXPECT_EQ(job["job-originating-user-name"], "carol");
   std::string ticket = temp.read("ticket.plist");
   EXPECT_NE(ticket.find("<string>JRConf</string>"), std::string::npos) << ticket;
   EXPECT_NE(ticket.find("<string>Ann</string>"), std::string::npos) << ticket;
