@@ -53,7 +53,7 @@ bool AskForPPD(http_t* http, const std::string& queue, FetchedPPD& ppd) {
 // given up on, so a silent server must be found before them.
 bool ServerIsSilent(ServerConnection& connection, const std::string& queue = "", FetchedPPD* ppd = nullptr) {
   if (!connection.get()) return false;  // nobody accepts: libcups fails fast by itself
-  if (!ppd || !IsPlainQueueName(queue) || !AskForPPD(connection.get(), queue, *ppd)) {
+  if (!ppd || !AskForPPD(connection.get(), queue, *ppd)) {
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                  "printer-name");
@@ -129,7 +129,8 @@ DestinationLookup FindDestination(const std::string& spelling, Destination& dest
   // A connection of our own, so that a silent server is given up on (null when none
   // accepts: libcups then looks at the local lpoptions alone).
   ServerConnection connection(LookupWaits());
-  if (ServerIsSilent(connection, name, ppd)) {
+  bool askedForPPD = ppd && IsPlainQueueName(name);
+  if (ServerIsSilent(connection, name, askedForPPD ? ppd : nullptr)) {
     error = Describe(Failure::ServerSilent, {ServerName()});
     return DestinationLookup::Failed;
   }
@@ -144,6 +145,15 @@ DestinationLookup FindDestination(const std::string& spelling, Destination& dest
   if (dest) {
     destination = FromCups(*dest);
     cupsFreeDests(1, dest);
+    // The default's PPD, now that its name is known, over the connection that answered.
+    if (ppd && !askedForPPD && connection.get() && IsPlainQueueName(destination.name)) {
+      connection.progressed();
+      AskForPPD(connection.get(), destination.name, *ppd);
+      if (connection.stopped()) {
+        error = Describe(Failure::ServerSilent, {ServerName()});
+        return DestinationLookup::Failed;
+      }
+    }
     return DestinationLookup::Found;
   }
   if (spelling.empty() && !EnvironmentNamesDestination() && CountDestinations(connection.get()) == 0 &&

@@ -48,10 +48,11 @@ class FetchedPPD {
 // default that lp would use. NoneExists when no name was given (by -d, LPDEST or
 // PRINTER) and the server knows no destination at all (or no server answers): the
 // caller then uses the sample printer. Failed with a one-line reason otherwise.
-// With ppd, for a spelling that names a queue, the queue's PPD is fetched over the same
-// connection first (left without a descriptor when the server has none for that name): its
-// answer shows that the server answers before libcups's destination lookup, whose own
-// fallbacks wait long.
+// With ppd, the queue's PPD comes over the same connection (ppd is left without a
+// descriptor when the server has none for that name): for a spelling that names a queue
+// it is asked for first, so that its answer shows that the server answers before
+// libcups's destination lookup, whose own fallbacks wait long; for the default, once its
+// name is known.
 DestinationLookup FindDestination(const std::string& spelling, Destination& destination, std::string& error,
                                   FetchedPPD* ppd = nullptr);
 

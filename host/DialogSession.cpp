@@ -63,6 +63,10 @@ bool DialogSession::openDestination(const std::string& spelling, std::string& er
   Destination destination;
   FetchedPPD ppd;
   if (FindDestination(spelling, destination, error, &ppd) != DestinationLookup::Found) return false;
+  return openFound(std::move(destination), ppd, error);
+}
+
+bool DialogSession::openFound(Destination destination, FetchedPPD& ppd, std::string& error) {
   auto queue = FromUtf8(destination.name);
   if (!queue) {
     error = "the destination's name is not UTF-8";
