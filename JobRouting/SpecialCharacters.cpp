@@ -3,10 +3,11 @@
 #include "SpecialCharacters.h"
 
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,9 +129,37 @@ class Units {
   std::vector<UniChar> copy_;
 };
 
-CFStringRef StringOf(const UniChar* units, size_t length) {
-  return CFStringCreateWithCharacters(kCFAllocatorDefault, units, static_cast<CFIndex>(length));
-}
+// Output - room for a result's units, from the default allocator; the string made of them
+// takes them over (no copy), and they are given back if none is made.
+class Output {
+ public:
+  explicit Output(size_t capacity) : capacity_(capacity) {
+    if (capacity > 0 && capacity <= static_cast<size_t>(LONG_MAX) / sizeof(UniChar))
+      units_ = static_cast<UniChar*>(
+          CFAllocatorAllocate(kCFAllocatorDefault, static_cast<CFIndex>(capacity * sizeof(UniChar)), 0));
+  }
+  ~Output() { CFAllocatorDeallocate(kCFAllocatorDefault, units_); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  UniChar* get() const { return units_; }
+  // 'makeString()' - The string of the first length units, which takes them over (room
+  // left over is given back first when it is worth it); null without memory.
+  CFStringRef makeString(size_t length) {
+    UniChar* units = std::exchange(units_, nullptr);
+    if (length > 0 && capacity_ - length >= kWorthGivingBack)
+      if (void* smaller = CFAllocatorReallocate(kCFAllocatorDefault, units,
+                                                static_cast<CFIndex>(length * sizeof(UniChar)), 0))
+        units = static_cast<UniChar*>(smaller);
+    return CFStringCreateWithCharactersNoCopy(kCFAllocatorDefault, units, static_cast<CFIndex>(length),
+                                              kCFAllocatorDefault);
+  }
+
+ private:
+  static constexpr size_t kWorthGivingBack = 64;
+  size_t capacity_;
+  UniChar* units_ = nullptr;
+};
 
 }  // namespace
 
@@ -142,7 +171,8 @@ CFStringRef encodeSpecialCharacters(CFStringRef source) {
     const size_t special = CountSpecial(in, units.size());
     const size_t length = units.size() + 3 * special;
     // Each unit writes four places and moves on by one or four: 3 places of slack.
-    std::unique_ptr<UniChar[]> out(new UniChar[length + 3]);
+    Output out(length + 3);
+    if (!out.get()) return nullptr;
     UniChar* next = out.get();
     for (size_t i = 0; i < units.size(); ++i) {
       const UniChar c = in[i];
@@ -151,7 +181,7 @@ CFStringRef encodeSpecialCharacters(CFStringRef source) {
       std::memcpy(next, &packed, sizeof packed);
       next += kEncode.step[entry];
     }
-    return StringOf(out.get(), length);
+    return out.makeString(length);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -169,7 +199,8 @@ CFStringRef decodeSpecialCharacters(CFStringRef source) {
     Units units(source);
     const UniChar* in = units.data();
     const size_t n = units.size();
-    std::unique_ptr<UniChar[]> out(new UniChar[n]);
+    Output out(n);
+    if (!out.get()) return nullptr;
     UniChar* next = out.get();
     size_t i = 0;
     // How far to move on is found from the units alone; the escape's character is looked
@@ -189,7 +220,7 @@ CFStringRef decodeSpecialCharacters(CFStringRef source) {
       i += 1 + 3 * escape + 3 * bracket;
     }
     for (; i < n; ++i) *next++ = in[i];
-    return StringOf(out.get(), static_cast<size_t>(next - out.get()));
+    return out.makeString(static_cast<size_t>(next - out.get()));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
