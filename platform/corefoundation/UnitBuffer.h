@@ -137,6 +137,7 @@ class UnitBuffer {
   iterator erase(const_iterator first, const_iterator last) {
     UniChar* from = data_ + (first - data_);
     const size_t count = static_cast<size_t>(last - first);
+    if (count == 0) return from;
     std::memmove(from, from + count, static_cast<size_t>(end() - (from + count)) * sizeof(UniChar));
     size_ -= count;
     return from;
