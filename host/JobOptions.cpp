@@ -1,7 +1,18 @@
 // JobOptions.cpp - a libcups option array with set and remove.
 #include "JobOptions.h"
 
+#include <cstdlib>
+
 namespace host {
+
+CupsOptions::~CupsOptions() {
+  // cupsRemoveOption keeps the array when it removes the last option, and cupsFreeOptions
+  // frees nothing for a count of 0; libcups allocates the array with malloc.
+  if (count_ > 0)
+    cupsFreeOptions(count_, options_);
+  else
+    std::free(options_);
+}
 
 void CupsOptions::set(const std::string& name, const std::string& value) {
   count_ = cupsAddOption(name.c_str(), value.c_str(), count_, &options_);

@@ -15,7 +15,7 @@ using OptionList = std::vector<std::pair<std::string, std::string>>;
 class CupsOptions {
  public:
   CupsOptions() = default;
-  ~CupsOptions() { cupsFreeOptions(count_, options_); }
+  ~CupsOptions();
   CupsOptions(const CupsOptions&) = delete;
   CupsOptions& operator=(const CupsOptions&) = delete;
 

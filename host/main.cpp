@@ -38,14 +38,15 @@ bool IsReadableFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
-// Without -d, --ppd or --sample: the destination lp would use, or the sample printer when
-// none exists at all. False (error set) when a default is named but cannot be found.
-bool ChooseDestination(host::HostOptions& options, std::string& error) {
+// Without -d, --ppd or --sample: the destination lp would use (found, with its PPD), or
+// the sample printer when none exists at all. False (error set) when a default is named
+// but cannot be found.
+bool ChooseDestination(host::HostOptions& options, host::Destination& found, host::FetchedPPD& ppd,
+                       std::string& error) {
   if (options.sample || !options.ppdPath.empty() || !options.printerQueue.empty()) return true;
-  host::Destination destination;
-  switch (host::FindDestination("", destination, error)) {
+  switch (host::FindDestination("", found, error, &ppd)) {
     case host::DestinationLookup::Found:
-      options.printerQueue = destination.spelling();
+      options.printerQueue = found.spelling();
       return true;
     case host::DestinationLookup::NoneExists:
       options.sample = true;
@@ -67,9 +68,12 @@ struct OpenOutcome {
 OpenOutcome OpenDialog(host::HostOptions& options, host::DialogSession& session, host::PrintDialog& dialog) {
   OpenOutcome outcome;
   if (!options.user.empty()) cupsSetUser(options.user.c_str());
-  if (!ChooseDestination(options, outcome.error))
+  host::Destination found;
+  host::FetchedPPD foundPPD;
+  if (!ChooseDestination(options, found, foundPPD, outcome.error))
     outcome.exitStatus = host::kExitNotSent;
-  else if (!session.open(options, outcome.error))
+  else if (!(found.name.empty() ? session.open(options, outcome.error)
+                                : session.openFound(std::move(found), foundPPD, outcome.error)))
     outcome.exitStatus = options.printerQueue.empty() ? host::kExitUsage : host::kExitNotSent;
   else if (!dialog.open(outcome.error))
     outcome.exitStatus = host::kExitUsage;

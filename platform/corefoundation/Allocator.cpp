@@ -5,8 +5,11 @@
 // that a test asked to fail.
 #include <CoreFoundation/CFBase.h>
 #include <PlatformTesting.h>
+#include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 
 #include "Runtime.h"
 
@@ -31,6 +34,28 @@ __CFAllocator gMalloc("kCFAllocatorMalloc");
 // The failure hook: allocations counted since the last reset, and the one to refuse.
 CFIndex gAllocationCount = 0;
 CFIndex gFailAt = 0;
+
+// The size of a transparent huge page, or 0 when the system has none.
+size_t HugePageSize() {
+  static const size_t size = [] {
+    size_t bytes = 0;
+    std::ifstream("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size") >> bytes;
+    return bytes;
+  }();
+  return size;
+}
+
+// 'AdviseHugePages()' - Ask for huge pages in the whole pages of a large fresh block:
+// filling it then costs one page fault per huge page instead of one per 4 KiB page, which
+// is most of the cost of writing fresh memory. Where the system gives huge pages only on
+// request this is that request; elsewhere it changes nothing.
+void AdviseHugePages(void* block, size_t size) {
+  const size_t huge = HugePageSize();
+  if (huge == 0 || size < huge) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + huge - 1) / huge * huge;
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) / huge * huge;
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 }  // namespace
 
@@ -58,7 +83,20 @@ void* CFAllocatorAllocate(CFAllocatorRef allocator, CFIndex size, CFOptionFlags 
   (void)hint;
   if (size <= 0) return nullptr;
   if (!cf::allocationAllowed()) return nullptr;
-  return std::malloc(static_cast<size_t>(size));
+  void* block = std::malloc(static_cast<size_t>(size));
+  if (block) AdviseHugePages(block, static_cast<size_t>(size));
+  return block;
+}
+
+// 'CFAllocatorReallocate()' - ptr resized to newsize bytes (see the header for null and 0);
+// only a new allocation (null ptr) meets the failure hook.
+void* CFAllocatorReallocate(CFAllocatorRef allocator, void* ptr, CFIndex newsize, CFOptionFlags hint) {
+  if (!ptr) return newsize > 0 ? CFAllocatorAllocate(allocator, newsize, hint) : nullptr;
+  if (newsize <= 0) {
+    CFAllocatorDeallocate(allocator, ptr);
+    return nullptr;
+  }
+  return std::realloc(ptr, static_cast<size_t>(newsize));
 }
 
 // 'CFAllocatorDeallocate()' - Give back memory from CFAllocatorAllocate; null is ignored.

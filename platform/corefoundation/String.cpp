@@ -91,6 +91,19 @@ CFStringRef CFStringCreateWithCharacters(CFAllocatorRef alloc, const UniChar* ch
                      [&] { return cf::createString(alloc, cf::Units(chars, chars + numChars)); });
 }
 
+// 'CFStringCreateWithCharactersNoCopy()' - New string owning the numChars units at chars
+// (allocator memory, which is malloc memory); on failure they are given back at once.
+CFStringRef CFStringCreateWithCharactersNoCopy(CFAllocatorRef alloc, const UniChar* chars, CFIndex numChars,
+                                               CFAllocatorRef contentsDeallocator) {
+  UniChar* owned = const_cast<UniChar*>(chars);
+  if (numChars < 0 || (!chars && numChars > 0)) {
+    CFAllocatorDeallocate(contentsDeallocator, owned);
+    return nullptr;
+  }
+  cf::Units units = cf::Units::adopt(owned, static_cast<size_t>(numChars));
+  return cf::guarded(CFStringRef{nullptr}, [&] { return cf::createString(alloc, std::move(units)); });
+}
+
 // 'CFStringCreateWithBytes()' - New string from numBytes bytes in encoding. As an external
 // representation, a leading byte-order mark is taken as such and not kept.
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,

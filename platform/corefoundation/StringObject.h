@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "Runtime.h"
+#include "UnitBuffer.h"
 
 namespace cf {
 
-using Units = std::vector<UniChar>;
+using Units = UnitBuffer;
 
 class String final : public Object {
  public:

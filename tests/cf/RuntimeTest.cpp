@@ -91,6 +91,20 @@ TEST_F(RuntimeTest, AllocatorsHandOutMemory) {
   CFAllocatorDeallocate(nullptr, nullptr);
 }
 
+TEST_F(RuntimeTest, ReallocateKeepsTheContent) {
+  auto* bytes = static_cast<unsigned char*>(CFAllocatorReallocate(nullptr, nullptr, 4, 0));
+  ASSERT_NE(bytes, nullptr) << "a null pointer allocates";
+  std::memcpy(bytes, "abcd", 4);
+  bytes = static_cast<unsigned char*>(CFAllocatorReallocate(nullptr, bytes, 1 << 20, 0));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::memcmp(bytes, "abcd", 4), 0);
+  bytes = static_cast<unsigned char*>(CFAllocatorReallocate(kCFAllocatorMalloc, bytes, 2, 0));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::memcmp(bytes, "ab", 2), 0);
+  EXPECT_EQ(CFAllocatorReallocate(nullptr, bytes, 0, 0), nullptr) << "a size of 0 gives the memory back";
+  EXPECT_EQ(CFAllocatorReallocate(nullptr, nullptr, 0, 0), nullptr);
+}
+
 TEST_F(RuntimeTest, FailureHookRefusesExactlyTheNthAllocation) {
   PTFailAllocationAfter(2);
   void* first = CFAllocatorAllocate(nullptr, 8, 0);

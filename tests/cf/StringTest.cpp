@@ -179,6 +179,34 @@ TEST_F(StringTest, LengthAndCharacterAccess) {
   EXPECT_EQ(CFStringGetLength(reinterpret_cast<CFStringRef>(kCFBooleanTrue)), 0) << "a non-string is refused";
 }
 
+// A string made without a copy holds the very units it was given and gives them back
+// with its last release; when it cannot be made they are given back at once (the leak
+// checker of the sanitizer build sees both).
+TEST_F(StringTest, NoCopyTakesTheUnitsOver) {
+  auto* units = static_cast<UniChar*>(CFAllocatorAllocate(nullptr, 3 * sizeof(UniChar), 0));
+  ASSERT_NE(units, nullptr);
+  units[0] = 'a', units[1] = 0xD83D, units[2] = 0xDE00;
+  auto s = Str::adopt(CFStringCreateWithCharactersNoCopy(nullptr, units, 3, kCFAllocatorDefault));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(CFStringGetCharactersPtr(s.get()), units) << "no copy";
+  EXPECT_TRUE(CFEqual(s.get(), Str::adopt(CFStringCreateWithCharacters(nullptr, units, 3)).get()));
+  auto mutableCopy = MStr::adopt(CFStringCreateMutableCopy(nullptr, 0, s.get()));
+  CFStringAppendCharacters(mutableCopy.get(), units, 3);
+  EXPECT_EQ(CFStringGetLength(mutableCopy.get()), 6);
+  EXPECT_EQ(CFStringGetLength(s.get()), 3) << "the original is left as it was";
+
+  auto* refused = static_cast<UniChar*>(CFAllocatorAllocate(kCFAllocatorMalloc, 4 * sizeof(UniChar), 0));
+  ASSERT_NE(refused, nullptr);
+  PTFailAllocationAfter(1);
+  EXPECT_EQ(CFStringCreateWithCharactersNoCopy(nullptr, refused, 4, kCFAllocatorMalloc), nullptr);
+  PTFailAllocationAfter(0);
+  auto* badCount = static_cast<UniChar*>(CFAllocatorAllocate(nullptr, sizeof(UniChar), 0));
+  EXPECT_EQ(CFStringCreateWithCharactersNoCopy(nullptr, badCount, -1, nullptr), nullptr);
+  auto empty = Str::adopt(CFStringCreateWithCharactersNoCopy(nullptr, nullptr, 0, nullptr));
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(CFStringGetLength(empty.get()), 0);
+}
+
 TEST_F(StringTest, CompareOrdersByUnitsAndFoldsCaseOnRequest) {
   struct Case {
     const char* a;

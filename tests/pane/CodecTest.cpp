@@ -179,5 +179,24 @@ TEST_F(Codec, MatchesTheOracleOnRandomTexts) {
   }
 }
 
+// Long texts, every unit special or one in three: the encoder counts eight units at a
+// time in 16-bit lanes, which must not wrap however many specials one lane sees.
+TEST_F(Codec, LongTextsMatchTheOracle) {
+  const size_t length = 8 * 0xFFFF * 2 + 13;
+  std::u16string allSpecial(length, u' '), mixed(length, u'a');
+  for (size_t i = 0; i < length; i += 3) mixed[i] = u"<=>, '"[i % 6];
+  for (const std::u16string& text : {allSpecial, mixed}) {
+    auto source = cf::CFRef<CFStringRef>::adopt(
+        CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(text.data()),
+                                     static_cast<CFIndex>(text.size())));
+    auto encoded = cf::CFRef<CFStringRef>::adopt(encodeSpecialCharacters(source.get()));
+    ASSERT_TRUE(encoded);
+    EXPECT_TRUE(UnitsOf(encoded.get()) == OracleEncode(text));
+    auto decoded = cf::CFRef<CFStringRef>::adopt(decodeSpecialCharacters(encoded.get()));
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(UnitsOf(decoded.get()) == text);
+  }
+}
+
 }  // namespace
 }  // namespace panetest

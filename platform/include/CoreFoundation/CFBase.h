@@ -91,6 +91,11 @@ CF_EXPORT extern const CFAllocatorRef kCFAllocatorMalloc;
 CF_EXPORT CFAllocatorRef CFAllocatorGetDefault(void);
 /* 'CFAllocatorAllocate()' - Allocate size bytes; null when out of memory. */
 CF_EXPORT void* CFAllocatorAllocate(CFAllocatorRef allocator, CFIndex size, CFOptionFlags hint);
+/* 'CFAllocatorReallocate()' - Memory from CFAllocatorAllocate resized to newsize bytes, its
+ * content kept up to the smaller size; a null ptr allocates, a newsize of 0 gives ptr back and
+ * returns null. Null when out of memory, and ptr stays as it was. */
+CF_EXPORT void* CFAllocatorReallocate(CFAllocatorRef allocator, void* ptr, CFIndex newsize,
+                                      CFOptionFlags hint);
 /* 'CFAllocatorDeallocate()' - Give back memory from CFAllocatorAllocate. */
 CF_EXPORT void CFAllocatorDeallocate(CFAllocatorRef allocator, void* ptr);
 

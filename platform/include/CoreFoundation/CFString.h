@@ -47,6 +47,13 @@ CF_EXPORT CFStringRef CFStringCreateWithPascalString(CFAllocatorRef alloc, Const
                                                      CFStringEncoding encoding);
 CF_EXPORT CFStringRef CFStringCreateWithCharacters(CFAllocatorRef alloc, const UniChar* chars,
                                                    CFIndex numChars);
+/* 'CFStringCreateWithCharactersNoCopy()' - A string of the numChars units at chars, taken over
+ * without a copy: chars came from CFAllocatorAllocate of contentsDeallocator (null: the default
+ * allocator), and the string gives them back with its last release. chars is the string's from
+ * the call on, whatever the result: when null is returned, chars has been given back. */
+CF_EXPORT CFStringRef CFStringCreateWithCharactersNoCopy(CFAllocatorRef alloc, const UniChar* chars,
+                                                         CFIndex numChars,
+                                                         CFAllocatorRef contentsDeallocator);
 /* isExternalRepresentation: a leading byte-order mark is read as such, not kept. */
 CF_EXPORT CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,
                                               CFStringEncoding encoding, Boolean isExternalRepresentation);
