@@ -2,6 +2,8 @@
 #include "Destinations.h"
 
 #include <cups/cups.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,14 +25,40 @@ SubmitWaits LookupWaits() {
   return SubmitWaits{kLookupSeconds, {}};
 }
 
-// 'ServerIsSilent()' - Ask the server a cheap question (CUPS-Get-Default) over the
-// bounded connection first: libcups's destination calls fall back to connections of
-// their own, with long waits, once one of ours is given up on.
-bool ServerIsSilent(ServerConnection& connection) {
+// CUPS queue names that a PPD path can carry as they stand: printable characters but
+// space, '/', '#', '\\' and '?', at most 127 bytes.
+bool IsPlainQueueName(std::string_view name) {
+  if (name.empty() || name.size() > 127) return false;
+  return std::none_of(name.begin(), name.end(), [](unsigned char c) {
+    return c <= ' ' || c == 127 || c == '/' || c == '#' || c == '\\' || c == '?';
+  });
+}
+
+// 'AskForPPD()' - GET the queue's PPD into a private in-memory file; ppd holds it when
+// the server sent one. False when the question could not be asked.
+bool AskForPPD(http_t* http, const std::string& queue, FetchedPPD& ppd) {
+  int fd = memfd_create("printdialog-ppd", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  std::string resource = "/printers/" + queue + ".ppd";
+  if (cupsGetFd(http, resource.c_str(), fd) == HTTP_STATUS_OK && lseek(fd, 0, SEEK_SET) == 0)
+    ppd.adopt(fd, queue);
+  else
+    close(fd);
+  return true;
+}
+
+// 'ServerIsSilent()' - Ask the server a first question over the bounded connection: the
+// queue's PPD when one is wanted, else a cheap CUPS-Get-Default. libcups's destination
+// calls fall back to connections of their own, with long waits, once one of ours is
+// given up on, so a silent server must be found before them.
+bool ServerIsSilent(ServerConnection& connection, const std::string& queue = "", FetchedPPD* ppd = nullptr) {
   if (!connection.get()) return false;  // nobody accepts: libcups fails fast by itself
-  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-  ippDelete(cupsDoRequest(connection.get(), request, "/"));
+  if (!ppd || !AskForPPD(connection.get(), queue, *ppd)) {
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-name");
+    ippDelete(cupsDoRequest(connection.get(), request, "/"));
+  }
   return connection.stopped();
 }
 
@@ -49,8 +77,11 @@ Destination FromCups(const cups_dest_t& dest) {
   destination.isDefault = dest.is_default != 0;
   for (int i = 0; i < dest.num_options; ++i) {
     const cups_option_t& option = dest.options[i];
-    if (option.name && !IsServerAttribute(option.name))
+    if (!option.name) continue;
+    if (!IsServerAttribute(option.name))
       destination.savedOptions.emplace_back(option.name, option.value ? option.value : "");
+    else if (std::string_view(option.name) == "device-uri" && option.value)
+      destination.deviceURI = option.value;
   }
   return destination;
 }
@@ -72,7 +103,24 @@ int CountDestinations(http_t* http) {
 
 }  // namespace
 
-DestinationLookup FindDestination(const std::string& spelling, Destination& destination, std::string& error) {
+FetchedPPD::~FetchedPPD() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void FetchedPPD::adopt(int fd, std::string queue) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = fd;
+  queue_ = std::move(queue);
+}
+
+int FetchedPPD::release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+DestinationLookup FindDestination(const std::string& spelling, Destination& destination, std::string& error,
+                                  FetchedPPD* ppd) {
   std::string name = spelling, instance;
   if (size_t slash = spelling.find('/'); slash != std::string::npos) {
     name = spelling.substr(0, slash);
@@ -81,7 +129,8 @@ DestinationLookup FindDestination(const std::string& spelling, Destination& dest
   // A connection of our own, so that a silent server is given up on (null when none
   // accepts: libcups then looks at the local lpoptions alone).
   ServerConnection connection(LookupWaits());
-  if (ServerIsSilent(connection)) {
+  bool askedForPPD = ppd && IsPlainQueueName(name);
+  if (ServerIsSilent(connection, name, askedForPPD ? ppd : nullptr)) {
     error = Describe(Failure::ServerSilent, {ServerName()});
     return DestinationLookup::Failed;
   }
@@ -96,6 +145,15 @@ DestinationLookup FindDestination(const std::string& spelling, Destination& dest
   if (dest) {
     destination = FromCups(*dest);
     cupsFreeDests(1, dest);
+    // The default's PPD, now that its name is known, over the connection that answered.
+    if (ppd && !askedForPPD && connection.get() && IsPlainQueueName(destination.name)) {
+      connection.progressed();
+      AskForPPD(connection.get(), destination.name, *ppd);
+      if (connection.stopped()) {
+        error = Describe(Failure::ServerSilent, {ServerName()});
+        return DestinationLookup::Failed;
+      }
+    }
     return DestinationLookup::Found;
   }
   if (spelling.empty() && !EnvironmentNamesDestination() && CountDestinations(connection.get()) == 0 &&

@@ -15,17 +15,46 @@ struct Destination {
   bool isDefault = false;
   // The options saved for it with lpoptions (the server's own attributes left out).
   std::vector<std::pair<std::string, std::string>> savedOptions;
+  // The queue's device URI as the server reported it with the destination ("" for none).
+  std::string deviceURI;
   // "NAME" or "NAME/INSTANCE", as -d takes it.
   std::string spelling() const { return instance.empty() ? name : name + "/" + instance; }
 };
 
 enum class DestinationLookup { Found, NoneExists, Failed };
 
+// A queue's PPD as the server sent it: a private in-memory copy, read from the start.
+class FetchedPPD {
+ public:
+  FetchedPPD() = default;
+  ~FetchedPPD();
+  FetchedPPD(const FetchedPPD&) = delete;
+  FetchedPPD& operator=(const FetchedPPD&) = delete;
+  // The copy's descriptor, -1 when none was fetched.
+  int fd() const { return fd_; }
+  // The queue name that the copy was asked for, as spelled.
+  const std::string& queue() const { return queue_; }
+  // 'adopt()' - Hold fd, the copy fetched for queue (closed with the holder).
+  void adopt(int fd, std::string queue);
+  // 'release()' - The descriptor, from now on the caller's to close.
+  int release();
+
+ private:
+  int fd_ = -1;
+  std::string queue_;
+};
+
 // 'FindDestination()' - The destination named "NAME" or "NAME/INSTANCE", or for "" the
 // default that lp would use. NoneExists when no name was given (by -d, LPDEST or
 // PRINTER) and the server knows no destination at all (or no server answers): the
 // caller then uses the sample printer. Failed with a one-line reason otherwise.
-DestinationLookup FindDestination(const std::string& spelling, Destination& destination, std::string& error);
+// With ppd, the queue's PPD comes over the same connection (ppd is left without a
+// descriptor when the server has none for that name): for a spelling that names a queue
+// it is asked for first, so that its answer shows that the server answers before
+// libcups's destination lookup, whose own fallbacks wait long; for the default, once its
+// name is known.
+DestinationLookup FindDestination(const std::string& spelling, Destination& destination, std::string& error,
+                                  FetchedPPD* ppd = nullptr);
 
 // 'ListDestinations()' - Every destination the server and lpoptions know, the default
 // first, then by name.

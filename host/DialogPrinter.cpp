@@ -22,14 +22,15 @@ std::string PrintDialog::choosePrinter(const std::string& spelling) {
   if (!commitJobFields()) return "Copies or Pages hold a value that was refused";
   std::string error;
   Destination destination;
-  if (FindDestination(spelling, destination, error) != DestinationLookup::Found) return error;
+  FetchedPPD ppd;
+  if (FindDestination(spelling, destination, error, &ppd) != DestinationLookup::Found) return error;
 
   // What the panes hold goes into the ticket, and from there into the new session's.
   sync(false);
   std::map<std::string, std::string> carried = ticketEntries();
   bool wasOpen = currentPane() && currentPane()->open;
   endPanes(noErr);
-  if (!session_.openDestination(spelling, error)) {
+  if (!session_.openFound(std::move(destination), ppd, error)) {
     startPanes();  // back on the old session, whose ticket still holds everything
     if (wasOpen) showPane(true);
     return error;

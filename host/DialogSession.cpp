@@ -1,6 +1,7 @@
 // DialogSession.cpp - making the dialog's print session.
 #include "DialogSession.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -60,14 +61,26 @@ std::string QueueProblem(OSStatus status, const std::string& queue) {
 
 bool DialogSession::openDestination(const std::string& spelling, std::string& error) {
   Destination destination;
-  if (FindDestination(spelling, destination, error) != DestinationLookup::Found) return false;
+  FetchedPPD ppd;
+  if (FindDestination(spelling, destination, error, &ppd) != DestinationLookup::Found) return false;
+  return openFound(std::move(destination), ppd, error);
+}
+
+bool DialogSession::openFound(Destination destination, FetchedPPD& ppd, std::string& error) {
   auto queue = FromUtf8(destination.name);
   if (!queue) {
     error = "the destination's name is not UTF-8";
     return false;
   }
+  auto deviceURI = destination.deviceURI.empty() ? CFRef<CFStringRef>() : FromUtf8(destination.deviceURI);
   PMPrintSession session = nullptr;
-  OSStatus status = PMSessionCreateWithQueue(queue.get(), &session);
+  // The lookup brought the queue's PPD and device URI along (the server matches queue
+  // names without regard to case); else the platform asks the server for the queue.
+  bool fetched = ppd.fd() >= 0 && strcasecmp(ppd.queue().c_str(), destination.name.c_str()) == 0 &&
+                 (destination.deviceURI.empty() || deviceURI);
+  OSStatus status = fetched
+                        ? PMSessionCreateWithQueuePPD(queue.get(), deviceURI.get(), ppd.release(), &session)
+                        : PMSessionCreateWithQueue(queue.get(), &session);
   if (status != noErr || !session) {
     error =
         "cannot open the CUPS queue \"" + destination.name + "\": " + QueueProblem(status, destination.name);

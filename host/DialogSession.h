@@ -25,6 +25,9 @@ class DialogSession {
   // 'openDestination()' - Replace the session with one for the CUPS destination
   // "NAME" or "NAME/INSTANCE". False with a reason; the old session is kept then.
   bool openDestination(const std::string& spelling, std::string& error);
+  // 'openFound()' - The same for a destination that FindDestination found, with the PPD
+  // that came along (taken; the platform asks the server when there is none).
+  bool openFound(Destination destination, FetchedPPD& ppd, std::string& error);
 
   PMPrintSession get() const { return session_; }
   bool offline() const { return offline_; }

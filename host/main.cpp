@@ -37,14 +37,15 @@ bool IsReadableFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
-// Without -d, --ppd or --sample: the destination lp would use, or the sample printer when
-// none exists at all. False (error set) when a default is named but cannot be found.
-bool ChooseDestination(host::HostOptions& options, std::string& error) {
+// Without -d, --ppd or --sample: the destination lp would use (found, with its PPD), or
+// the sample printer when none exists at all. False (error set) when a default is named
+// but cannot be found.
+bool ChooseDestination(host::HostOptions& options, host::Destination& found, host::FetchedPPD& ppd,
+                       std::string& error) {
   if (options.sample || !options.ppdPath.empty() || !options.printerQueue.empty()) return true;
-  host::Destination destination;
-  switch (host::FindDestination("", destination, error)) {
+  switch (host::FindDestination("", found, error, &ppd)) {
     case host::DestinationLookup::Found:
-      options.printerQueue = destination.spelling();
+      options.printerQueue = found.spelling();
       return true;
     case host::DestinationLookup::NoneExists:
       options.sample = true;
@@ -128,12 +129,15 @@ int main(int argc, char** argv) {
     return UsageError("the dialog needs a terminal; without one, run a script with --script FILE");
 
   if (!options.user.empty()) cupsSetUser(options.user.c_str());
-  if (!ChooseDestination(options, error)) {
+  host::Destination found;
+  host::FetchedPPD foundPPD;
+  if (!ChooseDestination(options, found, foundPPD, error)) {
     std::cerr << "printdialog: " << error << '\n';
     return host::kExitNotSent;
   }
   host::DialogSession session;
-  if (!session.open(options, error)) {
+  if (!(found.name.empty() ? session.open(options, error)
+                           : session.openFound(std::move(found), foundPPD, error))) {
     std::cerr << "printdialog: " << error << '\n';
     return options.printerQueue.empty() ? host::kExitUsage : host::kExitNotSent;
   }

@@ -94,6 +94,19 @@ OSStatus queryQueue(http_t* http, const std::string& queue, QueueFacts& facts) {
   return noErr;
 }
 
+// 'openPPD()' - Parse the PPD text at fd (from where it stands) and mark its defaults.
+// libcups closes fd, also when the text is no PPD.
+OSStatus openPPD(int fd, ppd_file_t** outPPD) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  ppd_file_t* ppd = ppdOpenFd(fd);
+  if (!ppd) return kPMGeneralError;
+  ppdMarkDefaults(ppd);
+#pragma GCC diagnostic pop
+  *outPPD = ppd;
+  return noErr;
+}
+
 // Fetch and open the queue's PPD over the session's own connection (so under its
 // deadline); a queue without one leaves *outPPD null.
 OSStatus fetchPPD(http_t* http, const std::string& queue, ppd_file_t** outPPD) {
@@ -113,15 +126,7 @@ OSStatus fetchPPD(http_t* http, const std::string& queue, ppd_file_t** outPPD) {
     close(fd);
     return kPMServerNotFound;
   }
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  ppd_file_t* ppd = ppdOpenFd(fd);
-  close(fd);
-  if (!ppd) return kPMGeneralError;
-  ppdMarkDefaults(ppd);
-#pragma GCC diagnostic pop
-  *outPPD = ppd;
-  return noErr;
+  return openPPD(fd, outPPD);
 }
 
 OSStatus createWithQueue(CFStringRef queueName, PMPrintSession* outSession) {
@@ -156,6 +161,13 @@ OSStatus createWithQueue(CFStringRef queueName, PMPrintSession* outSession) {
   return printcore::buildSession(ppd, printerID.get(), deviceURI.get(), outSession);
 }
 
+OSStatus createWithQueuePPD(CFStringRef printerID, CFStringRef deviceURI, int ppdFd,
+                            PMPrintSession* outSession) {
+  ppd_file_t* ppd = nullptr;
+  if (OSStatus status = openPPD(ppdFd, &ppd); status != noErr) return status;
+  return printcore::buildSession(ppd, printerID, deviceURI, outSession);
+}
+
 }  // namespace
 
 // 'PTSetServerTimeout()' - How long opening a queue waits for a silent server.
@@ -170,6 +182,21 @@ OSStatus PMSessionCreateWithQueue(CFStringRef queueName, PMPrintSession* outSess
   if (!queueName) return paramErr;
   try {
     return createWithQueue(queueName, outSession);
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+}
+
+// 'PMSessionCreateWithQueuePPD()' - A session for a queue whose PPD the caller fetched.
+OSStatus PMSessionCreateWithQueuePPD(CFStringRef printerID, CFStringRef deviceURI, int ppdFd,
+                                     PMPrintSession* outSession) {
+  if (outSession) *outSession = nullptr;
+  if (!outSession || !printerID || ppdFd < 0) {
+    if (ppdFd >= 0) close(ppdFd);
+    return paramErr;
+  }
+  try {
+    return createWithQueuePPD(printerID, deviceURI, ppdFd, outSession);
   } catch (const std::bad_alloc&) {
     return memFullErr;
   }

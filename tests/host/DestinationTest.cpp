@@ -78,6 +78,7 @@ TEST_F(DestinationTest, DefaultDestinationIsChosenAsLpChoosesIt) {
       {"PRINTER before lpoptions", {{"PRINTER", "Office"}}, "Default Second\n", {}, "Office"},
       {"-d before everything", {{"LPDEST", "Second"}}, "Default Second\n", {"-d", "First"}, "First"},
       {"-P as lpr spells it", {}, "", {"-P", "Office"}, "Office"},
+      {"-d in another case: the server's spelling", {}, "", {"-d", "oFFICE"}, "Office"},
       {"an lpoptions instance",
        {{"LPDEST", "Office/duplex"}},
        "Dest Office/duplex sides=two-sided-long-edge\n",
@@ -96,6 +97,17 @@ TEST_F(DestinationTest, DefaultDestinationIsChosenAsLpChoosesIt) {
     std::string queue = c.destination.substr(0, c.destination.find('/'));
     EXPECT_EQ(NewestJob(server.cupsd, queue), PrintedJob(r)) << c.name;
   }
+}
+
+TEST_F(DestinationTest, QueueWithoutPPDOpensTheDialog) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  Server server;
+  ASSERT_TRUE(server.ready) << server.cupsd.error();
+  ASSERT_TRUE(server.cupsd.addQueue("Raw", "socket://192.0.2.12:9100")) << server.cupsd.error();
+  ProgramResult r = RunPrintDialog({"--script", "-", "-d", "Raw"}, "cancel\n", server.environment(""));
+  EXPECT_EQ(r.exitStatus, 1) << Dump(r);
+  EXPECT_NE(r.out.find(R"({"event":"pane","status":0,"shown":true})"), std::string::npos) << Dump(r);
 }
 
 TEST_F(DestinationTest, NamedDefaultThatDoesNotExistIsAnErrorNotTheSamplePrinter) {

@@ -1,5 +1,6 @@
 // QueueSessionTest.cpp - sessions for CUPS queues of a private cupsd.
 #include <PrivateCupsd.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -13,6 +14,7 @@
 #include <cups/cups.h>
 #include <cups/ppd.h>
 
+#include "BadCloses.h"
 #include "LiveCounts.h"
 
 namespace printcoretest {
@@ -155,6 +157,77 @@ TEST_F(QueueSession, UnknownOrMalformedQueueGivesPrinterNotFound) {
     EXPECT_EQ(PMSessionCreateWithQueue(StringOf(name).get(), &session), kPMPrinterNotFound) << name;
     EXPECT_EQ(session, nullptr);
   }
+}
+
+// The PPD's copy is closed once: a second close could end a descriptor that another thread
+// opened meanwhile.
+TEST_F(QueueSession, PPDCopyIsClosedOnce) {
+  ASSERT_TRUE(cupsd().addQueue("Present", "usb://Korvane/KV", kSamplePPD)) << cupsd().error();
+  const long before = BadClosesSoFar();
+  SessionHolder s;
+  ASSERT_EQ(PMSessionCreateWithQueue(CFSTR("Present"), &s.session), noErr);
+  EXPECT_EQ(BadClosesSoFar(), before);
+}
+
+// The queue's PPD, fetched as a caller that asked the server itself would: an unlinked copy.
+int FetchedPPD(const char* queue) {
+  char pattern[] = "/tmp/qsppd.XXXXXX";
+  int fd = mkostemp(pattern, O_CLOEXEC);
+  if (fd < 0) return -1;
+  unlink(pattern);
+  http_t* http =
+      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+  http_status_t status =
+      http ? cupsGetFd(http, (std::string("/printers/") + queue + ".ppd").c_str(), fd) : HTTP_STATUS_ERROR;
+  httpClose(http);
+  if (status != HTTP_STATUS_OK || lseek(fd, 0, SEEK_SET) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST_F(QueueSession, PPDTheCallerFetchedGivesTheSameSessionAsTheServer) {
+  ASSERT_TRUE(cupsd().addQueue("KVusb", "usb://Korvane/KV-4500?serial=A1B2", kSamplePPD)) << cupsd().error();
+  SessionHolder fromServer;
+  ASSERT_EQ(PMSessionCreateWithQueue(CFSTR("KVusb"), &fromServer.session), noErr);
+  int fd = FetchedPPD("KVusb");
+  ASSERT_GE(fd, 0);
+  const long before = BadClosesSoFar();
+  SessionHolder s;
+  ASSERT_EQ(
+      PMSessionCreateWithQueuePPD(CFSTR("KVusb"), CFSTR("usb://Korvane/KV-4500?serial=A1B2"), fd, &s.session),
+      noErr);
+  EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the descriptor is the session's to close";
+  EXPECT_EQ(BadClosesSoFar(), before);
+  for (PMPrintSession session : {fromServer.session, s.session}) {
+    PMPrinter printer = nullptr;
+    ASSERT_EQ(PMSessionGetCurrentPrinter(session, &printer), noErr);
+    EXPECT_EQ(TextOf(PMPrinterGetID(printer)), "KVusb");
+    EXPECT_EQ(TextOf(PMPrinterGetDeviceURIString(printer)), "usb://Korvane/KV-4500?serial=A1B2");
+    auto* ppd = static_cast<ppd_file_t*>(PMSessionGetPPD(session));
+    ASSERT_NE(ppd, nullptr);
+    ppd_attr_t* id = ppdFindAttr(ppd, "KorPDE2ID", nullptr);
+    ASSERT_NE(id, nullptr);
+    EXPECT_STREQ(id->value, "Korvane");
+    CFMutableDictionaryRef ppdDict = nullptr;
+    EXPECT_EQ(PMTicketGetPPDDict(ticketOf(session, kPMPrintSettingsTicketStr), 0, 0, &ppdDict), noErr);
+  }
+}
+
+TEST_F(QueueSession, PPDTheCallerFetchedThatIsNoPPDOrNoDescriptorIsRefused) {
+  char pattern[] = "/tmp/qsnotppd.XXXXXX";
+  int fd = mkostemp(pattern, O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  unlink(pattern);
+  ASSERT_EQ(write(fd, "not a PPD\n", 10), 10);
+  ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+  PMPrintSession session = reinterpret_cast<PMPrintSession>(0x1);
+  EXPECT_EQ(PMSessionCreateWithQueuePPD(CFSTR("Any"), nullptr, fd, &session), kPMGeneralError);
+  EXPECT_EQ(session, nullptr);
+  EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "closed on failure too";
+  EXPECT_EQ(PMSessionCreateWithQueuePPD(CFSTR("Any"), nullptr, -1, &session), paramErr);
+  EXPECT_EQ(PMSessionCreateWithQueuePPD(nullptr, nullptr, -1, &session), paramErr);
 }
 
 TEST_F(QueueSession, NullArgumentsGiveParamErr) {

@@ -53,6 +53,12 @@ CF_EXPORT OSStatus PMSessionCreateWithPPDFile(CFStringRef ppdPath, CFStringRef d
  * and printer ID come from the server (CUPS_SERVER respected). kPMPrinterNotFound for an
  * unknown queue, kPMServerNotFound when no server answers. */
 CF_EXPORT OSStatus PMSessionCreateWithQueue(CFStringRef queueName, PMPrintSession* outSession);
+/* 'PMSessionCreateWithQueuePPD()' - A session for the CUPS queue printerID whose device URI
+ * (null: none) and PPD the caller has already asked the server for: ppdFd holds the PPD's
+ * text from where it stands, and is closed in every case. No server is asked.
+ * kPMGeneralError when the text is not a PPD, paramErr for a null ID or no descriptor. */
+CF_EXPORT OSStatus PMSessionCreateWithQueuePPD(CFStringRef printerID, CFStringRef deviceURI, int ppdFd,
+                                               PMPrintSession* outSession);
 /* 'PMRelease()' - Release a session (and with its last holder, its tickets and PPD). */
 CF_EXPORT OSStatus PMRetain(PMPrintSession object);
 CF_EXPORT OSStatus PMRelease(PMPrintSession object);
