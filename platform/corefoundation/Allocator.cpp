@@ -50,6 +50,10 @@ size_t HugePageSize() {
 // is most of the cost of writing fresh memory. Where the system gives huge pages only on
 // request this is that request; elsewhere it changes nothing.
 void AdviseHugePages(void* block, size_t size) {
+  // Below 2 MiB (nearly every block) asking is not worth it: one comparison, and the
+  // system's huge-page size is read only when a large block comes.
+  constexpr size_t kSmallestHugePage = 2 << 20;
+  if (size < kSmallestHugePage) return;
   const size_t huge = HugePageSize();
   if (huge == 0 || size < huge) return;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + huge - 1) / huge * huge;

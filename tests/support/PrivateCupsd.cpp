@@ -228,6 +228,8 @@ bool PrivateCupsd::writeConfig(const Options& options) {
   files += "ErrorLog " + folder_ + "/log/error_log\n";
   files += "AccessLog " + folder_ + "/log/access_log\n";
   files += "PageLog " + folder_ + "/log/page_log\n";
+  // The printcap file that cupsd keeps of its queues goes with the rest, not to /run/cups.
+  files += "Printcap " + folder_ + "/state/printcap\n";
   files += std::string("FileDevice ") + (options.fileDevice ? "Yes" : "No") + "\n";
 
   std::string conf;
