@@ -270,6 +270,8 @@ void WindowDialog::Impl::rebuildPanes() {
   });
   summaryView = dialog.summaryOnView();
   buildPages();
+  // The notebook shows the tab the dialog has on view, the one page built.
+  gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook), dialog.currentTab());
   connectControls();
   updating = false;
   lastLayout.clear();
