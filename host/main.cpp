@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "DialogSession.h"
 #include "HostOptions.h"
@@ -54,6 +55,29 @@ bool ChooseDestination(host::HostOptions& options, host::Destination& found, hos
       return false;
   }
   return false;
+}
+
+// How opening the dialog ended: exit status 0, or the status and the message to print.
+struct OpenOutcome {
+  int exitStatus = 0;
+  std::string error;
+};
+
+// 'OpenDialog()' - The destination, the session on it and the dialog with its panes.
+// Prints nothing, so that it can run beside the window's start.
+OpenOutcome OpenDialog(host::HostOptions& options, host::DialogSession& session, host::PrintDialog& dialog) {
+  OpenOutcome outcome;
+  if (!options.user.empty()) cupsSetUser(options.user.c_str());
+  host::Destination found;
+  host::FetchedPPD foundPPD;
+  if (!ChooseDestination(options, found, foundPPD, outcome.error))
+    outcome.exitStatus = host::kExitNotSent;
+  else if (!(found.name.empty() ? session.open(options, outcome.error)
+                                : session.openFound(std::move(found), foundPPD, outcome.error)))
+    outcome.exitStatus = options.printerQueue.empty() ? host::kExitUsage : host::kExitNotSent;
+  else if (!dialog.open(outcome.error))
+    outcome.exitStatus = host::kExitUsage;
+  return outcome;
 }
 
 #if !defined(PRINTDIALOG_HAVE_GTK) && defined(PRINTDIALOG_HAVE_WINDOW_PROGRAM)
@@ -119,40 +143,41 @@ int main(int argc, char** argv) {
       return UsageError("--script " + error);
     scriptFile.str(std::move(script));
   }
-#ifdef PRINTDIALOG_HAVE_GTK
-  if (options.gui && !host::OpenWindowDisplay(error)) return UsageError(error);
-  host::WindowPresenter windowPresenter;
-#else
+#ifndef PRINTDIALOG_HAVE_GTK
   if (options.gui) return UsageError("this printdialog was built without GTK 4 (libgtk-4-dev): no --gui");
 #endif
   if (!scriptMode && !options.gui && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
     return UsageError("the dialog needs a terminal; without one, run a script with --script FILE");
 
-  if (!options.user.empty()) cupsSetUser(options.user.c_str());
-  host::Destination found;
-  host::FetchedPPD foundPPD;
-  if (!ChooseDestination(options, found, foundPPD, error)) {
-    std::cerr << "printdialog: " << error << '\n';
-    return host::kExitNotSent;
-  }
   host::DialogSession session;
-  if (!(found.name.empty() ? session.open(options, error)
-                           : session.openFound(std::move(found), foundPPD, error))) {
-    std::cerr << "printdialog: " << error << '\n';
-    return options.printerQueue.empty() ? host::kExitUsage : host::kExitNotSent;
-  }
-
   host::ScriptPresenter scriptPresenter(std::cout);
   host::TerminalPresenter terminalPresenter;
   host::DialogPresenter* presenter = &terminalPresenter;
   if (scriptMode) presenter = &scriptPresenter;
 #ifdef PRINTDIALOG_HAVE_GTK
+  host::WindowPresenter windowPresenter;
   if (options.gui) presenter = &windowPresenter;
 #endif
   host::PrintDialog dialog(options, session, *presenter);
-  if (!dialog.open(error)) {
-    std::cerr << "printdialog: " << error << '\n';
-    return host::kExitUsage;
+  OpenOutcome opened;
+#ifdef PRINTDIALOG_HAVE_GTK
+  if (options.gui) {
+    // Opening the display (with its GL set-up) is the longest part of the window's start:
+    // the session and the panes are made meanwhile on a second thread, which has ended
+    // before anything else touches them. A display that cannot be opened is still the
+    // error reported.
+    std::thread opener([&] { opened = OpenDialog(options, session, dialog); });
+    bool displayOpen = host::OpenWindowDisplay(error);
+    opener.join();
+    if (!displayOpen) return UsageError(error);
+    // libcups keeps the user per thread; the job is sent from this one.
+    if (!options.user.empty()) cupsSetUser(options.user.c_str());
+  }
+#endif
+  if (!options.gui) opened = OpenDialog(options, session, dialog);
+  if (opened.exitStatus != 0) {
+    std::cerr << "printdialog: " << opened.error << '\n';
+    return opened.exitStatus;
   }
 
 #ifdef PRINTDIALOG_HAVE_GTK

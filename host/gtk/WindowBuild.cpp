@@ -134,30 +134,50 @@ void WindowDialog::Impl::bind(ControlRef control, GtkWidget* parent) {
   bound.push_back(each);
 }
 
-GtkWidget* WindowDialog::Impl::buildPane(const DialogPane& pane) {
-  GtkWidget* fixed = gtk_fixed_new();
-  gtk_widget_add_css_class(fixed, "pane");
-  gtk_widget_set_overflow(fixed, GTK_OVERFLOW_HIDDEN);
-  PaneControls controls = CollectPaneControls(pane.userPane);
-  // The pane's area, grown to hold a control that a pane placed past its edge.
-  int width = kUserPaneBounds.right - kUserPaneBounds.left,
-      height = kUserPaneBounds.bottom - kUserPaneBounds.top;
+namespace {
+
+// Every control of a pane, labels first, so that a control drawn over a wide label stays on top.
+std::vector<ControlRef> PageControls(const PaneControls& controls) {
   std::vector<ControlRef> all = controls.staticTexts;
   all.insert(all.end(), controls.radios.begin(), controls.radios.end());
-  all.insert(all.end(), controls.others.begin(), controls.others.end());
   for (const FieldControl& field : controls.fields) all.push_back(field.field);
-  for (ControlRef control : all) {
+  all.insert(all.end(), controls.others.begin(), controls.others.end());
+  return all;
+}
+
+// The pane's area, grown to hold a control that a pane placed past its edge.
+void SizePage(GtkWidget* fixed, const std::vector<ControlRef>& controls) {
+  int width = kUserPaneBounds.right - kUserPaneBounds.left,
+      height = kUserPaneBounds.bottom - kUserPaneBounds.top;
+  for (ControlRef control : controls) {
     Rect bounds = ControlBounds(control);
     width = std::max<int>(width, bounds.right);
     height = std::max<int>(height, bounds.bottom);
   }
   gtk_widget_set_size_request(fixed, width, height);
+}
+
+}  // namespace
+
+GtkWidget* WindowDialog::Impl::makePage(const DialogPane& pane) {
+  GtkWidget* fixed = gtk_fixed_new();
+  gtk_widget_add_css_class(fixed, "pane");
+  gtk_widget_set_overflow(fixed, GTK_OVERFLOW_HIDDEN);
+  // Sized now, so that the window has its final size before the page is built.
+  SizePage(fixed, PageControls(CollectPaneControls(pane.userPane)));
+  return fixed;
+}
+
+void WindowDialog::Impl::buildPage(int index) {
+  if (index < 0 || index >= static_cast<int>(pages.size())) return;
+  PanePage& page = pages[static_cast<size_t>(index)];
+  if (page.built) return;
+  page.built = true;
+  PaneControls controls = CollectPaneControls(page.pane->userPane);
+  std::vector<ControlRef> all = PageControls(controls);
+  SizePage(page.fixed, all);
   radioLeader = nullptr;
-  // Labels first, so that a control drawn over a wide label stays on top.
-  for (ControlRef text : controls.staticTexts) bind(text, fixed);
-  for (ControlRef radio : controls.radios) bind(radio, fixed);
-  for (const FieldControl& field : controls.fields) bind(field.field, fixed);
-  for (ControlRef other : controls.others) bind(other, fixed);
+  for (ControlRef control : all) bind(control, page.fixed);
   // A field is named by its label, for assistive technologies: never by its text.
   for (const FieldControl& field : controls.fields) {
     GtkWidget* entry = widgetFor(field.field);
@@ -166,7 +186,7 @@ GtkWidget* WindowDialog::Impl::buildPane(const DialogPane& pane) {
       gtk_accessible_update_relation(GTK_ACCESSIBLE(entry), GTK_ACCESSIBLE_RELATION_LABELLED_BY, label,
                                      nullptr, -1);
   }
-  return fixed;
+  connectControls();
 }
 
 GtkWidget* WindowDialog::Impl::buildButtons() {
@@ -208,14 +228,15 @@ void WindowDialog::Impl::build() {
 }
 
 void WindowDialog::Impl::buildPages() {
-  paneArea = nullptr;
+  pages.clear();
   for (const DialogPane& pane : dialog.panes()) {
     if (!pane.shown) continue;
-    GtkWidget* fixed = buildPane(pane);
-    if (!paneArea) paneArea = fixed;
+    GtkWidget* fixed = makePage(pane);
+    pages.push_back({&pane, fixed, false});
     gtk_notebook_append_page(GTK_NOTEBOOK(notebook), fixed, gtk_label_new(pane.title.c_str()));
   }
-  if (!paneArea) {
+  buildPage(dialog.currentTab());
+  if (pages.empty()) {
     // No pane to show: say why, and offer only Cancel.
     std::string reasons;
     for (const DialogPane& pane : dialog.panes()) reasons += pane.title + ": " + pane.refusal + "\n";

@@ -46,6 +46,8 @@ bool OpenWindowDisplay(std::string& error) {
   // The program's name: the window's class for window managers, the application's
   // name for assistive technologies.
   g_set_prgname("printdialog");
+  // The locale is set once, at the start (the dialog is opened meanwhile on another thread).
+  gtk_disable_setlocale();
   if (!gtk_init_check()) {
     error = "cannot open the display for the window (is DISPLAY or WAYLAND_DISPLAY set?)";
     return false;

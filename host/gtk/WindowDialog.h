@@ -12,8 +12,8 @@
 
 namespace host {
 
-// 'OpenWindowDisplay()' - Start GTK on the display; false with a one-line reason when
-// no display can be opened.
+// 'OpenWindowDisplay()' - Start GTK on the display, leaving the locale as the program set
+// it; false with a one-line reason when no display can be opened.
 bool OpenWindowDisplay(std::string& error);
 
 class WindowDialog;

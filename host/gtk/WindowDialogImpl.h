@@ -21,6 +21,13 @@ struct BoundControl {
   bool connected = false;               // its signals are connected
 };
 
+// A pane's tab page: its fixed layout at once, its widgets when the tab is first shown.
+struct PanePage {
+  const DialogPane* pane = nullptr;
+  GtkWidget* fixed = nullptr;
+  bool built = false;
+};
+
 struct WindowDialog::Impl {
   Impl(PrintDialog& dialog, DialogSession& session, const HostOptions& options);
   ~Impl();
@@ -30,7 +37,10 @@ struct WindowDialog::Impl {
   void buildPages();
   // The panes' pages again, after the panes were built again (a printer change).
   void rebuildPanes();
-  GtkWidget* buildPane(const DialogPane& pane);
+  // The pane's page, sized for its controls but still empty.
+  GtkWidget* makePage(const DialogPane& pane);
+  // The widgets of the page at tab index, once: the first frame builds only the pane on view.
+  void buildPage(int index);
   void bind(ControlRef control, GtkWidget* parent);
   // The widget for a control's kind, null for kinds that draw nothing.
   GtkWidget* makeWidget(BoundControl& each);
@@ -79,7 +89,6 @@ struct WindowDialog::Impl {
   GtkWidget* window = nullptr;
   GtkWidget* content = nullptr;
   GtkWidget* notebook = nullptr;
-  GtkWidget* paneArea = nullptr;  // the current pane's fixed layout
   GtkWidget* summaryGrid = nullptr;
   GtkWidget* statusLabel = nullptr;
   GtkWidget* jobSettingsRow = nullptr;  // the printer
@@ -90,6 +99,7 @@ struct WindowDialog::Impl {
   GtkWidget* cancelButton = nullptr;
   int summaryPage = -1;
   GtkWidget* radioLeader = nullptr;  // the first radio button of the pane being built
+  std::vector<PanePage> pages;       // the shown panes' pages, in tab order
   std::vector<BoundControl> bound;
   GMainLoop* loop = nullptr;
   GCancellable* cancellable = nullptr;  // pending clipboard reads

@@ -325,10 +325,13 @@ void WindowDialog::Impl::pasteClipboard() {
 
 void WindowDialog::Impl::showTab(int index) {
   if (!dialog.hasShownPane()) return;
+  // A click on a tab shows that page whatever the dialog decides: it is built first.
+  buildPage(index);
   int before = dialog.currentTab();
   dialog.selectTab(index);
   summaryView = dialog.summaryOnView();
   int now = dialog.currentTab();
+  buildPage(now);
   if (gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook)) != now) {
     updating = true;
     gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook), now);

@@ -227,6 +227,9 @@ void WindowDialog::Impl::logState() {
 void WindowDialog::Impl::logLayout() {
   if (!log.enabled()) return;
   std::string controls = "[", own = "[";
+  // The page on view: the controls' places are given in it.
+  GtkWidget* area = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook),
+                                              gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook)));
   for (const BoundControl& each : bound) {
     if (!gtk_widget_get_mapped(each.widget)) continue;
     if (each.host) {
@@ -244,7 +247,7 @@ void WindowDialog::Impl::logLayout() {
     Rect b = ControlBounds(each.control);
     // The widget's border box in the pane (its own coordinates start inside its padding).
     graphene_rect_t box;
-    if (!gtk_widget_compute_bounds(each.widget, paneArea, &box)) graphene_rect_init(&box, 0, 0, 0, 0);
+    if (!area || !gtk_widget_compute_bounds(each.widget, area, &box)) graphene_rect_init(&box, 0, 0, 0, 0);
     char kind[5] = {static_cast<char>(each.kind >> 24), static_cast<char>(each.kind >> 16),
                     static_cast<char>(each.kind >> 8), static_cast<char>(each.kind), 0};
     // A field is named by its label, never by its text.
@@ -252,19 +255,25 @@ void WindowDialog::Impl::logLayout() {
         IsEditField(each.control)
             ? ""
             : (each.kind == kControlKindStaticText ? ControlText(each.control) : ControlTitle(each.control));
-    controls += (controls.size() > 1 ? "," : "") +
-                JsonObject()
-                    .add("kind", kind)
-                    .add("title", name)
-                    .addRaw("bounds", "[" + std::to_string(b.top) + "," + std::to_string(b.left) + "," +
-                                          std::to_string(b.bottom) + "," + std::to_string(b.right) + "]")
-                    .addRaw("pane", "[" + std::to_string(static_cast<int>(box.origin.x)) + "," +
-                                        std::to_string(static_cast<int>(box.origin.y)) + "," +
-                                        std::to_string(static_cast<int>(box.size.width)) + "," +
-                                        std::to_string(static_cast<int>(box.size.height)) + "]")
-                    .addRaw("window", RectJson(window, each.widget))
-                    .add("missingGlyphs", MissingGlyphs(each.widget))
-                    .str();
+    JsonObject entry;
+    entry.add("kind", kind)
+        .add("title", name)
+        .addRaw("bounds", "[" + std::to_string(b.top) + "," + std::to_string(b.left) + "," +
+                              std::to_string(b.bottom) + "," + std::to_string(b.right) + "]")
+        .addRaw("pane", "[" + std::to_string(static_cast<int>(box.origin.x)) + "," +
+                            std::to_string(static_cast<int>(box.origin.y)) + "," +
+                            std::to_string(static_cast<int>(box.size.width)) + "," +
+                            std::to_string(static_cast<int>(box.size.height)) + "]")
+        .addRaw("window", RectJson(window, each.widget))
+        .add("missingGlyphs", MissingGlyphs(each.widget));
+    // What a choice widget shows: its check mark, or a popup's chosen item.
+    if (each.kind == kControlKindRadioButton || each.kind == kControlKindCheckBox) {
+      entry.add("on", static_cast<bool>(gtk_check_button_get_active(GTK_CHECK_BUTTON(each.widget))));
+    } else if (each.kind == kControlKindPopupButton) {
+      const char* label = gtk_menu_button_get_label(GTK_MENU_BUTTON(each.widget));
+      entry.add("shows", label ? label : "");
+    }
+    controls += (controls.size() > 1 ? "," : "") + entry.str();
   }
   std::string tabs = "[";
   int pages = gtk_notebook_get_n_pages(GTK_NOTEBOOK(notebook));
@@ -279,7 +288,7 @@ void WindowDialog::Impl::logLayout() {
   }
   std::string layout = JsonObject()
                            .add("event", "layout")
-                           .addRaw("pane", RectJson(window, paneArea ? paneArea : notebook))
+                           .addRaw("pane", RectJson(window, area ? area : notebook))
                            .addRaw("print", RectJson(window, printButton))
                            .addRaw("cancel", RectJson(window, cancelButton))
                            .addRaw("tabs", tabs + "]")

@@ -93,7 +93,10 @@ TEST_F(WindowDialogTest, ConfidentialRequestEndToEnd) {
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
   ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
   TempFolder temp;
-  WindowSession window(server, {"--printer", "Office", "--ticket-out", temp.file("ticket.plist")},
+  // The dialog is opened on a thread of its own while the display opens; the job is still
+  // sent as the user asked for.
+  WindowSession window(server,
+                       {"--printer", "Office", "--user", "carol", "--ticket-out", temp.file("ticket.plist")},
                        {{"CUPS_SERVER", cupsd.socketPath()}});
   std::string layout = Painted(window);
   ASSERT_NE(layout, "") << window.standardError();
@@ -130,6 +133,7 @@ TEST_F(WindowDialogTest, ConfidentialRequestEndToEnd) {
   std::map<std::string, std::string> job = JobAttributes(cupsd, NewestJob(cupsd, "Office"));
   EXPECT_EQ(job["PrintTo"], "JRConf");
   EXPECT_EQ(job["JRUSERNAME"], "Ann");
+  EXPECT_EQ(job["job-originating-user-name"], "carol");
   std::string ticket = temp.read("ticket.plist");
   EXPECT_NE(ticket.find("<string>JRConf</string>"), std::string::npos) << ticket;
   EXPECT_NE(ticket.find("<string>Ann</string>"), std::string::npos) << ticket;
@@ -370,6 +374,69 @@ std::string MenuItem(const std::string& menu, int n) {
   size_t at = menu.find("{\"text\":");
   for (int i = 0; i < n && at != std::string::npos; ++i) at = menu.find("{\"text\":", at + 1);
   return at == std::string::npos ? "" : menu.substr(at, menu.find('}', at) - at + 1);
+}
+
+// The layout event's entry for the control titled title ("" while it is not drawn).
+std::string ControlEntry(const std::string& layout, const std::string& title) {
+  size_t at = layout.find("\"title\":\"" + title + "\",\"bounds\"");
+  if (at == std::string::npos) return "";
+  size_t begin = layout.rfind('{', at);
+  return layout.substr(begin, layout.find('}', at) - begin + 1);
+}
+
+// Only the pane on view is built for the first frame; another pane's page is built when
+// it is first shown. Reached by the keyboard, it has the window's size and place, its
+// controls sit at their bounds and show the platform's values, and its first click and
+// the Summary after it work as on the first page.
+TEST_F(WindowDialogTest, APaneShownLaterWorksFromItsFirstClick) {
+  WindowSession window(server, {});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  EXPECT_EQ(ControlEntry(layout, "OutputBin"), "") << "only the pane on view is drawn";
+  auto paneArea = RectOf(layout, "\"pane\":");
+  ASSERT_TRUE(paneArea) << layout;
+
+  ASSERT_TRUE(window.key("F3"));
+  ASSERT_NE(window.waitFor({"\"event\":\"tab\"", "\"title\":\"Printer Features\""}), "");
+  std::string features = window.waitFor({"\"event\":\"layout\"", "\"title\":\"OutputBin\""});
+  ASSERT_NE(features, "") << window.standardError();
+  EXPECT_EQ(RectOf(features, "\"pane\":"), paneArea) << "the window keeps its size\n" << features;
+  int drawn = 0;
+  for (size_t at = features.find("{\"kind\":"); at != std::string::npos;
+       at = features.find("{\"kind\":", at + 1), ++drawn) {
+    std::string entry = features.substr(at, features.find('}', at) - at + 1);
+    auto bounds = RectOf(entry, "\"bounds\":");  // top, left, bottom, right
+    auto place = RectOf(entry, "\"pane\":");     // x, y, width, height
+    ASSERT_TRUE(bounds && place) << entry;
+    EXPECT_EQ(*place, (WindowRect{(*bounds)[1], (*bounds)[0], (*bounds)[3] - (*bounds)[1],
+                                  (*bounds)[2] - (*bounds)[0]}))
+        << entry;
+  }
+  EXPECT_GE(drawn, 6) << features;
+  std::string state = window.last("\"event\":\"state\"");
+  EXPECT_NE(state.find("\"label\":\"Page Size\",\"value\":\"A4\""), std::string::npos) << state;
+  EXPECT_NE(ControlEntry(features, "PageSize").find("\"shows\":\"A4\""), std::string::npos) << features;
+  EXPECT_NE(ControlEntry(features, "Staple").find("\"on\":false"), std::string::npos) << features;
+
+  // The first click on the page: the output tray's finisher, chosen from its menu.
+  auto outputBin = RectOf(features, "\"title\":\"OutputBin\"");
+  ASSERT_TRUE(outputBin) << features;
+  ASSERT_TRUE(window.click(*outputBin));
+  std::string menu = window.waitFor({"\"event\":\"menu\"", "\"popup\":\"OutputBin\""});
+  auto finisher = RectOf(MenuItem(menu, 1), "\"window\":");
+  ASSERT_TRUE(finisher) << menu;
+  std::string finisherText = MenuItem(menu, 1).substr(9, MenuItem(menu, 1).find("\",") - 9);
+  ASSERT_TRUE(window.click(*finisher));
+  ASSERT_NE(
+      window.waitFor({"\"event\":\"state\"", "\"label\":\"Staple\",\"value\":\"off\",\"enabled\":true"}), "");
+  ASSERT_NE(window.waitFor({"\"event\":\"layout\"", "\"shows\":\"" + finisherText + "\""}), "")
+      << finisherText;
+
+  // The Summary after the change has it.
+  ASSERT_TRUE(window.key("F2"));
+  std::string summary = window.waitFor({"\"event\":\"summary\""});
+  EXPECT_NE(summary.find(finisherText), std::string::npos) << finisherText << "\n" << summary;
+  ExpectCancelledByEscape(window);
 }
 
 // On the Printer Features pane: the finisher and stapling make Legal paper impossible;

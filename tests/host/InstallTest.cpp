@@ -3,6 +3,9 @@
 // out of reach (hidden under empty folders in a mount namespace of its own).
 #include <sys/stat.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "LiveObjects.h"
 #include "ProgramRunner.h"
 
@@ -48,14 +51,23 @@ TEST_F(InstallTest, InstalledProgramRunsWithoutTheBuildTree) {
   EXPECT_EQ(filter.st_mode & 07777, 0755u) << "cupsd runs only filters that nobody else may change";
 
   if (!CanHideTrees()) GTEST_SKIP() << "no mount namespace here (needs root and unshare): not run hidden";
+  // A sanitized build reads its leak suppressions from the source tree: the hidden program
+  // gets a copy beside the installed tree.
+  std::ifstream supp(std::string(TEST_SOURCE_DIR) + "/tests/lsan.supp");
+  std::stringstream suppressions;
+  suppressions << supp.rdbuf();
+  const std::pair<std::string, std::string> leakOptions{
+      "LSAN_OPTIONS",
+      "suppressions=" + destdir.write("lsan.supp", suppressions.str()) + ":print_suppressions=0"};
   // Empty folders over the build and source trees (the build first: it may lie inside the
   // source); then the installed program, in French (the host's and the pane's tables are
   // both the installed ones).
   std::string script = "mount -t tmpfs none '" + std::string(BUILD_ROOT_DIR) + "' && mount -t tmpfs none '" +
                        TEST_SOURCE_DIR + "' && exec '" + root + "/bin/printdialog' \"$@\"";
-  ProgramResult r = RunProgram({"unshare", "-m", "sh", "-c", script, "sh", "--sample", "--script", "-",
-                                "--lang", "French", "--system-version", "10.4.9"},
-                               "state\nclick Imprimer\n", {{"CUPS_SERVER", "/nonexistent/printdialog.sock"}});
+  ProgramResult r =
+      RunProgram({"unshare", "-m", "sh", "-c", script, "sh", "--sample", "--script", "-", "--lang", "French",
+                  "--system-version", "10.4.9"},
+                 "state\nclick Imprimer\n", {{"CUPS_SERVER", "/nonexistent/printdialog.sock"}, leakOptions});
   EXPECT_EQ(r.exitStatus, 5) << r.out << r.err;
   EXPECT_NE(r.out.find(R"({"event":"pane","status":0,"shown":true})"), std::string::npos) << r.out << r.err;
   EXPECT_NE(r.out.find(R"("choice":"Imprimante")"), std::string::npos) << r.out;
@@ -63,7 +75,7 @@ TEST_F(InstallTest, InstalledProgramRunsWithoutTheBuildTree) {
 #ifdef PRINTDIALOG_GTK_PATH
   // --gui goes to the installed window host (here without a display, so it refuses).
   ProgramResult gui = RunProgram({"unshare", "-m", "sh", "-c", script, "sh", "--sample", "--gui"}, "",
-                                 {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+                                 {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, leakOptions});
   EXPECT_EQ(gui.exitStatus, 2) << gui.err;
   EXPECT_NE(gui.err.find("cannot open the display"), std::string::npos) << gui.err;
 #endif
