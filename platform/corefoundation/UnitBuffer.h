@@ -99,31 +99,27 @@ class UnitBuffer {
   }
 
   // 'insert()' - The units of [first, last) before at; where they went. The range may be
-  // this buffer's own: it is copied aside first when it lies in it (pointers) or could
-  // (any other iterator).
+  // this buffer's own: it is copied aside first when it lies in it (pointers to units) or
+  // could (iterators other than pointers).
   template <typename Iterator>
   requires(!std::is_integral_v<Iterator>) iterator insert(const_iterator at, Iterator first, Iterator last) {
-    if constexpr (!std::is_convertible_v<Iterator, const UniChar*>) {
+    if constexpr (!std::is_pointer_v<Iterator>) {
       UnitBuffer staged;
       for (; first != last; ++first) staged.push_back(static_cast<UniChar>(*first));
       return insert(at, staged.data(), staged.data() + staged.size());
     } else {
-      const UniChar* from = first;
       const size_t count = static_cast<size_t>(last - first);
       const size_t offset = static_cast<size_t>(at - begin());
       if (count == 0) return data_ + offset;
-      const std::less<const UniChar*> before;
-      if (size_ > 0 && !before(from, data_) && before(from, data_ + size_)) {
-        const UnitBuffer staged(from, from + count);
-        return insert(at, staged.data(), staged.data() + count);
+      if constexpr (std::is_convertible_v<Iterator, const UniChar*>) {
+        const std::less<const UniChar*> before;
+        if (size_ > 0 && !before(first, data_) && before(first, data_ + size_)) {
+          const UnitBuffer staged(first, last);
+          return insert(at, staged.data(), staged.data() + count);
+        }
       }
-      if (count > SIZE_MAX / sizeof(UniChar) - size_) throw std::bad_alloc();
-      // Grown geometrically, as std::vector grows, so that repeated inserts stay linear.
-      if (size_ + count > capacity_) reserve(std::max(size_ + count, capacity_ * 2));
-      UniChar* gap = data_ + offset;
-      std::memmove(gap + count, gap, (size_ - offset) * sizeof(UniChar));
-      std::memcpy(gap, from, count * sizeof(UniChar));
-      size_ += count;
+      UniChar* gap = openGap(offset, count);
+      std::copy(first, last, gap);  // each element converted to a unit (bytes are widened)
       return gap;
     }
   }
@@ -149,6 +145,17 @@ class UnitBuffer {
   }
 
  private:
+  // 'openGap()' - Room for count units at offset, the units after it moved up; the room.
+  UniChar* openGap(size_t offset, size_t count) {
+    if (count > SIZE_MAX / sizeof(UniChar) - size_) throw std::bad_alloc();
+    // Grown geometrically, as std::vector grows, so that repeated inserts stay linear.
+    if (size_ + count > capacity_) reserve(std::max(size_ + count, capacity_ * 2));
+    UniChar* gap = data_ + offset;
+    std::memmove(gap + count, gap, (size_ - offset) * sizeof(UniChar));
+    size_ += count;
+    return gap;
+  }
+
   UniChar* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
