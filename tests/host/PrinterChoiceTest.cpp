@@ -20,6 +20,15 @@ std::string Dump(const ProgramResult& r) {
   return "stdout:\n" + r.out + "stderr:\n" + r.err;
 }
 
+// 'AddOfficeAndSix()' - The private server's two queues: the sample queue Office, and Six,
+// whose PPD asks for a PIN of six digits 1 to 9.
+testing::AssertionResult AddOfficeAndSix(PrivateCupsd& cupsd) {
+  if (!cupsd.started() || !cupsd.addSampleQueue() ||
+      !cupsd.addQueue("Six", "socket://192.0.2.11:9100", kPPDs + "KorvaneSixDigit.ppd"))
+    return testing::AssertionFailure() << cupsd.error();
+  return testing::AssertionSuccess();
+}
+
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -28,10 +37,7 @@ TEST_F(PrinterChoiceTest, ChoosingAnotherPrinterRebuildsThePanesAndKeepsTheirEnt
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
-  ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("Six", "socket://192.0.2.11:9100", kPPDs + "KorvaneSixDigit.ppd"))
-      << cupsd.error();
+  ASSERT_TRUE(AddOfficeAndSix(cupsd));
   TempFolder home;
   ProgramResult r =
       RunPrintDialog({"--script", "-", "-d", "Office"},
@@ -62,10 +68,7 @@ TEST_F(PrinterChoiceTest, JobGoesToTheChosenPrinter) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_CUPSD_INSTALLED();
   PrivateCupsd cupsd;
-  ASSERT_TRUE(cupsd.started()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
-  ASSERT_TRUE(cupsd.addQueue("Six", "socket://192.0.2.11:9100", kPPDs + "KorvaneSixDigit.ppd"))
-      << cupsd.error();
+  ASSERT_TRUE(AddOfficeAndSix(cupsd));
   TempFolder home;
   ProgramResult r = RunPrintDialog({"--sample", "--script", "-"},
                                    "click Verify Print\ntype Bo\nset-copies 2\nprinter Six\nprint\n",
