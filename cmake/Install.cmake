@@ -9,6 +9,7 @@
 #   libexec/printdialog-gtk                    the window host (printdialog --gui), with GTK 4
 #   lib/libPlatform.so
 #   lib/printdialog/plugins/JobRouting.plugin/...
+#   lib/printdialog/plugins/KorvaneFeatures.plugin/...
 #   share/printdialog/printdialog.bundle/...   the host's own strings tables
 #   share/man/man1/printdialog.1
 #   share/doc/printdialog/README.md
@@ -26,12 +27,14 @@ if(TARGET printdialog-gtk)
   install(TARGETS printdialog-gtk RUNTIME DESTINATION libexec)
 endif()
 
-if(TARGET JobRouting)
-  # lib/printdialog/plugins/JobRouting.plugin/Contents/Linux -> lib
-  set_target_properties(JobRouting PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN/../../../../..")
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/bundle/JobRouting.plugin DESTINATION lib/printdialog/plugins)
-  install(TARGETS JobRouting LIBRARY DESTINATION lib/printdialog/plugins/JobRouting.plugin/Contents/Linux)
-endif()
+# The plug-ins have no search path: they take libPlatform from printdialog.
+foreach(plugin JobRouting KorvaneFeatures)
+  if(TARGET ${plugin})
+    set_target_properties(${plugin} PROPERTIES SKIP_BUILD_RPATH ON INSTALL_RPATH "")
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/bundle/${plugin}.plugin DESTINATION lib/printdialog/plugins)
+    install(TARGETS ${plugin} LIBRARY DESTINATION lib/printdialog/plugins/${plugin}.plugin/Contents/Linux)
+  endif()
+endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/doc/printdialog.1 DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/printdialog)

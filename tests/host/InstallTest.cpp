@@ -20,6 +20,12 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
 // True when this process may make a mount namespace (root, unshare available).
 bool CanHideTrees() {
   return RunProgram({"unshare", "-m", "true"}).exitStatus == 0;
@@ -37,6 +43,9 @@ TEST_F(InstallTest, InstalledProgramRunsWithoutTheBuildTree) {
         "/lib/printdialog/plugins/JobRouting.plugin/Contents/Info.plist",
         "/lib/printdialog/plugins/JobRouting.plugin/Contents/Linux/JobRouting.so",
         "/lib/printdialog/plugins/JobRouting.plugin/Contents/Resources/French.lproj/Localizable.strings",
+        "/lib/printdialog/plugins/KorvaneFeatures.plugin/Contents/Info.plist",
+        "/lib/printdialog/plugins/KorvaneFeatures.plugin/Contents/Linux/KorvaneFeatures.so",
+        "/lib/printdialog/plugins/KorvaneFeatures.plugin/Contents/Resources/French.lproj/Localizable.strings",
         "/share/printdialog/printdialog.bundle/Contents/Resources/German.lproj/Localizable.strings",
         "/share/man/man1/printdialog.1", "/share/doc/printdialog/README.md"})
     EXPECT_TRUE(Exists(root + path)) << path << '\n' << install.out;
@@ -69,7 +78,8 @@ TEST_F(InstallTest, InstalledProgramRunsWithoutTheBuildTree) {
                   "--system-version", "10.4.9"},
                  "state\nclick Imprimer\n", {{"CUPS_SERVER", "/nonexistent/printdialog.sock"}, leakOptions});
   EXPECT_EQ(r.exitStatus, 5) << r.out << r.err;
-  EXPECT_NE(r.out.find(R"({"event":"pane","status":0,"shown":true})"), std::string::npos) << r.out << r.err;
+  // Both panes: Job Routing and Printer Features.
+  EXPECT_EQ(Occurrences(r.out, R"({"event":"pane","status":0,"shown":true})"), 2u) << r.out << r.err;
   EXPECT_NE(r.out.find(R"("choice":"Imprimante")"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(R"({"event":"not-sent")"), std::string::npos) << r.out;
 #ifdef PRINTDIALOG_GTK_PATH
