@@ -7,11 +7,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "Bundle.h"
+#include "FileBytes.h"
 #include "GrowthPolicy.h"
 #include "PlugInRegistry.h"
 #include "ResourceFiles.h"
@@ -38,10 +37,7 @@ std::vector<void*>& deferredHandles() {
 }
 
 bool readFile(const std::string& path, std::vector<UInt8>& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  return readFileBytes(path, &bytes) == FileRead::Read;
 }
 
 bool isDirectory(const std::string& path) {

@@ -6,11 +6,10 @@
 #include <PlatformTesting.h>
 #include <cfref/CFRef.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
 #include "StringBridge.h"
 
 namespace platform::resources {
@@ -45,13 +44,14 @@ int indexOf(SInt16 refNum) {
 // The file's dictionary, or null when it cannot be read or is no resource file (a
 // dictionary whose type entries, when present, are dictionaries).
 cf::CFRef<CFDictionaryRef> readResourceFile(const std::string& path, OSErr& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  std::vector<UInt8> bytes;
+  cf::FileRead read = cf::readFileBytes(path, &bytes);
+  if (read == cf::FileRead::NotOpened) {
     error = resFNotFound;
     return {};
   }
-  std::vector<UInt8> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   error = mapReadErr;
+  if (read != cf::FileRead::Read) return {};
   auto data = cf::CFRef<CFDataRef>::adopt(
       CFDataCreate(kCFAllocatorDefault, bytes.data(), static_cast<CFIndex>(bytes.size())));
   if (!data) {

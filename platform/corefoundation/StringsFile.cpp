@@ -6,6 +6,7 @@
 #include <cfref/CFRef.h>
 #include <cfref/Utf8.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "HexDigit.h"
@@ -20,14 +21,21 @@ std::optional<std::u16string> decodeUtf8(const std::uint8_t* p, size_t n, std::s
   std::string_view bytes(reinterpret_cast<const char*>(p), n);
   std::u16string text;
   text.reserve(n);
-  size_t line = 1;
   for (size_t i = 0; i < n;) {
+    // A run of ASCII goes across byte for byte.
+    size_t end = i;
+    while (end < n && p[end] < 0x80) ++end;
+    if (end > i) {
+      text.append(p + i, p + end);
+      i = end;
+      continue;
+    }
     char32_t c = 0;
     if (!utf::DecodeUtf8(bytes, i, c)) {
+      size_t line = 1 + static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + i, '\n'));
       error = "line " + std::to_string(line) + ": the text is not valid UTF-8";
       return std::nullopt;
     }
-    if (c == '\n') ++line;
     utf::AppendUtf16(text, c);
   }
   return text;
@@ -86,7 +94,7 @@ class Scanner {
         return fail(error);
       }
       ++pos_;  // ';'
-      table[key] = value;
+      table.insert_or_assign(std::move(key), std::move(value));
     }
   }
 
@@ -140,6 +148,13 @@ class Scanner {
     size_t startLine = line_;
     ++pos_;  // opening quote
     while (!atEnd()) {
+      // Plain characters up to the next quote, escape or line end go across at once.
+      size_t plain = pos_;
+      while (plain < text_.size() && text_[plain] != u'"' && text_[plain] != u'\\' && text_[plain] != u'\n')
+        ++plain;
+      out.append(text_, pos_, plain - pos_);
+      pos_ = plain;
+      if (atEnd()) break;
       char16_t c = text_[pos_];
       if (c == u'"') {
         ++pos_;
