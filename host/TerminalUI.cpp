@@ -321,6 +321,12 @@ int TerminalUI::run() {
   haveSavedTerminal = tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
   for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT}) std::signal(signalNumber, RestoreTerminalAndExit);
   initscr();
+  // Until a program has once left curses mode, ncurses writes its output at every cursor
+  // movement (some fifty writes for the first screen). Leaving and coming back before
+  // anything is drawn makes every frame one write, so that a slow or remote terminal
+  // never shows half a dialog.
+  endwin();
+  refresh();
   raw();
   noecho();
   nonl();

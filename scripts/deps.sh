@@ -4,11 +4,12 @@
 # apt-get line needed and fails.
 set -euo pipefail
 
-# clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz programs.
+# clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz programs;
+# strace shows a test how the dialog writes to its terminal.
 packages=(cmake g++ make pkg-config libcups2-dev cups cups-client libpugixml-dev libncurses-dev
           tmux openprinting-ppds libgtest-dev libgmock-dev libbenchmark-dev clang-format
           libgtk-4-dev xvfb xdotool fonts-noto-cjk locales libatspi2.0-dev dbus-daemon at-spi2-core
-          cups-filters poppler-utils ghostscript
+          cups-filters poppler-utils ghostscript strace
           clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do

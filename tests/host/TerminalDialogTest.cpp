@@ -3,7 +3,9 @@
 #include <LoopbackIppServer.h>
 #include <PrivateCupsd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -152,6 +154,44 @@ TEST_F(TerminalDialogTest, MouseChoosesFocusesAndCancels) {
   auto [cancelRow, cancelCol] = Locate(screen, "[ Cancel ]");
   tmux.click(cancelRow, cancelCol + 2);
   EXPECT_EQ(tmux.waitForExit(), 1) << tmux.screen() << temp.read("stderr");
+}
+
+// The writes to standard output that strace logged (write(1, "...", N) lines), their
+// text still escaped as strace prints it.
+std::vector<std::string> TerminalWrites(const std::string& log) {
+  std::istringstream lines(log);
+  std::vector<std::string> writes;
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("write(1, \"")) writes.push_back(line);
+  return writes;
+}
+
+// ncurses sends its first screens in pieces, one write for each cursor movement, until
+// the program has once left curses mode; the dialog sends each screen whole, so that a
+// slow or remote terminal never shows half a dialog.
+TEST_F(TerminalDialogTest, TheScreenGoesToTheTerminalInOneWrite) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_TMUX();
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  TempFolder temp;
+  std::string log = temp.file("writes");
+  TmuxSession tmux(
+      "strace -qq -e trace=write -e signal=none -s 65536 -o " + log + " " + Dialog(temp, "--sample"),
+      temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("Esc Cancel", &screen)) << screen;
+  tmux.keys({"Escape"});
+  EXPECT_EQ(tmux.waitForExit(), 1) << tmux.screen();
+  std::vector<std::string> writes = TerminalWrites(temp.read("writes"));
+  auto helpLine = std::find_if(writes.begin(), writes.end(), [](const std::string& w) {
+    return w.find("Esc Cancel") != std::string::npos;
+  });
+  ASSERT_NE(helpLine, writes.end()) << temp.read("writes");
+  EXPECT_NE(helpLine->find("+- Print -"), std::string::npos)
+      << "the help line went without the top of the dialog, in write " << (helpLine - writes.begin()) + 1
+      << " of " << writes.size() << ":\n"
+      << *helpLine;
 }
 
 TEST_F(TerminalDialogTest, FitsEightyByTwentyFour) {
