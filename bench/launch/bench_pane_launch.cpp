@@ -115,9 +115,10 @@ double TimeToScreen(std::vector<std::string> args, const char* key) {
   return seconds;
 }
 
-double Median(std::vector<double> v) {
+// 'Quantile()' - The value below which the fraction q of v lies (0.5: the median).
+double Quantile(std::vector<double> v, double q) {
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+  return v.empty() ? 0 : v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 // 'Compare()' - Interleaved rounds of measured and floor; prints the medians and ratio.
@@ -140,9 +141,11 @@ bool Compare(const char* what, int rounds, Measured measured, Floor floor, const
     ours.push_back(a);
     base.push_back(b);
   }
-  double m = Median(ours), f = Median(base);
-  std::printf("%s: median %.1f ms, floor %.1f ms over %d interleaved rounds\n", what, m * 1e3, f * 1e3,
-              rounds);
+  double m = Quantile(ours, 0.5), f = Quantile(base, 0.5);
+  std::printf(
+      "%s: median %.1f ms (quartiles %.1f-%.1f), floor %.1f ms (%.1f-%.1f) over %d interleaved rounds\n",
+      what, m * 1e3, Quantile(ours, 0.25) * 1e3, Quantile(ours, 0.75) * 1e3, f * 1e3,
+      Quantile(base, 0.25) * 1e3, Quantile(base, 0.75) * 1e3, rounds);
   std::printf("ratio %s / floor = %.3f  (goal: %s)\n", what, m / f, goal);
   std::fflush(stdout);
   return true;
@@ -151,7 +154,7 @@ bool Compare(const char* what, int rounds, Measured measured, Floor floor, const
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = 41;
+  int rounds = 101;
   for (int i = 1; i + 1 < argc; ++i)
     if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, std::atoi(argv[i + 1]));
   if (!testsupport::PrivateCupsd::installed()) {
