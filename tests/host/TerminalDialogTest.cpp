@@ -175,9 +175,10 @@ TEST_F(TerminalDialogTest, TheScreenGoesToTheTerminalInOneWrite) {
   if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   TempFolder temp;
   std::string log = temp.file("writes");
-  TmuxSession tmux(
-      "strace -qq -e trace=write -e signal=none -s 65536 -o " + log + " " + Dialog(temp, "--sample"),
-      temp.file("status"));
+  // The leak checker cannot run under ptrace; the other tests keep it on.
+  std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+  command += "strace -qq -e trace=write -e signal=none -s 65536 -o " + log + " " + Dialog(temp, "--sample");
+  TmuxSession tmux(command, temp.file("status"));
   ASSERT_TRUE(tmux.started());
   std::string screen;
   ASSERT_TRUE(tmux.waitFor("Esc Cancel", &screen)) << screen;
