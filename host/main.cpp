@@ -22,6 +22,7 @@
 #include "TerminalUI.h"
 #ifdef PRINTDIALOG_HAVE_GTK
 #include "WindowDialog.h"
+#include "WindowRenderer.h"
 #endif
 
 namespace {
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
     // the session and the panes are made meanwhile on a second thread, which has ended
     // before anything else touches them. A display that cannot be opened is still the
     // error reported.
+    host::ChooseWindowRenderer();
     std::thread opener([&] { opened = OpenDialog(options, session, dialog); });
     bool displayOpen = host::OpenWindowDisplay(error);
     opener.join();

@@ -16,8 +16,8 @@ namespace {
 
 using Impl = WindowDialog::Impl;
 
-// The first frame drawn: the window is on screen. Logged with its X window and the
-// controls' places, for tests and the launch benchmark.
+// The first frame drawn: the window is on screen. Logged with the renderer that drew it,
+// its X window and the controls' places, for tests and the launch benchmark.
 void OnAfterPaint(GdkFrameClock*, gpointer data) {
   auto* ui = static_cast<Impl*>(data);
   if (!ui->painted) {
@@ -25,6 +25,8 @@ void OnAfterPaint(GdkFrameClock*, gpointer data) {
     JsonObject event;
     event.add("event", "painted")
         .add("ms", static_cast<long long>((g_get_monotonic_time() - ui->startTime) / 1000));
+    if (GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(ui->window)))
+      event.add("renderer", G_OBJECT_TYPE_NAME(renderer));
 #ifdef GDK_WINDOWING_X11
     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(ui->window));
     if (GDK_IS_X11_SURFACE(surface))

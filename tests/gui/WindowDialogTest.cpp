@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -496,6 +497,41 @@ TEST_F(WindowDialogTest, NoPaneSaysWhyAndEndsWithThree) {
   EXPECT_EQ(window.waitForExit(), 3) << window.standardError();
   EXPECT_NE(window.standardError().find("no *.plugin bundle in " + empty.path()), std::string::npos)
       << window.standardError();
+}
+
+// True when this machine has a GPU render node that this process may open.
+bool HasRenderNode() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+    if (entry.path().filename().string().starts_with("renderD") &&
+        access(entry.path().c_str(), R_OK | W_OK) == 0)
+      return true;
+  return false;
+}
+
+// The sanitizer's options with the leak checker off. With GL allowed, GDK loads Mesa to
+// choose the window's visual, and Mesa keeps an allocation past its unloading that the
+// leak checker cannot place.
+std::pair<std::string, std::string> WithoutLeakChecks() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return {"ASAN_OPTIONS", std::string(options ? options : "") + ":detect_leaks=0"};
+}
+
+// Without a GPU, OpenGL runs on the CPU and compiles its shaders at every start; the
+// window draws with cairo then, unless GSK_RENDERER names a renderer.
+TEST_F(WindowDialogTest, WithoutAGPUTheWindowDrawsWithCairo) {
+  if (HasRenderNode()) GTEST_SKIP() << "this machine has a GPU render node";
+  WindowSession window(server, {}, {{"GSK_RENDERER", ""}, {"GDK_DEBUG", ""}, WithoutLeakChecks()});
+  std::string painted = window.waitFor({"\"event\":\"painted\""});
+  EXPECT_NE(painted.find("\"renderer\":\"GskCairoRenderer\""), std::string::npos) << painted;
+  ExpectCancelledByEscape(window);
+}
+
+TEST_F(WindowDialogTest, ARendererTheUserNamesIsKept) {
+  WindowSession window(server, {}, {{"GSK_RENDERER", "gl"}, {"GDK_DEBUG", ""}, WithoutLeakChecks()});
+  std::string painted = window.waitFor({"\"event\":\"painted\""});
+  EXPECT_NE(painted.find("\"renderer\":\"GskGLRenderer\""), std::string::npos) << painted;
+  ExpectCancelledByEscape(window);
 }
 
 TEST(WindowDialogWithoutDisplay, SaysSo) {
