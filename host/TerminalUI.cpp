@@ -326,7 +326,7 @@ int TerminalUI::run() {
   // anything is drawn makes every frame one write, so that a slow or remote terminal
   // never shows half a dialog.
   endwin();
-  refresh();
+  doupdate();
   raw();
   noecho();
   nonl();
