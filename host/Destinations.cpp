@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "ServerConnection.h"
@@ -128,12 +129,17 @@ DestinationLookup FindDestination(const std::string& spelling, Destination& dest
   }
   // A connection of our own, so that a silent server is given up on (null when none
   // accepts: libcups then looks at the local lpoptions alone).
-  ServerConnection connection(LookupWaits());
+  auto probe = std::make_unique<ServerConnection>(LookupWaits());
   bool askedForPPD = ppd && IsPlainQueueName(name);
-  if (ServerIsSilent(connection, name, askedForPPD ? ppd : nullptr)) {
+  if (ServerIsSilent(*probe, name, askedForPPD ? ppd : nullptr)) {
     error = Describe(Failure::ServerSilent, {ServerName()});
     return DestinationLookup::Failed;
   }
+  // cupsd answers a request that follows a file download on the same connection
+  // milliseconds late (about 2 ms of the lookup's 3 here); the destination is asked on a
+  // new connection once the PPD came over this one.
+  if (askedForPPD && probe->get()) probe = std::make_unique<ServerConnection>(LookupWaits());
+  ServerConnection& connection = *probe;
   connection.progressed();
   cups_dest_t* dest = cupsGetNamedDest(connection.get(), name.empty() ? nullptr : name.c_str(),
                                        instance.empty() ? nullptr : instance.c_str());

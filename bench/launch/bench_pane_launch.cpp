@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,14 +91,25 @@ double TimeToScreen(std::vector<std::string> args, const char* key) {
   std::string seen;
   double seconds = -1;
   char chunk[4096];
-  while (seconds < 0) {
-    pollfd entry{master, POLLIN, 0};
-    if (poll(&entry, 1, 20000) <= 0) break;
+  // The terminal is read without sleeping. A reader asleep in poll wakes late on a
+  // virtual machine whose idle CPU the hypervisor has parked (about 2 ms here): a program
+  // that sends its screen in one write would pay that at the end, one that sends it in
+  // fifty pieces at the first piece, while it still draws. The spin yields its CPU to
+  // anything else that wants it.
+  int flags = fcntl(master, F_GETFL);
+  fcntl(master, F_SETFL, flags | O_NONBLOCK);
+  const double deadline = start + 20;
+  while (seconds < 0 && NowSeconds() < deadline) {
     ssize_t n = read(master, chunk, sizeof chunk);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      sched_yield();
+      continue;
+    }
     if (n <= 0) break;
     seen.append(chunk, static_cast<size_t>(n));
     if (seen.find(kHelpLineEnd) != std::string::npos) seconds = NowSeconds() - start;
   }
+  fcntl(master, F_SETFL, flags);
   if (write(master, key, std::strlen(key)) < 0) seconds = -1;
   // Drain until the program has gone, so that it never blocks on a full terminal.
   for (int i = 0; i < 200; ++i) {
