@@ -173,6 +173,8 @@ TEST_F(TerminalDialogTest, TheScreenGoesToTheTerminalInOneWrite) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_TMUX();
   if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  if (RunProgram({"strace", "-qq", "-e", "trace=none", "true"}).exitStatus != 0)
+    GTEST_SKIP() << "strace cannot trace here (no ptrace)";
   TempFolder temp;
   std::string log = temp.file("writes");
   // The leak checker cannot run under ptrace; the other tests keep it on.
