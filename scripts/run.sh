@@ -10,9 +10,9 @@ build=build/run
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLATFORM_TESTS=OFF -DPLATFORM_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target printdialog JobRouting KorvaneFeatures >/dev/null
 if [ $# -eq 0 ] && { [ ! -t 0 ] || [ ! -t 1 ]; }; then
-  echo "No terminal: running the demonstration script host/demo.script" >&2
+  echo "No terminal: running the demonstration script host/script/demo.script" >&2
   # The sample printer sends nothing; its status 5 says so, and is this demo's success.
-  "$build/host/printdialog" --sample --script host/demo.script || [ $? -eq 5 ]
+  "$build/host/printdialog" --sample --script host/script/demo.script || [ $? -eq 5 ]
   exit
 fi
 [ $# -eq 0 ] && set -- --sample

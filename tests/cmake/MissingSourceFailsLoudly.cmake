@@ -3,7 +3,7 @@
 # folder, never succeed without the part that the source belongs to.
 # Each case: the files left out (a regular expression) and the folder the error names.
 set(cases
-  "^host/main\\.cpp$|host/"
+  "^host/app/main\\.cpp$|host/"
   "^tests/host/[^/]*\\.cpp$|tests/host/"
   "^JobRouting/[^/]*\\.cpp$|JobRouting/")
 foreach(case ${cases})

@@ -467,7 +467,7 @@ TEST_F(ScriptModeTest, HelpShowsOptionsAndExamples) {
 TEST_F(ScriptModeTest, DemoScriptRuns) {
   SKIP_UNLESS_BUNDLE_BUILT();
   ProgramResult r =
-      RunPrintDialog({"--sample", "--script", std::string(TEST_SOURCE_DIR) + "/host/demo.script"});
+      RunPrintDialog({"--sample", "--script", std::string(TEST_SOURCE_DIR) + "/host/script/demo.script"});
   EXPECT_EQ(r.exitStatus, 5) << Dump(r);
   EXPECT_NE(r.out.find(R"("event":"not-sent")"), std::string::npos) << Dump(r);
 }
