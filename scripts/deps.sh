@@ -11,6 +11,14 @@ packages=(cmake g++ make pkg-config libcups2-dev cups cups-client libpugixml-dev
           libgtk-4-dev xvfb xdotool fonts-noto-cjk locales libatspi2.0-dev dbus-daemon at-spi2-core
           cups-filters poppler-utils ghostscript strace
           clang libclang-rt-dev)
+# Each part that needs more lists its packages, one a line with a comment on why, in a
+# file of its own in scripts/deps.d/ (so that parts add packages without touching this one).
+for list in "$(dirname "$0")"/deps.d/*.list; do
+  [ -e "$list" ] || continue
+  while read -r p _; do
+    [ -n "$p" ] && [ "${p:0:1}" != "#" ] && packages+=("$p")
+  done <"$list"
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
