@@ -17,6 +17,7 @@ void ReportPrintResult(int exitStatus, const PrintResult& result, const std::str
       return;
     case kExitCancelled:
       out << "Cancelled.\n";
+      if (!result.error.empty()) err << "printdialog: " << result.error << '\n';
       return;
     case kExitNoPane:
       err << "printdialog: " << noPaneReasons << '\n';

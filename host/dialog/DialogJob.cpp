@@ -142,7 +142,7 @@ OSStatus PrintDialog::collectJobOptions(CupsOptions& typed, CupsOptions& entries
   return noErr;
 }
 
-PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
+PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested, int terminalFd) {
   PrintResult result;
   result.destination = session_.offline() ? session_.printerID() : session_.destination().spelling();
   // What the panes could not write into the ticket would be missing from the job.
@@ -212,12 +212,17 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
   }
   SubmitWaits waits;
   waits.cancelRequested = cancelRequested;
+  waits.terminalFd = terminalFd;
   if (!password.empty() && QueueRefusesPassword(job.queue, password, waits, presenter_, result.error)) {
     result.exitStatus = kExitNotSent;
     return result;
   }
-  result.jobID = SubmitJob(job, waits, result.error);
-  if (result.jobID <= 0) result.exitStatus = kExitNotSent;
+  WaitStop stop = WaitStop::None;
+  result.jobID = SubmitJob(job, waits, result.error, &stop);
+  // The session ended under the wait (a signal, the terminal gone): that is Cancel.
+  if (result.jobID <= 0)
+    result.exitStatus =
+        stop == WaitStop::Signal || stop == WaitStop::TerminalLost ? kExitCancelled : kExitNotSent;
   return result;
 }
 

@@ -234,9 +234,10 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
     }
 
     if (dialog.outcome() == DialogOutcome::PrintRequested) {
-      // Ctrl-C while the server is waited for ends the wait, not the program.
+      // SIGINT, SIGTERM or SIGHUP while the server is waited for ends the wait (and
+      // cancels the job made), not the program.
       InterruptCatcher interrupts;
-      PrintResult result = dialog.print(&InterruptCatcher::caught);
+      PrintResult result = dialog.print();
       if (result.exitStatus == kExitPrinted && !result.written.empty()) {
         Emit(out, JsonObject()
                       .add("event", "written")
