@@ -18,6 +18,7 @@
 #include "PrintDialog.h"
 #include "PrinterOutput.h"
 #include "PrivateFile.h"
+#include "ScriptLines.h"
 #include "ScriptRunner.h"
 #include "TerminalUI.h"
 #ifdef PRINTDIALOG_HAVE_GTK
@@ -27,7 +28,8 @@
 
 namespace {
 
-constexpr size_t kMaxScriptBytes = 16u * 1024 * 1024;
+// Most documents in one job (their bytes are bounded in all when the job is made).
+constexpr size_t kMaxDocuments = 100;
 
 int UsageError(const std::string& message) {
   std::cerr << "printdialog: " << message << "\nTry 'printdialog --help' for more information.\n";
@@ -119,6 +121,8 @@ int main(int argc, char** argv) {
     return UsageError("--system-version wants X.Y.Z, e.g. 10.3.0 (got \"" + *options.systemVersion + "\")");
   if (!options.outputPath.empty() && !host::PrinterOutputAvailable())
     return UsageError("this printdialog was built without the maker's filter: no --output");
+  if (options.documentPaths.size() > kMaxDocuments)
+    return UsageError("at most " + std::to_string(kMaxDocuments) + " documents make one job");
   for (const std::string& document : options.documentPaths)
     if (!IsReadableFile(document)) return UsageError("cannot read the document " + document);
   if (!options.ppdPath.empty() && !IsReadableFile(options.ppdPath))
@@ -140,7 +144,7 @@ int main(int argc, char** argv) {
   if (scriptMode && options.scriptPath != "-") {
     std::string script;
     if (!host::CheckRegularFile(options.scriptPath, error) ||
-        !host::ReadSmallFile(options.scriptPath, kMaxScriptBytes, script, error))
+        !host::ReadSmallFile(options.scriptPath, host::kMaxScriptBytes, script, error))
       return UsageError("--script " + error);
     scriptFile.str(std::move(script));
   }

@@ -19,6 +19,7 @@
 namespace host {
 namespace {
 
+// The documents of one job are held in memory: at most this many bytes in all.
 constexpr size_t kMaxDocumentBytes = 512u * 1024 * 1024;
 
 // The last value of name in list, or null.
@@ -183,12 +184,14 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested, int
   job.numTypedOptions = typed.count();
   job.typedOptions = typed.get();
   job.jobPassword = password;
+  size_t heldBytes = 0;
   for (size_t i = 0; i < options_.documentPaths.size(); ++i) {
     const std::string& path = options_.documentPaths[i];
-    if (!ReadSmallFile(path, kMaxDocumentBytes, contents[i], result.error)) {
+    if (!ReadSmallFile(path, kMaxDocumentBytes - heldBytes, contents[i], result.error)) {
       result.exitStatus = kExitNotSent;
       return result;
     }
+    heldBytes += contents[i].size();
     job.documents.push_back({BaseName(path), contents[i], CUPS_FORMAT_AUTO});
   }
   if (job.documents.empty()) job.documents.push_back({kTestPageTitle, TestPageDocument(), kTestPageFormat});

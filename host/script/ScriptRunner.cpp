@@ -6,6 +6,7 @@
 #include "InterruptCatcher.h"
 #include "Json.h"
 #include "ScriptCommand.h"
+#include "ScriptLines.h"
 #include "SecretEntries.h"
 
 namespace host {
@@ -117,8 +118,16 @@ int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
   int lineNumber = 0;
   dialog.showPane(true);
 
-  while (!ended && !failed && std::getline(in, text)) {
+  size_t scriptBytes = 0;
+  while (!ended && !failed) {
+    LineRead read = ReadScriptLine(in, text, scriptBytes);
+    if (read == LineRead::End) break;
     ++lineNumber;
+    if (read != LineRead::Line) {
+      EmitError(out, lineNumber, DescribeLineRead(read));
+      failed = true;
+      break;
+    }
     ScriptCommand command;
     std::string problem;
     switch (ParseScriptLine(text, command, problem)) {
