@@ -19,10 +19,14 @@ using cf::CFRef;
 
 DialogSession::~DialogSession() {
   if (session_) PMRelease(session_);
-  if (!tempDir_.empty()) {
-    unlink((tempDir_ + "/" + kSamplePrinterID + ".ppd").c_str());
-    rmdir(tempDir_.c_str());
-  }
+  removeSampleCopy();
+}
+
+void DialogSession::removeSampleCopy() {
+  if (tempDir_.empty()) return;
+  unlink((tempDir_ + "/" + kSamplePrinterID + ".ppd").c_str());
+  rmdir(tempDir_.c_str());
+  tempDir_.clear();
 }
 
 namespace {
@@ -110,6 +114,9 @@ bool DialogSession::open(const HostOptions& options, std::string& error) {
     return false;
   }
   OSStatus status = PMSessionCreateWithPPDFile(path.get(), deviceURI.get(), printerID.get(), &session_);
+  // The session has read the sample's PPD: its folder goes at once, so that no signal
+  // that ends the program later can leave it behind.
+  removeSampleCopy();
   if (status != noErr || !session_) {
     error = "cannot make a session for the PPD " + ppdPath + " (" +
             (status == kPMGeneralError ? std::string("it cannot be read as a PPD") : DescribeStatus(status)) +
