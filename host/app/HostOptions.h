@@ -1,5 +1,6 @@
-// HostOptions.h - printdialog's command line: the lp family's options (-d, -P, -n, -#,
-// -o, -t, -U, files as arguments) beside the dialog's own long options.
+// HostOptions.h - printdialog's command line: lp's options (-d, -n, -#, -o, -P, -t, -U,
+// -h, -H, -q, -s, -E, -c, -m, files as arguments, "-" for standard input) beside the
+// dialog's own long options.
 #pragma once
 
 #include <optional>
@@ -13,13 +14,19 @@ struct HostOptions {
   std::string pluginsDir;                    // --plugins DIR
   std::string ppdPath;                       // --ppd FILE: an offline session
   bool sample = false;                       // --sample: the built-in sample printer
-  std::string printerQueue;                  // -d, -P, --printer DEST ("" : the default)
+  std::string printerQueue;                  // -d, --printer DEST ("" : the default)
+  std::string server;                        // -h SERVER[:PORT]: the print server
   std::string deviceURI;                     // --device-uri URI of an offline printer
   std::optional<std::string> systemVersion;  // --system-version X.Y.Z
   std::vector<std::string> languages;        // --lang A,B,... most preferred first
-  std::vector<std::string> documentPaths;    // files, --file DOCUMENT (none: our test page)
+  std::vector<std::string> documentPaths;    // files, --file DOCUMENT, "-" standard input (none: our test page)
   std::optional<int> copies;                 // -n, -#, --copies N
-  std::vector<std::pair<std::string, std::string>> jobOptions;  // -o NAME=VALUE, in order
+  // -o NAME=VALUE and the options lp spells with letters (-P page-ranges, -H
+  // job-hold-until, -q job-priority), in the order given.
+  std::vector<std::pair<std::string, std::string>> jobOptions;
+  bool silent = false;        // -s: no "request id is" line
+  bool encrypt = false;       // -E: the connections to the server are encrypted
+  bool mailWhenDone = false;  // -m: a mail to the user when the job is done
   std::string outputPath;                                       // --output FILE: the job written, not sent
   std::string title;                                            // -t, --title TITLE
   std::string user;                                             // -U, --user USER
@@ -29,7 +36,7 @@ struct HostOptions {
   std::string savePresetPath;                                   // --save-preset FILE
   bool gui = false;                                             // --gui: the dialog in a window
   std::string eventLogPath;                                     // --event-log FILE (with --gui)
-  bool help = false;                                            // -h, --help
+  bool help = false;                                            // --help
   bool version = false;                                         // --version
 };
 

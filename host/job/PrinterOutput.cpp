@@ -91,7 +91,8 @@ bool WritePrinterOutput(const PrintJob& job, void* ppd, const std::string& path,
   for (const JobDocument& document : job.documents) {
     if (!document.bytes.starts_with("%!")) {
       error =
-          "--output takes PostScript documents, as the printer's filter does; " + document.name + " is not";
+          "--output takes PostScript documents, as the printer's filter does; " +
+              (document.name.empty() ? std::string("standard input") : document.name) + " is not";
       return false;
     }
     MemoryFile in, out;
