@@ -324,7 +324,8 @@ Printing (as lp spells them; FILE "-" is standard input):
 
 Session:
   --sample                the built-in sample printer: no print server needed,
-                          nothing is sent (also used when no destination exists)
+                          nothing is sent (also used when the server has no
+                          destination)
   --ppd FILE              an offline printer that the PPD FILE describes
   --device-uri URI        device URI of the offline printer
   --plugins DIR           folder of dialog-extension bundles (*.plugin)
