@@ -241,8 +241,8 @@ bool CheckContradictions(const HostOptions& options, std::string& error) {
     error = "standard input (\"-\") can be one document only";
     return false;
   }
-  if (options.scriptPath == "-" &&
-      std::find(options.documentPaths.begin(), options.documentPaths.end(), "-") != options.documentPaths.end()) {
+  if (options.scriptPath == "-" && std::find(options.documentPaths.begin(), options.documentPaths.end(),
+                                             "-") != options.documentPaths.end()) {
     error = "--script - reads the script from standard input: the document cannot come from there too";
     return false;
   }

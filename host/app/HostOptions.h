@@ -19,25 +19,25 @@ struct HostOptions {
   std::string deviceURI;                     // --device-uri URI of an offline printer
   std::optional<std::string> systemVersion;  // --system-version X.Y.Z
   std::vector<std::string> languages;        // --lang A,B,... most preferred first
-  std::vector<std::string> documentPaths;    // files, --file DOCUMENT, "-" standard input (none: our test page)
-  std::optional<int> copies;                 // -n, -#, --copies N
+  std::vector<std::string> documentPaths;  // files, --file DOCUMENT, "-" standard input (none: our test page)
+  std::optional<int> copies;               // -n, -#, --copies N
   // -o NAME=VALUE and the options lp spells with letters (-P page-ranges, -H
   // job-hold-until, -q job-priority), in the order given.
   std::vector<std::pair<std::string, std::string>> jobOptions;
-  bool silent = false;        // -s: no "request id is" line
-  bool encrypt = false;       // -E: the connections to the server are encrypted
-  bool mailWhenDone = false;  // -m: a mail to the user when the job is done
-  std::string outputPath;                                       // --output FILE: the job written, not sent
-  std::string title;                                            // -t, --title TITLE
-  std::string user;                                             // -U, --user USER
-  std::string scriptPath;                                       // --script FILE or "-"
-  std::string ticketOutPath;                                    // --ticket-out FILE
-  std::string presetPath;                                       // --preset FILE
-  std::string savePresetPath;                                   // --save-preset FILE
-  bool gui = false;                                             // --gui: the dialog in a window
-  std::string eventLogPath;                                     // --event-log FILE (with --gui)
-  bool help = false;                                            // --help
-  bool version = false;                                         // --version
+  bool silent = false;         // -s: no "request id is" line
+  bool encrypt = false;        // -E: the connections to the server are encrypted
+  bool mailWhenDone = false;   // -m: a mail to the user when the job is done
+  std::string outputPath;      // --output FILE: the job written, not sent
+  std::string title;           // -t, --title TITLE
+  std::string user;            // -U, --user USER
+  std::string scriptPath;      // --script FILE or "-"
+  std::string ticketOutPath;   // --ticket-out FILE
+  std::string presetPath;      // --preset FILE
+  std::string savePresetPath;  // --save-preset FILE
+  bool gui = false;            // --gui: the dialog in a window
+  std::string eventLogPath;    // --event-log FILE (with --gui)
+  bool help = false;           // --help
+  bool version = false;        // --version
 };
 
 // 'ParseHostOptions()' - Parse argv (argv[0] skipped) as getopt_long does: options and

@@ -92,8 +92,8 @@ void ApplyServerOptions(host::HostOptions& options) {
   if (options.mailWhenDone) {
     char hostname[256];
     std::string user = options.user.empty() ? cupsUser() : options.user;
-    options.jobOptions.emplace_back("notify-recipient-uri", "mailto:" + user + "@" +
-                                                                httpGetHostname(nullptr, hostname, sizeof hostname));
+    options.jobOptions.emplace_back(
+        "notify-recipient-uri", "mailto:" + user + "@" + httpGetHostname(nullptr, hostname, sizeof hostname));
   }
 }
 
@@ -102,12 +102,14 @@ void ApplyServerOptions(host::HostOptions& options) {
 // standard input that is the terminal cannot be the document too. False with an error.
 bool TakeStandardInput(host::HostOptions& options, bool interactive, std::string& error) {
   bool piped = !isatty(STDIN_FILENO);
-  if (interactive && !options.gui && piped && options.documentPaths.empty()) options.documentPaths.push_back("-");
+  if (interactive && !options.gui && piped && options.documentPaths.empty())
+    options.documentPaths.push_back("-");
   bool named = std::find(options.documentPaths.begin(), options.documentPaths.end(), "-") !=
                options.documentPaths.end();
   if (!named || !interactive) return true;
   if (!piped) {
-    error = "standard input is the terminal the dialog reads its keys from: pipe the document in, or name a file";
+    error =
+        "standard input is the terminal the dialog reads its keys from: pipe the document in, or name a file";
     return false;
   }
   return options.gui || host::MoveStandardInputAside(error);
@@ -152,7 +154,8 @@ int main(int argc, char** argv) {
   if (!options.outputPath.empty() && !host::PrinterOutputAvailable())
     return UsageError("this printdialog was built without the maker's filter: no --output");
   for (const std::string& document : options.documentPaths)
-    if (document != "-" && !IsReadableFile(document)) return UsageError("cannot read the document " + document);
+    if (document != "-" && !IsReadableFile(document))
+      return UsageError("cannot read the document " + document);
   if (!options.ppdPath.empty() && !IsReadableFile(options.ppdPath))
     return UsageError("cannot read the PPD " + options.ppdPath);
 

@@ -202,7 +202,7 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
   }
   result.documents = static_cast<int>(std::max<size_t>(job.documents.size(), 1));
   if (job.documents.empty()) job.documents.push_back({kTestPageTitle, TestPageDocument(), kTestPageFormat});
-  job.title = !options_.title.empty()             ? options_.title
+  job.title = !options_.title.empty()               ? options_.title
               : !job.documents.front().name.empty() ? job.documents.front().name
                                                     : kStandardInputTitle;
 

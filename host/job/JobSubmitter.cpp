@@ -76,8 +76,8 @@ std::string SendDocument(ServerConnection& connection, const PrintJob& job, int 
   http_t* http = connection.get();
   connection.progressed();
   const char* name = document.name.empty() ? nullptr : document.name.c_str();
-  if (cupsStartDocument(http, job.queue.c_str(), jobID, name, document.format.c_str(),
-                        last ? 1 : 0) != HTTP_STATUS_CONTINUE ||
+  if (cupsStartDocument(http, job.queue.c_str(), jobID, name, document.format.c_str(), last ? 1 : 0) !=
+          HTTP_STATUS_CONTINUE ||
       connection.stopped())
     return connection.stopped() ? connection.stopReason()
                                 : Describe(Failure::JobNotStarted, {job.queue, ServerReason()});

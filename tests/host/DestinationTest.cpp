@@ -248,7 +248,8 @@ TEST_F(DestinationTest, UnreachableServerIsSaidAtOnce) {
     ProgramResult r = RunPrintDialog(args, "print\n", environment);
     EXPECT_EQ(r.exitStatus, 4) << c.name << '\n' << Dump(r);
     EXPECT_EQ(r.out, "") << c.name << ": the dialog opened";
-    EXPECT_NE(r.err.find("no print server answers at " + nowhere), std::string::npos) << c.name << '\n' << Dump(r);
+    EXPECT_NE(r.err.find("no print server answers at " + nowhere), std::string::npos) << c.name << '\n'
+                                                                                      << Dump(r);
   }
   // With --sample the sample printer opens without a server.
   ProgramResult sample = RunPrintDialog({"--sample", "--script", "-"}, "print\n", {{"CUPS_SERVER", nowhere}});

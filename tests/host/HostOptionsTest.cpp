@@ -199,13 +199,41 @@ TEST_F(HostOptionsTest, HelpFitsEightyColumnsAndNamesEveryOption) {
   std::string help = host::HostHelpText("printdialog");
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
-  for (const char* option :
-       {"-d,",           "-P PAGES",     "-n,",      "-#,",        "-o,",          "-t,",
-        "-h SERVER",     "-H WHEN",      "-q PRIORITY", "-s ",     "-E ",          "-c ",      "-m ",
-        "-U,",           "--sample",     "--ppd",    "--printer",  "--plugins",    "--system-version",
-        "--lang",        "--file",       "--output", "--script",   "--ticket-out", "--preset",
-        "--save-preset", "--device-uri", "--help",   "--version",  "--copies",     "--option",
-        "--title",       "--user",       "--gui",    "--event-log"})
+  for (const char* option : {"-d,",
+                             "-P PAGES",
+                             "-n,",
+                             "-#,",
+                             "-o,",
+                             "-t,",
+                             "-h SERVER",
+                             "-H WHEN",
+                             "-q PRIORITY",
+                             "-s ",
+                             "-E ",
+                             "-c ",
+                             "-m ",
+                             "-U,",
+                             "--sample",
+                             "--ppd",
+                             "--printer",
+                             "--plugins",
+                             "--system-version",
+                             "--lang",
+                             "--file",
+                             "--output",
+                             "--script",
+                             "--ticket-out",
+                             "--preset",
+                             "--save-preset",
+                             "--device-uri",
+                             "--help",
+                             "--version",
+                             "--copies",
+                             "--option",
+                             "--title",
+                             "--user",
+                             "--gui",
+                             "--event-log"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   size_t examples = help.find("Examples:");
   ASSERT_NE(examples, std::string::npos);

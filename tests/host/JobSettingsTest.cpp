@@ -11,23 +11,10 @@ TEST(JobSettingsTest, PageListsAsLpTakesThem) {
     const char* text;
     const char* written;  // nullptr: refused
   } kCases[] = {
-      {"", ""},
-      {"1-3,5", "1-3,5"},
-      {"01-3,5-5", "1-3,5"},
-      {"3-", "3-"},
-      {"-3", "1-3"},
-      {"-1", "1"},
-      {"2,7-", "2,7-"},
-      {"-2,4-", "1-2,4-"},
-      {"5-2", nullptr},
-      {"-", nullptr},
-      {"0-", nullptr},
-      {"-0", nullptr},
-      {"3--", nullptr},
-      {"1,", nullptr},
-      {",1", nullptr},
-      {"a-", nullptr},
-      {" 3-", nullptr},
+      {"", ""},        {"1-3,5", "1-3,5"}, {"01-3,5-5", "1-3,5"}, {"3-", "3-"},     {"-3", "1-3"},
+      {"-1", "1"},     {"2,7-", "2,7-"},   {"-2,4-", "1-2,4-"},   {"5-2", nullptr}, {"-", nullptr},
+      {"0-", nullptr}, {"-0", nullptr},    {"3--", nullptr},      {"1,", nullptr},  {",1", nullptr},
+      {"a-", nullptr}, {" 3-", nullptr},
   };
   for (const auto& c : kCases) {
     std::string ranges = "untouched", error;

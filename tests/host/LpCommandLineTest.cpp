@@ -37,12 +37,13 @@ std::string Compared(const PrivateCupsd& cupsd, int job) {
     if (!kNotCompared.count(name)) lines += name + "=" + value + "\n";
   for (const JobAttributeMap& subscription : JobSubscriptions(cupsd, "Office", job))
     for (const char* name : {"notify-recipient-uri", "notify-events", "notify-user-data"})
-      if (subscription.count(name)) lines += std::string("subscription ") + name + "=" + subscription.at(name) + "\n";
+      if (subscription.count(name))
+        lines += std::string("subscription ") + name + "=" + subscription.at(name) + "\n";
   return lines;
 }
 
 struct LpCase {
-  std::vector<std::string> args;  // the options both are given
+  std::vector<std::string> args;   // the options both are given
   bool fromStandardInput = false;  // the document is piped, not named
 };
 

@@ -33,8 +33,8 @@ TEST_F(PaneLifecycleTest, CallsComeInTheExpectedOrder) {
   };
   for (const auto& c : kCases) {
     TempFolder temp;
-    ProgramResult r = RunPrintDialog({"--sample", "--script", "-", "--plugins", RECORDING_PANE_PLUGINS}, c.script,
-                                     {{"RECORDING_PANE_LOG", temp.file("calls")}});
+    ProgramResult r = RunPrintDialog({"--sample", "--script", "-", "--plugins", RECORDING_PANE_PLUGINS},
+                                     c.script, {{"RECORDING_PANE_LOG", temp.file("calls")}});
     EXPECT_EQ(r.exitStatus, c.status) << c.name << '\n' << Dump(r);
     EXPECT_EQ(temp.read("calls"), c.calls) << c.name;
   }
@@ -87,8 +87,8 @@ TEST_F(PaneLifecycleTest, FailedPaneSaysWhatFailed) {
       {"-4242", "not shown: it could not be built (status -4242)"},
   };
   for (const auto& c : kCases) {
-    ProgramResult r = RunPrintDialog({"--sample", "--script", "-", "--plugins", RECORDING_PANE_PLUGINS}, "print\n",
-                                     {{"RECORDING_PANE_REFUSE", c.status}});
+    ProgramResult r = RunPrintDialog({"--sample", "--script", "-", "--plugins", RECORDING_PANE_PLUGINS},
+                                     "print\n", {{"RECORDING_PANE_REFUSE", c.status}});
     EXPECT_EQ(r.exitStatus, 3) << c.status << '\n' << Dump(r);
     EXPECT_EQ(r.err, std::string("printdialog: Recording: ") + c.why + "\n") << c.status;
   }

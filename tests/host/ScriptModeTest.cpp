@@ -232,8 +232,9 @@ TEST_F(ScriptModeTest, RefusedKeysAndPastesBeepAndChangeNothing) {
 
 TEST_F(ScriptModeTest, HiddenFieldLosesTheFocusAndKeepsItsText) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  ProgramResult r = RunPrintDialog(
-      {"--sample", "--script", "-"}, "click Confidential Print\ntype Ann\nclick Printer\nstate\ntype x\ncancel\n");
+  ProgramResult r =
+      RunPrintDialog({"--sample", "--script", "-"},
+                     "click Confidential Print\ntype Ann\nclick Printer\nstate\ntype x\ncancel\n");
   EXPECT_EQ(r.exitStatus, 2) << Dump(r);
   EXPECT_TRUE(Has(r.lines(), R"({"event":"state","value":1,"choice":"Printer","focus":null,"fields":[)"
                              R"({"label":"User Name:","visible":false,"enabled":false,"text":"Ann"},)"
@@ -249,8 +250,8 @@ TEST_F(ScriptModeTest, LanguagesTranslateThePane) {
   ProgramResult english = RunPrintDialog({"--sample", "--script", "-"}, "state\n");
   ASSERT_NE(english.out.find(R"("choice":"Printer")"), std::string::npos) << Dump(english);
   for (const char* language : {"French", "German", "Japanese", "Japanese,English"}) {
-    ProgramResult r =
-        RunPrintDialog({"--sample", "--script", "-", "--lang", language}, "state\nclick Confidential Print\n");
+    ProgramResult r = RunPrintDialog({"--sample", "--script", "-", "--lang", language},
+                                     "state\nclick Confidential Print\n");
     EXPECT_EQ(r.exitStatus, 2) << language << '\n' << Dump(r);  // the English title is not shown
     EXPECT_NE(r.out.find(R"("event":"state","value":1,"choice":")"), std::string::npos) << language << '\n'
                                                                                         << Dump(r);
@@ -452,7 +453,8 @@ TEST_F(ScriptModeTest, ExitStatuses) {
 
 TEST_F(ScriptModeTest, ErrorEventsNameTheLine) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  ProgramResult r = RunPrintDialog({"--sample", "--script", "-"}, "# comment\n\nstate\nbogus \"x\"\ncancel\n");
+  ProgramResult r =
+      RunPrintDialog({"--sample", "--script", "-"}, "# comment\n\nstate\nbogus \"x\"\ncancel\n");
   EXPECT_EQ(r.exitStatus, 2) << Dump(r);
   EXPECT_TRUE(Has(r.lines(), R"({"event":"error","line":4,"message":"unknown command \"bogus\""})"))
       << Dump(r);

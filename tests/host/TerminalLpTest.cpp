@@ -16,9 +16,11 @@ using TerminalLpTest = LiveObjectsTest;
 
 // The dialog run by sh in tmux with a document piped in; after it ends the shell says
 // "ENDED" and keeps the screen a moment, so that what the program printed can be read.
-std::string PipedDialog(const TempFolder& temp, const testsupport::PrivateCupsd& cupsd, const std::string& args) {
-  return "printf '%%!PS-Adobe-3.0\\nshowpage\\n' | CUPS_SERVER=" + cupsd.socketPath() + " " + PRINTDIALOG_PATH +
-         " " + args + " 2> " + temp.file("stderr") + "; s=$?; echo ENDED; sleep 3; (exit $s)";
+std::string PipedDialog(const TempFolder& temp, const testsupport::PrivateCupsd& cupsd,
+                        const std::string& args) {
+  return "printf '%%!PS-Adobe-3.0\\nshowpage\\n' | CUPS_SERVER=" + cupsd.socketPath() + " " +
+         PRINTDIALOG_PATH + " " + args + " 2> " + temp.file("stderr") +
+         "; s=$?; echo ENDED; sleep 3; (exit $s)";
 }
 
 TEST_F(TerminalLpTest, PipedDocumentWithKeysFromTheTerminal) {
@@ -36,7 +38,8 @@ TEST_F(TerminalLpTest, PipedDocumentWithKeysFromTheTerminal) {
     std::string requestLine;
   } cases[] = {
       {"-d Office -t Piped", "1", "request id is Office-1 (1 file(s))"},
-      {"-d Office " + temp.write("a.ps", "%!PS\nshowpage\n") + " -", "2", "request id is Office-2 (2 file(s))"},
+      {"-d Office " + temp.write("a.ps", "%!PS\nshowpage\n") + " -", "2",
+       "request id is Office-2 (2 file(s))"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);

@@ -74,8 +74,8 @@ std::vector<JobAttributeMap> JobsAsSeenBy(const testsupport::PrivateCupsd& cupsd
   return jobs;
 }
 
-std::vector<JobAttributeMap> JobSubscriptions(const testsupport::PrivateCupsd& cupsd, const std::string& queue,
-                                              int jobID, const char* user) {
+std::vector<JobAttributeMap> JobSubscriptions(const testsupport::PrivateCupsd& cupsd,
+                                              const std::string& queue, int jobID, const char* user) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_SUBSCRIPTIONS);
   std::string uri = "ipp://localhost/printers/" + queue;
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());

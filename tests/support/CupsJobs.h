@@ -20,8 +20,9 @@ std::vector<JobAttributeMap> JobsAsSeenBy(const testsupport::PrivateCupsd& cupsd
                                           const char* user);
 // The subscriptions made for the job (lp -m: a mail when it is done), as user sees them
 // with Get-Subscriptions, one map per subscription.
-std::vector<JobAttributeMap> JobSubscriptions(const testsupport::PrivateCupsd& cupsd, const std::string& queue,
-                                              int jobID, const char* user = nullptr);
+std::vector<JobAttributeMap> JobSubscriptions(const testsupport::PrivateCupsd& cupsd,
+                                              const std::string& queue, int jobID,
+                                              const char* user = nullptr);
 // The ID of the newest job of any state on queue, or 0.
 int NewestJob(const testsupport::PrivateCupsd& cupsd, const std::string& queue);
 // Wait until the job has ended (completed, aborted, canceled) or stopped (what cupsd does
