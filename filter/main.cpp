@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "FilterJob.h"
+#include "SealedPIN.h"
 
 // libcups marks its PPD API deprecated; the PPD is opened here and read in PINRules.cpp.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -57,6 +58,11 @@ int main(int argc, char* argv[]) {
   int numOptions = cupsParseOptions(argv[5], 0, &options);
   kvfilter::JobRouting routing = kvfilter::RoutingFromOptions(numOptions, options, argv[3]);
   cupsFreeOptions(numOptions, options);
+  // A queue with a seal key takes the PIN only sealed: opened here, or the job fails closed.
+  if (!kvfilter::OpenQueueSealedPIN(std::getenv("PPD"), std::getenv("CUPS_SERVERROOT"), routing, stderr)) {
+    if (input != STDIN_FILENO) close(input);
+    return 1;
+  }
 
   int status = kvfilter::RunFilterJob(routing, rules, input, STDOUT_FILENO, stderr);
   if (input != STDIN_FILENO) close(input);
