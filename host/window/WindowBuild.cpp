@@ -66,8 +66,8 @@ GtkWidget* MakePopup(ControlRef popup, GSimpleActionGroup*& items) {
 
 }  // namespace
 
-WindowDialog::Impl::Impl(PrintDialog& dialog, DialogSession& session, const HostOptions& options)
-    : dialog(dialog), session(session), options(options) {}
+WindowDialog::Impl::Impl(PrintDialog& dialog, DialogSession& session, const std::string& eventLogPath)
+    : dialog(dialog), session(session), eventLogPath(eventLogPath) {}
 
 WindowDialog::Impl::~Impl() {
   if (cancellable) {
