@@ -7,9 +7,17 @@
 
 namespace {
 
+// The character codes of the keys that move the caret or delete before it.
+constexpr SInt16 kBackspaceCharCode = 8;
+constexpr SInt16 kLeftArrowCharCode = 28;
+constexpr SInt16 kRightArrowCharCode = 29;
+constexpr SInt16 kUpArrowCharCode = 30;
+constexpr SInt16 kDownArrowCharCode = 31;
+
 // 'IsMotionKey()' - Backspace and the four arrows: never blocked for length.
 bool IsMotionKey(SInt16 c) {
-  return c == 8 || (c >= 28 && c <= 31);
+  return c == kBackspaceCharCode || c == kLeftArrowCharCode || c == kRightArrowCharCode ||
+         c == kUpArrowCharCode || c == kDownArrowCharCode;
 }
 
 bool IsHighSurrogate(SInt16 c) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "DialogControls.h"
+#include "DialogKeys.h"
 #include "DialogSession.h"
 #include "HostOptions.h"
 #include "PaneLoader.h"
@@ -145,7 +146,7 @@ class PrintDialog {
   std::string click(const std::string& title);
   std::string clickControl(ControlRef control);
   std::string typeText(const std::string& utf8);
-  // One key: tab/backtab move the focus, return/enter click Print, escape Cancel;
+  // One key (DialogKeys.h): tab/backtab move the focus, return/enter click Print, escape Cancel;
   // arrows and space choose among radio buttons; everything else goes to the field.
   std::string key(int code);
   std::string paste(const std::string& utf8);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "DialogControls.h"
-#include "ScriptCommand.h"
+#include "DialogKeys.h"
 #include "WindowDialogImpl.h"
 
 namespace host {

@@ -13,9 +13,9 @@
 #include <random>
 #include <sstream>
 
+#include "DialogKeys.h"
 #include "LiveObjects.h"
 #include "PrintDialog.h"
-#include "ScriptCommand.h"
 
 namespace {
 
