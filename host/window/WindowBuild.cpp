@@ -70,6 +70,7 @@ WindowDialog::Impl::Impl(PrintDialog& dialog, DialogSession& session, const std:
     : dialog(dialog), session(session), eventLogPath(eventLogPath) {}
 
 WindowDialog::Impl::~Impl() {
+  if (pendingPaste) g_source_remove(pendingPaste);
   if (cancellable) {
     g_cancellable_cancel(cancellable);
     g_object_unref(cancellable);

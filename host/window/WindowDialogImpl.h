@@ -103,6 +103,7 @@ struct WindowDialog::Impl {
   std::vector<BoundControl> bound;
   GMainLoop* loop = nullptr;
   GCancellable* cancellable = nullptr;  // pending clipboard reads
+  guint pendingPaste = 0;               // a widget's own insertion, on its way to the platform
 
   bool updating = false;  // widgets are being set from the platform: no input
   bool alertOpen = false;
