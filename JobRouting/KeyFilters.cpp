@@ -4,6 +4,7 @@
 #include <cfref/CFRef.h>
 
 #include "ControlHelpers.h"
+#include "PINRule.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ ControlKeyFilterResult PINFilter(ControlRef control, SInt16* /*keyCode*/, SInt16
   int c = *charCode;
   bool motionKey = false;
   ControlKeyFilterResult result = kControlKeyFilterBlockKey;
-  if (low <= c && c <= high) {
+  if (count > 0 && routing::IsPINCharacter(static_cast<char32_t>(c & 0xFFFF),
+                                           {count, static_cast<char>(low), static_cast<char>(high)})) {
     result = kControlKeyFilterPassKey;
   } else if (IsMotionKey(*charCode)) {
     result = kControlKeyFilterPassKey;

@@ -1,6 +1,8 @@
 // SealedPIN.cpp - open the job's sealed PIN with the print server's key, failing closed.
 #include "SealedPIN.h"
 
+#include <PPDSealLine.h>
+#include <RoutingChoices.h>
 #include <SealBox.h>
 #include <SealKeyFile.h>
 #include <cups/cups.h>
@@ -18,13 +20,13 @@ constexpr const char* kNotPrinted = "; the job was not printed.";
 }  // namespace
 
 std::string SealKeyOfPPD(ppd_file_t* ppd) {
-  ppd_attr_t* attr = ppd ? ppdFindAttr(ppd, "KVSealKey", nullptr) : nullptr;
+  ppd_attr_t* attr = ppd ? ppdFindAttr(ppd, kvseal::kSealKeyKeyword, nullptr) : nullptr;
   return attr && attr->value ? attr->value : "";
 }
 
 bool OpenSealedPIN(const std::string& sealKey, const std::string& keyPath, JobRouting& routing,
                    std::string& message) {
-  if (sealKey.empty() || routing.printTo != "JRConf") return true;
+  if (sealKey.empty() || !routing::IsConfidential(routing.printTo)) return true;
   // No job password at all is the PIN rule's failure, told as today.
   if (routing.pin.empty()) return true;
   kvseal::Key queueKey{};
@@ -79,7 +81,7 @@ bool OpenSealedPIN(const std::string& sealKey, const std::string& keyPath, JobRo
 
 bool OpenQueueSealedPIN(const char* ppdPath, const char* serverRoot, JobRouting& routing,
                         std::FILE* messages) {
-  if (routing.printTo != "JRConf" || !ppdPath || !*ppdPath) return true;
+  if (!routing::IsConfidential(routing.printTo) || !ppdPath || !*ppdPath) return true;
   ppd_file_t* ppd = ppdOpenFile(ppdPath);
   std::string sealKey = SealKeyOfPPD(ppd);
   ppdClose(ppd);
