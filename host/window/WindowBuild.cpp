@@ -79,8 +79,8 @@ GtkWidget* MakePopup(ControlRef popup, GSimpleActionGroup*& items, GtkWidget*& l
 
 }  // namespace
 
-WindowDialog::Impl::Impl(PrintDialog& dialog, DialogSession& session, const HostOptions& options)
-    : dialog(dialog), session(session), options(options) {}
+WindowDialog::Impl::Impl(PrintDialog& dialog, DialogSession& session, const std::string& eventLogPath)
+    : dialog(dialog), session(session), eventLogPath(eventLogPath) {}
 
 WindowDialog::Impl::~Impl() {
   if (pendingPaste) g_source_remove(pendingPaste);

@@ -31,7 +31,7 @@ struct PanePage {
 };
 
 struct WindowDialog::Impl {
-  Impl(PrintDialog& dialog, DialogSession& session, const HostOptions& options);
+  Impl(PrintDialog& dialog, DialogSession& session, const std::string& eventLogPath);
   ~Impl();
 
   // Building (WindowBuild.cpp).
@@ -87,7 +87,7 @@ struct WindowDialog::Impl {
 
   PrintDialog& dialog;
   DialogSession& session;
-  const HostOptions& options;
+  std::string eventLogPath;  // --event-log: where the events go ("" : nowhere)
   EventLog log;
 
   GtkWidget* window = nullptr;
