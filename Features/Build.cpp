@@ -12,6 +12,7 @@
 #include "OptionState.h"
 #include "PPDControls.h"
 #include "PPDOptionLists.h"
+#include "PPDOptionWalk.h"
 #include "SessionAccess.h"
 #include "SyncState.h"
 
@@ -169,6 +170,8 @@ OSStatus Initialize(PMPDEContext context, PMPDEFlags* flags, PMPDERef, ControlRe
   record->parentUserPane = parentUserPane;
   record->keySets = CFArrayCreateMutable(kCFAllocatorDefault, 0, &keyStructValueCallBacks);
   if (!record->keySets) return memFullErr;
+  // Every option is asked about: the toolkit indexes the constraints once.
+  tools::PPDOptionWalk walk(ppd);
   Build(record);
   // The toolkit's menus follow the marks already; its check boxes need their state.
   RefreshConflicts(record, true);

@@ -7,6 +7,7 @@
 
 #include "PPDControls.h"
 #include "PPDOptionLists.h"
+#include "PPDOptionWalk.h"
 #include "PPDText.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -112,6 +113,7 @@ void ShowMarks(FeaturesContext* context) {
 }
 
 void RefreshConflicts(FeaturesContext* context, bool checkBoxesOnly) {
+  tools::PPDOptionWalk walk(context->ppd);
   for (CFIndex i = 0; KeySetInfo* keySet = KeySetAt(context, i); ++i) {
     ppd_option_t* option = OptionOf(context, keySet);
     ControlRef control = KeySetInfoGetControlRef(keySet);
