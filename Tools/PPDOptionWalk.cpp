@@ -1,4 +1,4 @@
-// PPDOptionWalk.cpp - the walks alive on this thread, innermost first.
+// PPDOptionWalk.cpp - the walks alive, innermost first.
 #include "PPDOptionWalk.h"
 
 #include <new>
@@ -8,7 +8,9 @@
 namespace tools {
 namespace {
 
-thread_local PPDOptionWalk* innermost = nullptr;
+// The toolbox and its panes run on one thread (a thread-local would tie the bundles to
+// the dynamic loader).
+PPDOptionWalk* innermost = nullptr;
 
 }  // namespace
 
@@ -17,17 +19,23 @@ PPDOptionWalk::PPDOptionWalk(ppd_file_t* ppd) noexcept : ppd_(ppd), outer_(inner
 }
 
 PPDOptionWalk::~PPDOptionWalk() {
-  innermost = outer_;
+  // A walk kept by a pane may end before walks made after it.
+  for (PPDOptionWalk** link = &innermost; *link; link = &(*link)->outer_) {
+    if (*link == this) {
+      *link = outer_;
+      break;
+    }
+  }
   delete index_;
 }
 
 const PPDConstraintIndex* PPDOptionWalk::IndexFor(ppd_file_t* ppd) noexcept {
-  // A walk nested in another on the same PPD shares the outer one's index.
+  // Walks on the same PPD share one index, kept by the outermost (the longest-lived).
   PPDOptionWalk* found = nullptr;
   for (PPDOptionWalk* walk = innermost; ppd && walk; walk = walk->outer_) {
     if (walk->ppd_ != ppd) continue;
     if (walk->index_) return walk->index_;
-    if (!found) found = walk;
+    found = walk;
   }
   if (!found || found->indexFailed_) return nullptr;
   try {

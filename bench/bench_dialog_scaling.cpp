@@ -66,8 +66,9 @@ const std::string& SyntheticPPD(int options) {
                   i, i, i, i, i, i, i);
     extra += line;
     if (i % 2 == 1) {
-      std::snprintf(line, sizeof line, "*UIConstraints: *KVX%05d C *KVX%05d C\n*UIConstraints: *KVX%05d C *KVX%05d C\n",
-                    i - 1, i, i, i - 1);
+      std::snprintf(line, sizeof line,
+                    "*UIConstraints: *KVX%05d C *KVX%05d C\n*UIConstraints: *KVX%05d C *KVX%05d C\n", i - 1,
+                    i, i, i - 1);
       constraints += line;
     }
   }
@@ -156,10 +157,22 @@ void BM_TerminalTab(benchmark::State& state) {
   std::fclose(sink);
 }
 
-BENCHMARK(BM_BareSequence)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSequence)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DialogOpen)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptTab)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(20000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScriptChoice)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptChoice)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TerminalTab)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 // The table of sizes, after the run.

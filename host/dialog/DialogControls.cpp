@@ -126,7 +126,8 @@ class LabelFinder {
     Best beside;
     auto tryBeside = [&](int index) {
       const Rect& t = texts_[static_cast<size_t>(index)].bounds;
-      if (t.top <= middle && t.bottom >= middle && t.right <= f.left + 4) beside.offer(f.left - t.right, index);
+      if (t.top <= middle && t.bottom >= middle && t.right <= f.left + 4)
+        beside.offer(f.left - t.right, index);
     };
     if (auto found = spanning_.find(Band(middle)); found != spanning_.end())
       for (int index : found->second) tryBeside(index);
@@ -210,8 +211,7 @@ PaneControls CollectPaneControls(ControlRef container) {
   LabelFinder labels(out.staticTexts);
   for (ControlRef other : out.others) {
     OSType kind = ControlKindOf(other);
-    if (kind == kControlKindPopupButton)
-      out.options.push_back({other, labels.labelFor(other), true});
+    if (kind == kControlKindPopupButton) out.options.push_back({other, labels.labelFor(other), true});
     if (kind == kControlKindCheckBox) out.options.push_back({other, nullptr, false});
   }
   std::stable_sort(

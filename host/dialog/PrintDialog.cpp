@@ -247,7 +247,8 @@ PaneControls PrintDialog::controls() const {
   // Found again only when a control was made, moved or disposed of since: every key
   // and every frame asks, and a pane may have thousands of controls.
   UInt32 stamp = HostGetControlLayoutStamp();
-  if (!controlsCache_.valid || controlsCache_.userPane != onView_->userPane || controlsCache_.stamp != stamp) {
+  if (!controlsCache_.valid || controlsCache_.userPane != onView_->userPane ||
+      controlsCache_.stamp != stamp) {
     controlsCache_.controls = CollectPaneControls(onView_->userPane);
     controlsCache_.userPane = onView_->userPane;
     controlsCache_.stamp = stamp;
