@@ -19,6 +19,7 @@
 #include <string>
 
 #include "BenchRatio.h"
+#include "HostOptions.h"
 #include "PrintDialog.h"
 #include "TerminalUI.h"
 
