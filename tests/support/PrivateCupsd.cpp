@@ -173,7 +173,11 @@ bool PrivateCupsd::makeServerBin() {
     fs::create_symlink(entry.path(), serverBin + "/" + entry.path().filename().string(), ec);
     if (ec) break;
   }
+  // Our filter's own name is left out: where a package installed it in the system's
+  // folder, the copy below must never be written through a link into that folder.
+  const fs::path ourFilter = fs::path(kBuiltFilter).filename();
   for (const auto& entry : fs::directory_iterator(std::string(kSystemServerBin) + "/filter", ec)) {
+    if (*kBuiltFilter && entry.path().filename() == ourFilter) continue;
     fs::create_symlink(entry.path(), serverBin + "/filter/" + entry.path().filename().string(), ec);
     if (ec) break;
   }
