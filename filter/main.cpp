@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
 
   cups_option_t* options = nullptr;
   int numOptions = cupsParseOptions(argv[5], 0, &options);
-  kvfilter::JobRouting routing = kvfilter::RoutingFromOptions(numOptions, options, argv[3]);
+  kvfilter::JobRouting routing = kvfilter::RoutingFromOptions(numOptions, options, argv[3], argv[2]);
   cupsFreeOptions(numOptions, options);
 
   int status = kvfilter::RunFilterJob(routing, rule, input, STDOUT_FILENO, stderr);
