@@ -12,6 +12,7 @@
 
 #include "FilterJob.h"
 #include "QueuePPD.h"
+#include "SealedPIN.h"
 
 namespace {
 
@@ -50,6 +51,11 @@ int main(int argc, char* argv[]) {
   int numOptions = cupsParseOptions(argv[5], 0, &options);
   kvfilter::JobRouting routing = kvfilter::RoutingFromOptions(numOptions, options, argv[3], argv[2]);
   cupsFreeOptions(numOptions, options);
+  // A queue with a seal key takes the PIN only sealed: opened here, or the job fails closed.
+  if (!kvfilter::OpenQueueSealedPIN(std::getenv("PPD"), std::getenv("CUPS_SERVERROOT"), routing, stderr)) {
+    if (input != STDIN_FILENO) close(input);
+    return 1;
+  }
 
   int status = kvfilter::RunFilterJob(routing, rule, input, STDOUT_FILENO, stderr);
   if (input != STDIN_FILENO) close(input);

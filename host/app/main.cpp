@@ -154,7 +154,7 @@ bool OpenBesideDisplay(host::HostOptions& options, host::DialogSession& session,
 // 'RunWindow()' - The open dialog in the window until it ends; the exit status.
 int RunWindow(host::PrintDialog& dialog, host::DialogSession& session, const host::HostOptions& options,
               host::WindowPresenter& presenter) {
-  host::WindowDialog window(dialog, session, options);
+  host::WindowDialog window(dialog, session, options.eventLogPath);
   presenter.attach(&window);
   int status = window.run();
   presenter.attach(nullptr);

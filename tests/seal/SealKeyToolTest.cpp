@@ -14,7 +14,7 @@ namespace {
 const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
 
 ProgramResult SealKey(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {SEAL_KEY_TOOL_PATH};
+  std::vector<std::string> argv = {TEST_SEAL_KEY_TOOL};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProgram(argv, "", {{"CUPS_SERVERROOT", ""}});
 }
