@@ -8,6 +8,7 @@
 #include "JobPasswordSupport.h"
 #include "JobSettings.h"
 #include "JobSubmitter.h"
+#include "PINSealing.h"
 #include "Presets.h"
 #include "PrintDialog.h"
 #include "PrinterOutput.h"
@@ -15,6 +16,7 @@
 #include "SamplePrinter.h"
 #include "SecretEntries.h"
 #include "UserMessages.h"
+#include "WireSecurity.h"
 
 namespace host {
 namespace {
@@ -142,6 +144,19 @@ OSStatus PrintDialog::collectJobOptions(CupsOptions& typed, CupsOptions& entries
   return noErr;
 }
 
+bool PrintDialog::sealJobPassword(PrintJob& job, const std::string& pin, bool remote,
+                                  const SubmitWaits& waits, std::string& error) {
+  // The seal key from the PPD that opened the dialog when the server is on this computer;
+  // from the other computer, the PPD again over the job's encrypted connection.
+  std::string sealKey = remote ? "" : SealKeyOfPPD(PMSessionGetPPD(session_.get()));
+  if (remote && !FetchQueueSealKey(job.queue, waits, sealKey, error)) return false;
+  SealedPassword password;
+  if (!SealJobPassword(pin, sealKey, job.queue, password, error)) return false;
+  job.jobPassword = password.jobPassword;
+  if (!password.sealed) presenter_.notice(UnsealedNotice(job.queue));
+  return true;
+}
+
 PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
   PrintResult result;
   result.destination = session_.offline() ? session_.printerID() : session_.destination().spelling();
@@ -212,7 +227,18 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
   }
   SubmitWaits waits;
   waits.cancelRequested = cancelRequested;
+  // A PIN goes to a server on another computer only over TLS, on every connection of the job.
+  JobEncryption encryption(!password.empty(), waits);
+  if (!encryption.ok()) {
+    result.exitStatus = kExitNotSent;
+    result.error = encryption.error();
+    return result;
+  }
   if (!password.empty() && QueueRefusesPassword(job.queue, password, waits, presenter_, result.error)) {
+    result.exitStatus = kExitNotSent;
+    return result;
+  }
+  if (!password.empty() && !sealJobPassword(job, password, encryption.required(), waits, result.error)) {
     result.exitStatus = kExitNotSent;
     return result;
   }
