@@ -169,6 +169,9 @@ PaneControls CollectPaneControls(ControlRef container) {
   std::sort(out.fields.begin(), out.fields.end(),
             [](const FieldControl& a, const FieldControl& b) { return ReadingOrder(a.field, b.field); });
   for (FieldControl& field : out.fields) field.label = LabelFor(field.field, out.staticTexts);
+  // The group's title stands beside its first button.
+  if (out.radioGroup && !out.radios.empty())
+    out.radioGroupLabel = LabelFor(out.radios.front(), out.staticTexts);
   return out;
 }
 

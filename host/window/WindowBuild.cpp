@@ -137,16 +137,36 @@ GtkWidget* WindowDialog::Impl::makeWidget(BoundControl& each) {
   return each.widget;
 }
 
-void WindowDialog::Impl::bind(ControlRef control, GtkWidget* parent) {
+void WindowDialog::Impl::bind(ControlRef control, GtkWidget* parent, int left, int top) {
   BoundControl each;
   each.control = control;
   each.kind = ControlKindOf(control);
   if (!makeWidget(each)) return;
   Rect bounds = ControlBounds(control);
   gtk_widget_set_size_request(each.widget, Width(bounds), Height(bounds));
-  gtk_fixed_put(GTK_FIXED(parent), each.widget, bounds.left, bounds.top);
+  gtk_fixed_put(GTK_FIXED(parent), each.widget, bounds.left - left, bounds.top - top);
   bound.push_back(each);
 }
+
+namespace {
+
+// The rectangle that holds every one of the controls.
+Rect Union(const std::vector<ControlRef>& controls) {
+  Rect all = ControlBounds(controls.front());
+  for (ControlRef control : controls) {
+    Rect r = ControlBounds(control);
+    all = {std::min(all.top, r.top), std::min(all.left, r.left), std::max(all.bottom, r.bottom),
+           std::max(all.right, r.right)};
+  }
+  return all;
+}
+
+void LabelBy(GtkWidget* widget, GtkWidget* label) {
+  gtk_accessible_update_relation(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_RELATION_LABELLED_BY, label, nullptr,
+                                 -1);
+}
+
+}  // namespace
 
 namespace {
 
@@ -260,15 +280,39 @@ void WindowDialog::Impl::buildPage(int index) {
   std::vector<ControlRef> all = PageControls(controls);
   SizePage(page.fixed, all);
   radioLeader = nullptr;
-  for (ControlRef control : all) bind(control, page.fixed);
-  // A field is named by its label, for assistive technologies: never by its text.
+  // The radio buttons sit in a group of their own, which assistive technologies name by
+  // the group's title.
+  GtkWidget* group = nullptr;
+  Rect groupBounds{};
+  if (!controls.radios.empty()) {
+    groupBounds = Union(controls.radios);
+    group =
+        GTK_WIDGET(g_object_new(GTK_TYPE_FIXED, "accessible-role", GTK_ACCESSIBLE_ROLE_RADIO_GROUP, nullptr));
+    gtk_widget_set_size_request(group, Width(groupBounds), Height(groupBounds));
+    gtk_fixed_put(GTK_FIXED(page.fixed), group, groupBounds.left, groupBounds.top);
+  }
+  for (ControlRef control : all) {
+    if (group && ControlKindOf(control) == kControlKindRadioButton)
+      bind(control, group, groupBounds.left, groupBounds.top);
+    else
+      bind(control, page.fixed);
+  }
+  // Controls are named by their labels, for assistive technologies (a field never by its text).
   for (const FieldControl& field : controls.fields) {
     GtkWidget* entry = widgetFor(field.field);
     GtkWidget* label = widgetFor(field.label);
-    if (entry && label)
-      gtk_accessible_update_relation(GTK_ACCESSIBLE(entry), GTK_ACCESSIBLE_RELATION_LABELLED_BY, label,
-                                     nullptr, -1);
+    if (entry && label) LabelBy(entry, label);
   }
+  for (const OptionControl& option : controls.options) {
+    GtkWidget* popup = option.popup ? widgetFor(option.control) : nullptr;
+    GtkWidget* label = widgetFor(option.label);
+    if (!popup || !label) continue;
+    LabelBy(popup, label);
+    // The menu button's own button is what a screen reader lands on.
+    if (GtkWidget* button = gtk_widget_get_first_child(popup)) LabelBy(button, label);
+  }
+  if (group && controls.radioGroupLabel)
+    if (GtkWidget* title = widgetFor(controls.radioGroupLabel)) LabelBy(group, title);
   connectControls();
 }
 

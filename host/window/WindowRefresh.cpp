@@ -115,10 +115,8 @@ void WindowDialog::Impl::refreshControl(const BoundControl& each) {
     case kControlKindPopupButton: {
       MenuRef menu = GetControlPopupMenuHandle(control);
       std::string text = MenuItemText(menu, GetControlValue(control));
-      if (each.label && text != gtk_label_get_text(GTK_LABEL(each.label))) {
+      if (each.label && text != gtk_label_get_text(GTK_LABEL(each.label)))
         gtk_label_set_text(GTK_LABEL(each.label), text.c_str());
-        gtk_widget_set_tooltip_text(widget, text.c_str());
-      }
       UInt16 count = menu ? CountMenuItems(menu) : 0;
       for (UInt16 item = 1; item <= count; ++item) {
         GAction* action =
@@ -144,7 +142,10 @@ void WindowDialog::Impl::refreshFocus() {
   std::string name = focusName();
   if (name != lastFocus) {
     lastFocus = name;
-    log.write(JsonObject().add("event", "focus").add("control", name));
+    log.write(JsonObject()
+                  .add("event", "focus")
+                  .add("control", name)
+                  .add("focusVisible", static_cast<bool>(gtk_window_get_focus_visible(GTK_WINDOW(window)))));
   }
 }
 

@@ -296,6 +296,53 @@ TEST_F(WindowDialogTest, TheAccessibleTreeHoldsNoPIN) {
 #endif
 }
 
+// Every control is named by its label for a screen reader: the popups and check boxes
+// of the Printer Features pane, the fields, and the radio group by its title.
+TEST_F(WindowDialogTest, TheAccessibleTreeNamesEveryControlByItsLabel) {
+#ifndef ACCESSIBLE_TREE_READER_PATH
+  GTEST_SKIP() << "the tests were built without libatspi2.0-dev";
+#else
+  SessionBus bus;
+  if (!bus.started()) GTEST_SKIP() << "no session bus: " << bus.error();
+  WindowSession window(server, {}, {{"GTK_A11Y", "atspi"}, {"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+  ASSERT_NE(Painted(window), "") << window.standardError();
+  auto tree = [&] {
+    ProgramResult reader =
+        RunProgram({ACCESSIBLE_TREE_READER_PATH, "printdialog"}, "",
+                   {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+    EXPECT_EQ(reader.exitStatus, 0) << reader.err;
+    return reader.out;
+  };
+  std::string routing = tree();
+  for (const char* line : {"grouping | Print To: |", "radio button | Confidential Print |",
+                           "text | Copies: |", "text | Pages: |"})
+    EXPECT_NE(routing.find(line), std::string::npos) << line << "\n" << routing;
+
+  ASSERT_TRUE(window.key("F3"));
+  ASSERT_NE(window.waitFor({"\"event\":\"layout\"", "\"title\":\"OutputBin\""}), "")
+      << window.standardError();
+  std::string all = tree();
+  std::ofstream(ArtifactPath("print-window-accessible-names.txt")) << routing << "\n" << all;
+  for (const char* line : {"check box | Staple |", "button | Page Size: |", "button | Paper Source: |",
+                           "button | Two-Sided: |", "button | Output Tray: |"})
+    EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
+  EXPECT_EQ(all.find("GtkMenuButton"), std::string::npos) << all;
+  ExpectCancelledByEscape(window);
+#endif
+}
+
+// A keyboard move shows the focus ring; GTK draws it only while focus-visible is on.
+TEST_F(WindowDialogTest, KeyboardMovesShowTheFocusRing) {
+  WindowSession window(server, {});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  ASSERT_NO_FATAL_FAILURE(ChooseConfidential(window, layout));
+  ASSERT_TRUE(window.key("Tab"));
+  std::string focus = window.waitFor({"\"event\":\"focus\"", kPINLabel});
+  EXPECT_NE(focus.find("\"focusVisible\":true"), std::string::npos) << focus;
+  ExpectCancelledByEscape(window);
+}
+
 // The dialog's own controls: Copies refuses a bad value with its message when the focus
 // leaves it; the Printer button's menu lists the CUPS destinations and moves the dialog
 // to the one chosen, where the job goes with its copies and pages.
