@@ -104,6 +104,7 @@ struct WindowDialog::Impl {
   GtkWidget* printButton = nullptr;
   GtkWidget* cancelButton = nullptr;
   int summaryPage = -1;
+  double scale = 1.0;                // the panes' geometry at the desktop font (PaneScale.h)
   GtkWidget* radioLeader = nullptr;  // the first radio button of the pane being built
   std::vector<PanePage> pages;       // the shown panes' pages, in tab order
   std::vector<BoundControl> bound;

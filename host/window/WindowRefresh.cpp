@@ -2,6 +2,7 @@
 // values, the fields' texts (masked for the PIN) and the keyboard focus. Nothing a
 // widget shows comes from anywhere else.
 #include <algorithm>
+#include <cstdio>
 
 #include "CFText.h"
 #include "DialogControls.h"
@@ -42,6 +43,12 @@ int MissingGlyphs(GtkWidget* widget) {
        child = gtk_widget_get_next_sibling(child))
     missing += MissingGlyphs(child);
   return missing;
+}
+
+std::string ScaleJson(double scale) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", scale);
+  return text;
 }
 
 std::string TooltipOf(GtkWidget* widget) {
@@ -313,6 +320,7 @@ void WindowDialog::Impl::logLayout() {
   std::string layout = JsonObject()
                            .add("event", "layout")
                            .addRaw("pane", RectJson(window, area ? area : notebook))
+                           .addRaw("scale", ScaleJson(scale))
                            .addRaw("print", RectJson(window, printButton))
                            .addRaw("cancel", RectJson(window, cancelButton))
                            .addRaw("tabs", tabs + "]")
