@@ -10,19 +10,19 @@
 #include <cstdio>
 
 #include "JobHeader.h"
-#include "PINRules.h"
 
 namespace kvfilter {
 
 // 'RoutingFromOptions()' - PrintTo, JRUSERNAME and the PIN (the job-password option) of
-// the job's options, and its title. A JRHOLDKEY option is never read: the PIN travels only
-// as the job password.
-JobRouting RoutingFromOptions(int numOptions, cups_option_t* options, const char* title);
+// the job's options, its title and its CUPS user (title and jobUser may be null). A
+// JRHOLDKEY option is never read: the PIN travels only as the job password.
+JobRouting RoutingFromOptions(int numOptions, cups_option_t* options, const char* title, const char* jobUser);
 
 // 'RunFilterJob()' - Write the PJL job for the document on inFd to outFd, and the filter's
 // messages (one "ERROR:" / "WARNING:" line each, never the PIN) to messages. The exit
 // status: 0 when the job was written, 1 when it failed closed (nothing written) or the
 // input or output failed.
-int RunFilterJob(const JobRouting& routing, const PINRules& rules, int inFd, int outFd, std::FILE* messages);
+int RunFilterJob(const JobRouting& routing, const routing::PINRule& rule, int inFd, int outFd,
+                 std::FILE* messages);
 
 }  // namespace kvfilter

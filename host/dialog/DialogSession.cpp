@@ -94,12 +94,13 @@ bool DialogSession::openFound(Destination destination, FetchedPPD& ppd, std::str
   session_ = session;
   offline_ = false;
   sample_ = false;
+  ppdPath_.clear();
   destination_ = std::move(destination);
   readPrinter(destination_.name);
   return true;
 }
 
-bool DialogSession::open(const HostOptions& options, std::string& error) {
+bool DialogSession::open(const DialogSettings& options, std::string& error) {
   if (!options.printerQueue.empty()) return openDestination(options.printerQueue, error);
   offline_ = true;
   std::string ppdPath = options.ppdPath;
@@ -115,8 +116,9 @@ bool DialogSession::open(const HostOptions& options, std::string& error) {
   }
   OSStatus status = PMSessionCreateWithPPDFile(path.get(), deviceURI.get(), printerID.get(), &session_);
   // The session has read the sample's PPD: its folder goes at once, so that no signal
-  // that ends the program later can leave it behind.
-  removeSampleCopy();
+  // that ends the program later can leave it behind; only --output's filter reads it again.
+  bool keepCopy = status == noErr && session_ && !options.outputPath.empty();
+  if (!keepCopy) removeSampleCopy();
   if (status != noErr || !session_) {
     error = "cannot make a session for the PPD " + ppdPath + " (" +
             (status == kPMGeneralError ? std::string("it cannot be read as a PPD") : DescribeStatus(status)) +
@@ -124,6 +126,7 @@ bool DialogSession::open(const HostOptions& options, std::string& error) {
     session_ = nullptr;
     return false;
   }
+  ppdPath_ = sample_ && !keepCopy ? "" : ppdPath;
   readPrinter(kSamplePrinterID);
   return true;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Destinations.h"
-#include "HostOptions.h"
+#include "DialogSettings.h"
 
 namespace host {
 
@@ -21,7 +21,7 @@ class DialogSession {
 
   // 'open()' - Make the session that options ask for: --ppd, the sample printer (for
   // --sample, or no -d), or the destination -d names. False with a one-line reason.
-  bool open(const HostOptions& options, std::string& error);
+  bool open(const DialogSettings& options, std::string& error);
   // 'openDestination()' - Replace the session with one for the CUPS destination
   // "NAME" or "NAME/INSTANCE". False with a reason; the old session is kept then.
   bool openDestination(const std::string& spelling, std::string& error);
@@ -39,6 +39,9 @@ class DialogSession {
   const std::string& printerID() const { return printerID_; }
   // The printer's device URI.
   const std::string& deviceURI() const { return deviceURI_; }
+  // The PPD file of an offline session (the sample printer's written for it); "" for a
+  // queue session, whose PPD is the server's.
+  const std::string& ppdPath() const { return ppdPath_; }
   // The print-settings ticket (0 when the session has none).
   PMTicketRef settingsTicket() const;
 
@@ -52,6 +55,7 @@ class DialogSession {
   Destination destination_;
   std::string printerID_;
   std::string deviceURI_;
+  std::string ppdPath_;
   // 'removeSampleCopy()' - Remove the sample PPD's file and folder (once read).
   void removeSampleCopy();
   std::string tempDir_;  // holds the sample PPD until the session has read it

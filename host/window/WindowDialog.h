@@ -7,7 +7,6 @@
 #include <string>
 
 #include "DialogSession.h"
-#include "HostOptions.h"
 #include "PrintDialog.h"
 
 namespace host {
@@ -23,6 +22,8 @@ class WindowPresenter : public DialogPresenter {
  public:
   void beep() override;
   void alert(const std::string& message, const std::string& explanation) override;
+  // The status line says it (and the event log has a "notice").
+  void notice(const std::string& text) override;
   void attach(WindowDialog* window) { window_ = window; }
 
  private:
@@ -31,7 +32,7 @@ class WindowPresenter : public DialogPresenter {
 
 class WindowDialog {
  public:
-  WindowDialog(PrintDialog& dialog, DialogSession& session, const HostOptions& options);
+  WindowDialog(PrintDialog& dialog, DialogSession& session, const std::string& eventLogPath);
   ~WindowDialog();
   WindowDialog(const WindowDialog&) = delete;
   WindowDialog& operator=(const WindowDialog&) = delete;
