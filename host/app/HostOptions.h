@@ -29,8 +29,9 @@ struct HostOptions {
   std::string savePresetPath;                                   // --save-preset FILE
   bool gui = false;                                             // --gui: the dialog in a window
   std::string eventLogPath;                                     // --event-log FILE (with --gui)
-  bool help = false;                                            // -h, --help
-  bool version = false;                                         // --version
+  int portalSocket = -1;  // --portal FD (with --gui): the print portal backend's link
+  bool help = false;      // -h, --help
+  bool version = false;   // --version
 };
 
 // 'ParseHostOptions()' - Parse argv (argv[0] skipped) as getopt_long does: options and

@@ -205,7 +205,9 @@ GtkWidget* WindowDialog::Impl::buildButtons() {
 void WindowDialog::Impl::build() {
   InstallStyle();
   window = gtk_window_new();
-  gtk_window_set_title(GTK_WINDOW(window), "Print");
+  // Under the print portal the window carries the application's title.
+  std::string windowTitle = options.portalSocket >= 0 && !options.title.empty() ? options.title : "Print";
+  gtk_window_set_title(GTK_WINDOW(window), windowTitle.c_str());
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
   gtk_widget_set_margin_start(content, 12);
