@@ -303,10 +303,17 @@ void OnRequestCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, c
   guint64 id = DataID(data);
   if (g_strcmp0(method, "Close") == 0) {
     g_dbus_method_invocation_return_value(invocation, nullptr);
-    if (FindJob(id)) {
-      Log(LogLevel::Info, "request " + std::to_string(id) + ": closed by the portal");
-      Forget(id);
+    Job* job = FindJob(id);
+    if (!job) return;
+    // A job being sent goes on: an application may stop waiting for the answer (GTK
+    // does, once it has handed its document over). A dialog is closed.
+    if (job->state == Job::State::Sending) {
+      Log(LogLevel::Info, "request " + std::to_string(id) + ": the portal stopped waiting; the job goes on");
+      Answer(*job, kOther);
+      return;
     }
+    Log(LogLevel::Info, "request " + std::to_string(id) + ": closed by the portal");
+    Forget(id);
     return;
   }
   g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "no method %s",

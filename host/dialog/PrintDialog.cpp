@@ -32,7 +32,7 @@ bool IsJapanese(const std::string& language) {
          language.starts_with("ja-");
 }
 
-void ApplyHostSettings(const HostOptions& options) {
+void ApplyHostSettings(const DialogSettings& options) {
   SInt32 version =
       options.systemVersion ? HostParseSystemVersion(options.systemVersion->c_str()) : kDefaultSystemVersion;
   HostSetSystemVersion(version);
@@ -52,7 +52,7 @@ void ApplyHostSettings(const HostOptions& options) {
 
 }  // namespace
 
-PrintDialog::PrintDialog(const HostOptions& options, DialogSession& session, DialogPresenter& presenter)
+PrintDialog::PrintDialog(const DialogSettings& options, DialogSession& session, DialogPresenter& presenter)
     : options_(options), session_(session), presenter_(presenter) {}
 
 PrintDialog::~PrintDialog() {
@@ -243,7 +243,18 @@ DialogPane* PrintDialog::currentPane() {
 }
 
 PaneControls PrintDialog::controls() const {
-  return onView_ ? CollectPaneControls(onView_->userPane) : PaneControls{};
+  if (!onView_) return PaneControls{};
+  // Found again only when a control was made, moved or disposed of since: every key
+  // and every frame asks, and a pane may have thousands of controls.
+  UInt32 stamp = HostGetControlLayoutStamp();
+  if (!controlsCache_.valid || controlsCache_.userPane != onView_->userPane ||
+      controlsCache_.stamp != stamp) {
+    controlsCache_.controls = CollectPaneControls(onView_->userPane);
+    controlsCache_.userPane = onView_->userPane;
+    controlsCache_.stamp = stamp;
+    controlsCache_.valid = true;
+  }
+  return controlsCache_.controls;
 }
 
 void PrintDialog::showPane(bool shown) {

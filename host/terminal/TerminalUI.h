@@ -15,6 +15,8 @@ class TerminalPresenter : public DialogPresenter {
  public:
   void beep() override;
   void alert(const std::string& message, const std::string& explanation) override;
+  // The status line says it.
+  void notice(const std::string& text) override;
   // The dialog redrawn behind an alert.
   void setRedraw(class TerminalUI* ui) { ui_ = ui; }
 
@@ -36,6 +38,11 @@ class TerminalUI {
   // the exit status. The terminal is restored before it returns.
   int run();
   void draw();
+  // The status line shows text, at once.
+  void showStatus(const std::string& text) {
+    message_ = text;
+    draw();
+  }
   // 'readKey()' - The next key: an invalid byte rings the bell and is dropped; Lost once
   // the terminal has gone (then for good).
   TerminalKey readKey();
@@ -50,7 +57,13 @@ class TerminalUI {
   void drawField(const CellRect& cells, ControlRef field);
   // The list of destinations over the dialog; the one chosen becomes the printer.
   void runPrinterMenu();
-  void handleKey(int code, bool isFunctionKey);
+  // A curses function key (arrows, F-keys, the mouse, a paste), and a typed character.
+  void handleFunctionKey(int code);
+  void handleCharacter(int code);
+  // F2: the Summary, and back to the pane that was on view.
+  void toggleSummary();
+  // F3/F4: the next (step 1) or previous (-1) pane, round the panes.
+  void stepPane(int step);
   void handleMouse();
   void handlePaste();
   void placeCursor();

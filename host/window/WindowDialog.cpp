@@ -58,16 +58,21 @@ bool OpenWindowDisplay(std::string& error) {
   return true;
 }
 
-WindowDialog::WindowDialog(PrintDialog& dialog, DialogSession& session, const HostOptions& options)
-    : impl_(std::make_unique<Impl>(dialog, session, options)) {}
+WindowDialog::WindowDialog(PrintDialog& dialog, DialogSession& session, const std::string& eventLogPath)
+    : impl_(std::make_unique<Impl>(dialog, session, eventLogPath)) {}
 
 WindowDialog::~WindowDialog() = default;
+
+void WindowDialog::servePortal(int socket, const std::string& title) {
+  impl_->portalSocket = socket;
+  impl_->portalTitle = title;
+}
 
 int WindowDialog::run() {
   Impl& ui = *impl_;
   ui.startTime = g_get_monotonic_time();
   std::string error;
-  if (!ui.options.eventLogPath.empty() && !ui.log.open(ui.options.eventLogPath, error)) {
+  if (!ui.eventLogPath.empty() && !ui.log.open(ui.eventLogPath, error)) {
     std::cerr << "printdialog: " << error << '\n';
     ui.dialog.close(kDialogCancelledStatus);
     return kExitUsage;
@@ -100,22 +105,22 @@ int WindowDialog::run() {
       return ui.cancelSending;
     };
     cancelRequested();
-    if (ui.options.portalSocket >= 0) {
+    if (ui.portalSocket >= 0) {
       // The print portal's dialog: the settings go to the application, the window goes
       // away, and the application's document comes back to be sent.
       ui.dialog.setDocumentSource([&ui](const PrintResult& job, std::string& document, std::string& error) {
         gtk_widget_set_visible(ui.window, FALSE);
         while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
-        return AwaitPortalDocument(ui.options.portalSocket,
-                                   PreparedRecord(job, PMSessionGetPPD(ui.session.get())), document, error);
+        return AwaitPortalDocument(ui.portalSocket, PreparedRecord(job, PMSessionGetPPD(ui.session.get())),
+                                   document, error);
       });
     }
     result = ui.dialog.print(cancelRequested);
     ui.sending = false;
     exitStatus = result.exitStatus;
-    if (ui.options.portalSocket >= 0) {
+    if (ui.portalSocket >= 0) {
       std::string error;
-      if (!SendPortalRecord(ui.options.portalSocket, PortalResultRecord(exitStatus, result), error))
+      if (!SendPortalRecord(ui.portalSocket, PortalResultRecord(exitStatus, result), error))
         std::cerr << "printdialog: " << error << '\n';
     }
   }

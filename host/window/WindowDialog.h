@@ -7,7 +7,6 @@
 #include <string>
 
 #include "DialogSession.h"
-#include "HostOptions.h"
 #include "PrintDialog.h"
 
 namespace host {
@@ -23,6 +22,8 @@ class WindowPresenter : public DialogPresenter {
  public:
   void beep() override;
   void alert(const std::string& message, const std::string& explanation) override;
+  // The status line says it (and the event log has a "notice").
+  void notice(const std::string& text) override;
   void attach(WindowDialog* window) { window_ = window; }
 
  private:
@@ -31,10 +32,15 @@ class WindowPresenter : public DialogPresenter {
 
 class WindowDialog {
  public:
-  WindowDialog(PrintDialog& dialog, DialogSession& session, const HostOptions& options);
+  WindowDialog(PrintDialog& dialog, DialogSession& session, const std::string& eventLogPath);
   ~WindowDialog();
   WindowDialog(const WindowDialog&) = delete;
   WindowDialog& operator=(const WindowDialog&) = delete;
+
+  // 'servePortal()' - The window is the print portal backend's dialog: titled with the
+  // application's title, it answers the prepared settings over the link at Print and
+  // sends the document that comes back (see PortalHandOver.h).
+  void servePortal(int socket, const std::string& title);
 
   // 'run()' - Show the window until Print goes through or the user cancels; returns
   // the exit status. The panes are closed before it returns.

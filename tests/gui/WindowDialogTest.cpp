@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "CupsJobs.h"
 #include "LiveObjects.h"
@@ -484,6 +485,224 @@ TEST_F(WindowDialogTest, ADisabledPopupItemCannotBeChosen) {
   ASSERT_NE(window.waitFor({"\"event\":\"tab\"", "\"title\":\"Summary\""}), "");
   state = window.last("\"event\":\"state\"");
   EXPECT_NE(state.find("\"label\":\"Page Size\",\"value\":\"A4\""), std::string::npos) << state;
+  ExpectCancelledByEscape(window);
+}
+
+// The focus ring as the window walks it: from the user name, n presses of key, the
+// focused control's name after each.
+std::vector<std::string> WalkFocus(WindowSession& window, const std::string& key, int n) {
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) {
+    if (!window.key(key)) break;
+    std::string focus = window.waitFor({"\"event\":\"focus\""}, 5000);
+    if (focus.empty()) break;
+    size_t at = focus.find("\"control\":\"") + 11;
+    names.push_back(focus.substr(at, focus.find('"', at) - at));
+  }
+  return names;
+}
+
+// Tab until the control named name has the focus (at most ten times); true when it has.
+bool TabTo(WindowSession& window, const std::string& name) {
+  for (int i = 0; i < 10; ++i) {
+    std::vector<std::string> step = WalkFocus(window, "Tab", 1);
+    if (step.empty()) return false;
+    if (step[0] == name) return true;
+  }
+  return false;
+}
+
+// Shift+Tab walks the focus ring backwards through every control Tab reaches, and types
+// nothing: the user name reaches the job exactly as typed.
+TEST_F(WindowDialogTest, ShiftTabMovesTheFocusBackAndTypesNothing) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  testsupport::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
+  WindowSession window(server, {"--printer", "Office"}, {{"CUPS_SERVER", cupsd.socketPath()}});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  ASSERT_NO_FATAL_FAILURE(ChooseConfidential(window, layout));
+  ASSERT_TRUE(window.type("Bob"));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("User Name:", "Bob")}), "");
+
+  // Round the ring forwards, then backwards: the same controls in the opposite order.
+  std::vector<std::string> forward = WalkFocus(window, "Tab", 8);
+  ASSERT_EQ(forward.size(), 8u);
+  EXPECT_EQ(forward.back(), "User Name:");
+  std::vector<std::string> backward = WalkFocus(window, "shift+Tab", 8);
+  std::vector<std::string> expected(forward.rbegin() + 1, forward.rend());
+  expected.push_back("User Name:");
+  EXPECT_EQ(backward, expected);
+  ASSERT_EQ(backward.size(), 8u);
+
+  // From the PIN field back to the name, where typing goes on at its end.
+  ASSERT_TRUE(window.key("Tab"));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", kPINLabel}), "");
+  ASSERT_TRUE(window.type("1234"));
+  ASSERT_TRUE(window.key("shift+Tab"));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", kUserLabel}), "");
+  ASSERT_TRUE(window.type("X"));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("User Name:", "BobX")}), "")
+      << window.last("\"event\":\"state\"");
+  ASSERT_TRUE(window.key("Return"));
+  EXPECT_EQ(window.waitForExit(), 0) << window.standardError();
+  EXPECT_EQ(JobAttributes(cupsd, NewestJob(cupsd, "Office"))["JRUSERNAME"], "BobX");
+}
+
+// Enter activates the focused button, as in any GTK dialog: on Cancel it cancels, and
+// nothing is sent; in a field it is the default button's.
+TEST_F(WindowDialogTest, EnterActivatesTheFocusedButton) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  testsupport::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
+  WindowSession window(server, {"--printer", "Office"}, {{"CUPS_SERVER", cupsd.socketPath()}});
+  ASSERT_NE(Painted(window), "") << window.standardError();
+  ASSERT_TRUE(TabTo(window, "Cancel")) << window.last("\"event\":\"focus\"");
+  ASSERT_TRUE(window.key("Return"));
+  EXPECT_EQ(window.waitForExit(), 1) << window.standardOutput();
+  EXPECT_NE(window.standardOutput().find("Cancelled."), std::string::npos) << window.standardOutput();
+  EXPECT_EQ(NewestJob(cupsd, "Office"), 0);
+}
+
+// Space chooses the radio button under the keyboard cursor.
+TEST_F(WindowDialogTest, SpaceChoosesTheRadioUnderTheCursor) {
+  WindowSession window(server, {});
+  ASSERT_NE(Painted(window), "") << window.standardError();
+  ASSERT_TRUE(TabTo(window, "Printer")) << window.last("\"event\":\"focus\"");
+  ASSERT_TRUE(window.key("Down"));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", "\"control\":\"Confidential Print\""}), "");
+  ASSERT_TRUE(window.key("space"));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", "\"choice\":\"Confidential Print\""}), "");
+  ExpectCancelledByEscape(window);
+}
+
+// A middle-click paste is the platform's Paste command too: the user name takes it, the
+// PIN field refuses it with the bell, as it refuses a key.
+TEST_F(WindowDialogTest, AMiddleClickPasteGoesThroughThePlatform) {
+  WindowSession window(server, {});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  TempFolder temp;
+  ClipboardOwner owner(server, "1234", temp.file("ready"));
+  for (int i = 0; i < 1000 && temp.read("ready").empty(); ++i) poll(nullptr, 0, 10);
+  ASSERT_FALSE(temp.read("ready").empty());
+  ASSERT_NO_FATAL_FAILURE(ChooseConfidential(window, layout));
+  layout = window.waitFor({"\"event\":\"layout\"", "\"kind\":\"pwtx\""});
+  auto name = RectOf(layout, "\"kind\":\"eutx\"");
+  auto pin = RectOf(layout, "\"kind\":\"pwtx\"");
+  ASSERT_TRUE(name && pin) << layout;
+
+  const std::string middle[] = {"click", "2"};
+  for (const auto& [rect, label, text, beeps] :
+       {std::tuple{*pin, "PIN(####, 1-6):", std::string(), true}, {*name, "User Name:", "1234", false}}) {
+    window.mark();
+    ASSERT_TRUE(window.xdo({"mousemove", "--sync", "--window", std::to_string(window.window()),
+                            std::to_string(rect[0] + rect[2] / 2), std::to_string(rect[1] + rect[3] / 2),
+                            middle[0], middle[1]}));
+    if (beeps) {
+      ASSERT_NE(window.waitFor({"\"event\":\"beep\""}, 5000), "") << label;
+    }
+    ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson(label, text)}, 5000), "")
+        << label << "\n"
+        << window.last("\"event\":\"state\"");
+  }
+  EXPECT_NE(window.last("\"event\":\"state\"").find(FieldJson("PIN(####, 1-6):", "")), std::string::npos);
+  ExpectCancelledByEscape(window);
+}
+
+// The sample PPD with count more options, each a popup of two items; the first option's
+// first item has a text far wider than its popup.
+std::string ManyOptionsPPD(int count) {
+  std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");
+  std::stringstream ppd;
+  ppd << in.rdbuf();
+  for (int i = 1; i <= count; ++i) {
+    std::string name = "KVOpt" + std::to_string(i);
+    std::string first = i == 1 ? std::string(90, 'W') : "First";
+    ppd << "*OpenUI *" << name << "/Option " << i << ": PickOne\n*Default" << name << ": A\n*" << name
+        << " A/" << first << ": \"\"\n*" << name << " B/Second: \"\"\n*CloseUI: *" << name << "\n";
+  }
+  return ppd.str();
+}
+
+// The pane's rectangle and the control's, both in the window: the control lies inside.
+bool Inside(const WindowRect& inner, const WindowRect& outer) {
+  return inner[0] >= outer[0] && inner[1] >= outer[1] && inner[0] + inner[2] <= outer[0] + outer[2] &&
+         inner[1] + inner[3] <= outer[1] + outer[3];
+}
+
+// A pane far taller than the screen (200 options) scrolls inside a window that fits the
+// screen; its last control is reached by the keyboard and scrolled into view, and a
+// popup whose item is wider than its column stays in its column.
+TEST_F(WindowDialogTest, ATallPaneScrollsInAWindowThatFitsTheScreen) {
+  TempFolder temp;
+  { std::ofstream(temp.file("Many.ppd")) << ManyOptionsPPD(200); }
+  WindowSession window(server, {"--ppd", temp.file("Many.ppd")});
+  ASSERT_NE(Painted(window), "") << window.standardError();
+  auto screen = window.screenRect();
+  ASSERT_TRUE(screen);
+  EXPECT_LE((*screen)[1] + (*screen)[3], 600) << "the screen is 800x600";
+  EXPECT_LE((*screen)[0] + (*screen)[2], 800) << "the screen is 800x600";
+
+  ASSERT_TRUE(window.key("F3"));
+  std::string features = window.waitFor({"\"event\":\"layout\"", "\"title\":\"KVOpt1\""});
+  ASSERT_NE(features, "") << window.standardError();
+  std::string wide = ControlEntry(features, "KVOpt1");
+  auto bounds = RectOf(wide, "\"bounds\":");
+  auto place = RectOf(wide, "\"pane\":");
+  ASSERT_TRUE(bounds && place) << wide;
+  EXPECT_EQ((*place)[2], (*bounds)[3] - (*bounds)[1]) << "the popup keeps its column\n" << wide;
+  auto pane = RectOf(features, "\"pane\":");
+  auto last = RectOf(ControlEntry(features, "KVOpt200"), "\"window\":");
+  ASSERT_TRUE(pane && last) << features;
+  EXPECT_FALSE(Inside(*last, *pane)) << "the last option starts out of view";
+
+  // Back from Copies, the focus reaches the last option, which comes into view.
+  auto copies = RectOf(features, "\"field\":\"copies\"");
+  ASSERT_TRUE(copies) << features;
+  ASSERT_TRUE(window.click(*copies));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", "\"control\":\"Copies:\""}), "");
+  ASSERT_TRUE(window.key("shift+Tab"));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", "\"control\":\"KVOpt200\""}), "")
+      << window.last("\"event\":\"focus\"");
+  bool shown = false;
+  std::string layout;
+  for (int i = 0; i < 50 && !shown; ++i) {
+    layout = window.waitFor({"\"event\":\"layout\""}, 2000);
+    auto now = RectOf(ControlEntry(layout, "KVOpt200"), "\"window\":");
+    auto area = RectOf(layout, "\"pane\":");
+    shown = now && area && Inside(*now, *area);
+    if (layout.empty()) break;
+  }
+  EXPECT_TRUE(shown) << window.last("\"event\":\"layout\"");
+  screen = window.screenRect();
+  ASSERT_TRUE(screen);
+  EXPECT_LE((*screen)[1] + (*screen)[3], 600);
+  std::string error;
+  EXPECT_TRUE(SaveScreenshot(server.screenFile(), *screen, ArtifactPath("print-window-tall-pane.png"), error))
+      << error;
+  ExpectCancelledByEscape(window);
+}
+
+// A printer name far wider than the window is cut short on its button, whose tooltip has
+// it whole; the window still fits the screen.
+TEST_F(WindowDialogTest, ALongPrinterNameIsEllipsized) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  testsupport::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  const std::string name = "Office_" + std::string(116, 'W');
+  ASSERT_TRUE(cupsd.addQueue(name, "socket://192.0.2.10:9100",
+                             std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd"))
+      << cupsd.error();
+  WindowSession window(server, {"--printer", name}, {{"CUPS_SERVER", cupsd.socketPath()}});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  EXPECT_NE(layout.find("\"tooltip\":\"" + name + "\""), std::string::npos) << layout;
+  auto screen = window.screenRect();
+  ASSERT_TRUE(screen);
+  EXPECT_LE((*screen)[0] + (*screen)[2], 800) << "the screen is 800x600";
   ExpectCancelledByEscape(window);
 }
 

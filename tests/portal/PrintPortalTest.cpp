@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <future>
+#include <sstream>
 #include <thread>
 
 #include "CupsJobs.h"
@@ -86,11 +87,32 @@ class PrintPortalTest : public ::testing::Test {
   std::string document;
 };
 
+// Where the bus's traffic, as dbus-monitor shows it, holds text: the messages' string
+// and byte-array arguments, and bytes as hex ("33 34" for "34"). The headers' times and
+// serials, and numbers, are left out, so that a PIN is not found in a timestamp.
+bool TrafficHolds(const std::string& traffic, const std::string& secret) {
+  std::string hex;
+  for (unsigned char c : secret) {
+    static const char kDigits[] = "0123456789abcdef";
+    hex += std::string(hex.empty() ? "" : " ") + kDigits[c >> 4] + kDigits[c & 15];
+  }
+  std::istringstream lines(traffic);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] != ' ') continue;  // a message's header
+    if (line.find("string \"") == std::string::npos && line.find("bytes") == std::string::npos &&
+        line.find_first_not_of(" 0123456789abcdef") != std::string::npos)
+      continue;
+    if (line.find(secret) != std::string::npos || line.find(hex) != std::string::npos) return true;
+  }
+  return false;
+}
+
 // The bytes the printer received hold the held job's header.
-void ExpectHeldAtThePrinter(RecordingPrinter& printer, const std::string& name, const std::string& pin) {
+void ExpectHeldAtThePrinter(RecordingPrinter& printer, const std::string& name, const std::string& pin,
+                            const PortalDesktop& desktop) {
   bool timedOut = false;
   std::string received = printer.waitForJob(&timedOut);
-  ASSERT_FALSE(timedOut);
+  ASSERT_FALSE(timedOut) << desktop.backendLog();
   EXPECT_NE(received.find("@PJL SET HOLDTYPE=PRIVATE\r\n"), std::string::npos) << received.substr(0, 400);
   EXPECT_NE(received.find("@PJL SET HOLDKEY=\"" + pin + "\"\r\n"), std::string::npos)
       << received.substr(0, 400);
@@ -127,7 +149,7 @@ TEST_F(PrintPortalTest, APreparedConfidentialJobIsHeldAtThePrinter) {
                                   "org.example.Writer", "Quarterly Report", document, reply.token);
   ASSERT_TRUE(printed.answered) << printed.error;
   EXPECT_EQ(printed.response, 0u) << desktop.backendLog();
-  ExpectHeldAtThePrinter(printer, "Ann Lee", "2463");
+  ExpectHeldAtThePrinter(printer, "Ann Lee", "2463", desktop);
   JobAttributeMap job = JobAttributes(cupsd, NewestJob(cupsd, "Office"));
   EXPECT_EQ(job["PrintTo"], "JRConf");
   EXPECT_EQ(job["job-name"], "Quarterly Report");
@@ -195,7 +217,7 @@ TEST_F(PrintPortalTest, PrintWithoutATokenShowsTheDialogFirst) {
   PortalReply reply = printed.get();
   ASSERT_TRUE(reply.answered) << reply.error;
   EXPECT_EQ(reply.response, 0u) << desktop.backendLog();
-  ExpectHeldAtThePrinter(printer, "Bo", "1166");
+  ExpectHeldAtThePrinter(printer, "Bo", "1166", desktop);
 }
 
 TEST_F(PrintPortalTest, AClosedRequestOrACrashedDialogNeverLeavesThePortalWaiting) {
@@ -272,11 +294,14 @@ TEST_F(PrintPortalFrontendTest, AnApplicationUsingLibportalGetsAHeldJob) {
   ASSERT_TRUE(WIFEXITED(status)) << folder.read("client.err");
   EXPECT_EQ(WEXITSTATUS(status), 0) << folder.read("client.err") << desktop.backendLog();
   EXPECT_NE(folder.read("client.out").find("printed"), std::string::npos) << folder.read("client.out");
-  ExpectHeldAtThePrinter(printer, "Cy", "3344");
+  ExpectHeldAtThePrinter(printer, "Cy", "3344", desktop);
   // No message on the bus carried the PIN.
   std::string traffic = desktop.monitored();
   EXPECT_NE(traffic.find("PreparePrint"), std::string::npos);
-  EXPECT_EQ(traffic.find("3344"), std::string::npos);
+  EXPECT_FALSE(TrafficHolds(traffic, "3344"));
+  // The check would see it in a string or in bytes.
+  EXPECT_TRUE(TrafficHolds("   string \"pin 3344\"\n", "3344"));
+  EXPECT_TRUE(TrafficHolds("      33 33 34 34 00\n", "3344"));
 }
 
 TEST_F(PrintPortalFrontendTest, AGtkApplicationsPrintReachesThePanes) {
@@ -300,8 +325,8 @@ TEST_F(PrintPortalFrontendTest, AGtkApplicationsPrintReachesThePanes) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(WIFEXITED(status)) << folder.read("client.err");
   EXPECT_EQ(WEXITSTATUS(status), 0) << folder.read("client.err") << desktop.backendLog();
-  ExpectHeldAtThePrinter(printer, "Dee", "5521");
-  EXPECT_EQ(desktop.monitored().find("5521"), std::string::npos);
+  ExpectHeldAtThePrinter(printer, "Dee", "5521", desktop);
+  EXPECT_FALSE(TrafficHolds(desktop.monitored(), "5521"));
 }
 
 }  // namespace
