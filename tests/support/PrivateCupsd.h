@@ -30,6 +30,13 @@ struct ToolResult {
   std::string err;      // its error output
 };
 
+// 'MakeServerBin()' - In target, a ServerBin of symlinks to the entries of systemServerBin,
+// with a filter/ folder of its own: links to the system's filters, and a root-owned 0755
+// copy of builtFilter (when not "") in place of any system filter of that name, whose
+// link is replaced, never written through. False with error set when it cannot be made.
+bool MakeServerBin(const std::string& systemServerBin, const std::string& builtFilter,
+                   const std::string& target, std::string& error);
+
 class PrivateCupsd {
  public:
   struct Options {
@@ -37,6 +44,10 @@ class PrivateCupsd {
     std::string logLevel = "warn";  // the error log's LogLevel
     // LogDebugHistory: 0 (none), or "" for cupsd's default (200 messages when a job fails).
     std::string logDebugHistory = "0";
+    // Also listen on this TCP address, "ADDRESS:PORT" ("": the local socket only), where
+    // cupsd takes TLS with a certificate it makes itself, unless tls is false.
+    std::string tcpListen;
+    bool tls = true;
   };
 
   // Start the server and wait until its socket accepts connections.
