@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "ControlsCache.h"
 #include "DialogControls.h"
 #include "DialogKeys.h"
 #include "DialogPresenter.h"
@@ -212,13 +213,7 @@ class PrintDialog {
   DialogPane* onView_ = nullptr;  // the pane whose tab is (or was last) selected
   bool summaryOnView_ = false;
   bool closed_ = false;
-  // What controls() found last, and the layout it found it in.
-  struct ControlsCache {
-    bool valid = false;
-    ControlRef userPane = nullptr;
-    UInt32 stamp = 0;
-    PaneControls controls;
-  };
+  // What controls() found last, kept while the layout stays.
   mutable ControlsCache controlsCache_;
 };
 
