@@ -51,6 +51,9 @@ class LoopbackIppServer {
   void answerAt(Step step, Answer answer);
   // Bytes sent by the misbehaving answers so far.
   size_t bytesSent() const;
+  // Answer a Get-Printer-Attributes that asks for attribute with an error status (the
+  // queue's other attributes are still answered).
+  void failQueryFor(const std::string& attribute);
 
   struct Request {
     int operation = 0;  // IPP operation, or 0 for an HTTP GET
@@ -80,6 +83,7 @@ class LoopbackIppServer {
   Step hangStep_ = Step::Never;
   Answer answer_ = Answer::Silent;
   size_t bytesSent_ = 0;
+  std::string failedAttribute_;
   bool stopping_ = false;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
