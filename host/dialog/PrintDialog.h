@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "ControlsCache.h"
 #include "DialogControls.h"
 #include "DialogKeys.h"
 #include "DialogPresenter.h"
@@ -137,6 +138,13 @@ class PrintDialog {
   // Any failure on the way stops the print (exit status 4, nothing sent). While the
   // server is waited for, cancelRequested (when given) is asked whether the user gave up.
   PrintResult print(const std::function<bool()>& cancelRequested = {});
+  // Where the job's document comes from when the command line names none and the test
+  // page is not wanted: the print portal hands over the application's rendered document
+  // once it has the dialog's settings. Given the job so far (its options hold no
+  // secret), it fills document, or returns false with a reason (nothing is sent then).
+  using DocumentSource =
+      std::function<bool(const PrintResult& job, std::string& document, std::string& error)>;
+  void setDocumentSource(DocumentSource source) { documentSource_ = std::move(source); }
   // Terminate and Release every pane, dispose of the window (idempotent).
   void close(OSStatus status);
 
@@ -183,11 +191,11 @@ class PrintDialog {
   std::string refusalReason(OSStatus status) const;
   // Copies and pages from -n and -o, else the destination's saved options.
   bool loadJobSettings(std::string& error);
-  // The job's options: saved, then -o, then every pane's entries, then copies and pages,
-  // each later one replacing an earlier one of its name. The panes' entries (text as
-  // typed) go to entries, the rest (lp's syntax, typed by libcups) to typed. Not noErr
-  // when an entry cannot become an option (nothing may be sent then).
-  OSStatus collectJobOptions(class CupsOptions& typed, class CupsOptions& entries);
+  // The job's options (BuildJobOptions): the destination's saved options, -o, then every
+  // pane's entries, then copies and pages, each later one replacing an earlier one of its
+  // name, with the PIN apart as the job password of a Confidential job only. Not noErr
+  // when the entries cannot be read (nothing may be sent then).
+  OSStatus collectJobOptions(struct JobOptionSet& job);
   // The job's password for pin: sealed for the queue's seal key (read over the job's
   // encrypted connection when the server is remote), or in clear with a notice.
   bool sealJobPassword(struct PrintJob& job, const std::string& pin, bool remote,
@@ -216,13 +224,8 @@ class PrintDialog {
   DialogPane* onView_ = nullptr;  // the pane whose tab is (or was last) selected
   bool summaryOnView_ = false;
   bool closed_ = false;
-  // What controls() found last, and the layout it found it in.
-  struct ControlsCache {
-    bool valid = false;
-    ControlRef userPane = nullptr;
-    UInt32 stamp = 0;
-    PaneControls controls;
-  };
+  DocumentSource documentSource_;
+  // What controls() found last, kept while the layout stays.
   mutable ControlsCache controlsCache_;
 };
 

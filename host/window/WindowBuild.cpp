@@ -95,8 +95,16 @@ WindowDialog::Impl::~Impl() {
   }
   for (BoundControl& each : bound)
     if (each.items) g_object_unref(each.items);
-  if (window) gtk_window_destroy(GTK_WINDOW(window));
+  destroyWindow();
   if (loop) g_main_loop_unref(loop);
+}
+
+void WindowDialog::Impl::destroyWindow() {
+  // The printer menu hangs on the Printer button, which must not be finalized holding it.
+  if (printerMenu) gtk_widget_unparent(printerMenu);
+  printerMenu = nullptr;
+  if (window) gtk_window_destroy(GTK_WINDOW(window));
+  window = nullptr;
 }
 
 GtkWidget* WindowDialog::Impl::makeWidget(BoundControl& each) {
@@ -338,7 +346,9 @@ void WindowDialog::Impl::build() {
   scale = DesktopFontScale();
   InstallStyle(scale);
   window = gtk_window_new();
-  gtk_window_set_title(GTK_WINDOW(window), "Print");
+  // Under the print portal the window carries the application's title.
+  std::string windowTitle = portalSocket >= 0 && !portalTitle.empty() ? portalTitle : "Print";
+  gtk_window_set_title(GTK_WINDOW(window), windowTitle.c_str());
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
   gtk_widget_set_margin_start(content, 12);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "HostText.h"
+#include "PortalHandOver.h"
 #include "WindowDialogImpl.h"
 
 #ifdef GDK_WINDOWING_X11
@@ -62,6 +63,11 @@ WindowDialog::WindowDialog(PrintDialog& dialog, DialogSession& session, const st
 
 WindowDialog::~WindowDialog() = default;
 
+void WindowDialog::servePortal(int socket, const std::string& title) {
+  impl_->portalSocket = socket;
+  impl_->portalTitle = title;
+}
+
 int WindowDialog::run() {
   Impl& ui = *impl_;
   ui.startTime = g_get_monotonic_time();
@@ -90,6 +96,9 @@ int WindowDialog::run() {
                               ? HostText("Printing...")
                               : HostFormat("Sending to %@...  (Esc cancels)", ui.session.printerID());
     gtk_label_set_text(GTK_LABEL(ui.statusLabel), sending.c_str());
+    // The focus goes to Cancel first: a field made insensitive while focused would go on
+    // blinking its cursor without the focus.
+    gtk_widget_grab_focus(ui.cancelButton);
     for (GtkWidget* widget : {ui.notebook, ui.jobSettingsRow, ui.copiesAndPages, ui.printButton})
       gtk_widget_set_sensitive(widget, FALSE);
     ui.sending = true;
@@ -99,13 +108,27 @@ int WindowDialog::run() {
       return ui.cancelSending;
     };
     cancelRequested();
+    if (ui.portalSocket >= 0) {
+      // The print portal's dialog: the settings go to the application, the window goes
+      // away, and the application's document comes back to be sent.
+      ui.dialog.setDocumentSource([&ui](const PrintResult& job, std::string& document, std::string& error) {
+        gtk_widget_set_visible(ui.window, FALSE);
+        while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+        return AwaitPortalDocument(ui.portalSocket, PreparedRecord(job, PMSessionGetPPD(ui.session.get())),
+                                   document, error);
+      });
+    }
     result = ui.dialog.print(cancelRequested);
     ui.sending = false;
     exitStatus = result.exitStatus;
+    if (ui.portalSocket >= 0) {
+      std::string error;
+      if (!SendPortalRecord(ui.portalSocket, PortalResultRecord(exitStatus, result), error))
+        std::cerr << "printdialog: " << error << '\n';
+    }
   }
   // The widgets go before the controls they show.
-  gtk_window_destroy(GTK_WINDOW(ui.window));
-  ui.window = nullptr;
+  ui.destroyWindow();
   ui.dialog.close(exitStatus == kExitPrinted || exitStatus == kExitOffline ? noErr : kDialogCancelledStatus);
   ui.log.write(JsonObject().add("event", "exit").add("status", exitStatus));
   std::string reasons;

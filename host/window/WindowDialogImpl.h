@@ -37,6 +37,8 @@ struct WindowDialog::Impl {
   // Building (WindowBuild.cpp).
   void build();
   void buildPages();
+  // The window and its widgets go (idempotent).
+  void destroyWindow();
   // The panes' pages again, after the panes were built again (a printer change).
   void rebuildPanes();
   // The pane's page, sized for its controls but still empty.
@@ -89,6 +91,8 @@ struct WindowDialog::Impl {
   PrintDialog& dialog;
   DialogSession& session;
   std::string eventLogPath;  // --event-log: where the events go ("" : nowhere)
+  int portalSocket = -1;     // the print portal backend's link, when the window is its dialog
+  std::string portalTitle;   // the application's title, for the window
   EventLog log;
 
   GtkWidget* window = nullptr;
