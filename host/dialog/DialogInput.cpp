@@ -29,12 +29,22 @@ std::string PrintDialog::focus(ControlRef control) {
 }
 
 void PrintDialog::moveFocus(int step) {
-  std::vector<ControlRef> ring = focusRing();
-  if (ring.empty()) return;
+  static const PaneControls kNoPane;
+  const PaneControls& pane = onView_ ? controlsCache_.controls(onView_->userPane) : kNoPane;
+  std::vector<ControlRef> hosts;
+  for (ControlRef control : {copiesField_, pagesField_, printButton_, cancelButton_, printerButton_})
+    if (control) hosts.push_back(control);
+  if (!FocusRing::Step(pane, hosts, -1, 1)) return;
+
   // Leaving Copies or Pages checks it: a bad value keeps the focus there.
   ControlRef current = focusedControl();
   if ((current == copiesField_ || current == pagesField_) && !commitJobFields()) return;
-  focus(ring_.stepFrom(ring, step));
+  int position = -1;
+  const int paneCount = FocusRing::PaneCount(pane);
+  for (size_t h = 0; h < hosts.size() && current; ++h)
+    if (hosts[h] == current) position = paneCount + static_cast<int>(h);
+  if (position < 0 && current && onView_) position = controlsCache_.focusPosition(onView_->userPane, current);
+  if (ControlRef next = FocusRing::Step(pane, hosts, position, step)) focus(next);
 }
 
 std::string PrintDialog::clickControl(ControlRef control) {
@@ -164,12 +174,14 @@ std::string PrintDialog::stepPopup(ControlRef popup, int step) {
 
 std::string PrintDialog::select(const std::string& text) {
   if (!window_ || !onView_ || summaryOnView_) return "no pane is on view";
-  PaneControls pane = controls();
   // The label ends at one of the blanks: the first split that names a popup and its item.
   for (size_t blank = text.find(' '); blank != std::string::npos; blank = text.find(' ', blank + 1)) {
     std::string label = text.substr(0, blank), itemText = text.substr(blank + 1);
-    for (const OptionControl& option : pane.options) {
-      if (!option.popup || !IsControlVisible(option.control) || OptionLabel(option) != label) continue;
+    const std::vector<size_t> labelled = controlsCache_.optionsLabelled(onView_->userPane, label);
+    const PaneControls& pane = controlsCache_.controls(onView_->userPane);
+    for (size_t index : labelled) {
+      const OptionControl option = pane.options[index];
+      if (!option.popup || !IsControlVisible(option.control)) continue;
       MenuRef menu = GetControlPopupMenuHandle(option.control);
       int count = menu ? CountMenuItems(menu) : 0;
       for (int item = 1; item <= count; ++item) {
@@ -190,8 +202,10 @@ std::string PrintDialog::select(const std::string& text) {
 
 std::string PrintDialog::check(const std::string& title) {
   if (!window_ || !onView_ || summaryOnView_) return "no pane is on view";
-  for (const OptionControl& option : controls().options) {
-    if (option.popup || !IsControlVisible(option.control) || OptionLabel(option) != title) continue;
+  const std::vector<size_t> labelled = controlsCache_.optionsLabelled(onView_->userPane, title);
+  for (size_t index : labelled) {
+    const OptionControl option = controlsCache_.controls(onView_->userPane).options[index];
+    if (option.popup || !IsControlVisible(option.control)) continue;
     if (!IsControlEnabled(option.control)) {
       presenter_.beep();
       return "";

@@ -63,12 +63,36 @@ std::vector<ControlRef> FocusRing::Order(const PaneControls& pane,
   return ring;
 }
 
-ControlRef FocusRing::stepFrom(const std::vector<ControlRef>& ring, int step) const {
-  if (ring.empty()) return nullptr;
-  int n = static_cast<int>(ring.size());
-  auto found = std::find(ring.begin(), ring.end(), focused());
-  int index = found == ring.end() ? (step > 0 ? -1 : 0) : static_cast<int>(found - ring.begin());
-  return ring[static_cast<size_t>(((index + step) % n + n) % n)];
+int FocusRing::PaneCount(const PaneControls& pane) {
+  return (pane.radioGroup ? 1 : 0) + static_cast<int>(pane.fields.size() + pane.options.size());
+}
+
+ControlRef FocusRing::Step(const PaneControls& pane, const std::vector<ControlRef>& dialogControls,
+                           int position, int step) {
+  const int radios = pane.radioGroup ? 1 : 0;
+  const int fields = static_cast<int>(pane.fields.size());
+  const int paneCount = PaneCount(pane);
+  const int total = paneCount + static_cast<int>(dialogControls.size());
+  auto at = [&](int i) -> ControlRef {
+    if (i < radios) return pane.radioGroup;
+    if (i < radios + fields) return pane.fields[static_cast<size_t>(i - radios)].field;
+    if (i < paneCount) return pane.options[static_cast<size_t>(i - radios - fields)].control;
+    return dialogControls[static_cast<size_t>(i - paneCount)];
+  };
+  auto inRing = [&](int i) { return i >= paneCount ? at(i) != nullptr : IsShownAndEnabled(at(i)); };
+  auto first = [&](int from, int direction) {
+    for (int k = 0; k < total; ++k) {
+      int i = ((from + direction * k) % total + total) % total;
+      if (inRing(i)) return i;
+    }
+    return -1;
+  };
+  if (total == 0) return nullptr;
+  if (position >= total || (position >= 0 && !inRing(position))) position = -1;
+  int next = position >= 0 ? first(position + step, step > 0 ? 1 : -1)
+             : step > 0    ? first(0, 1)
+                           : first(total - 1, -1);
+  return next >= 0 ? at(next) : nullptr;
 }
 
 void FocusRing::moveRadioCursor(int step, int count) {

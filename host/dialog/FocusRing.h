@@ -39,9 +39,15 @@ class FocusRing {
   // (null ones left out).
   static std::vector<ControlRef> Order(const PaneControls& pane,
                                        const std::vector<ControlRef>& dialogControls);
-  // 'stepFrom()' - The control step places (1 forward, -1 back) from the focused one
-  // round ring; from outside the ring, the first (or the last); null for an empty ring.
-  ControlRef stepFrom(const std::vector<ControlRef>& ring, int step) const;
+  // 'PaneCount()' - How many places the pane's controls take in the order (shown or not).
+  static int PaneCount(const PaneControls& pane);
+  // 'Step()' - The control that step (1 forward, -1 back) reaches round the ring from the
+  // one at position in Order's places (the pane's controls, shown or not, then the
+  // dialog's; -1 or a control out of the ring: from before the first, or after the last).
+  // Walked place by place, not made whole: a pane may have thousands of options. Null
+  // when nothing can take the focus.
+  static ControlRef Step(const PaneControls& pane, const std::vector<ControlRef>& dialogControls,
+                         int position, int step);
 
   // The Print To group's cursor: the index of the radio button the arrows reached.
   int radioCursor() const { return radioCursor_; }

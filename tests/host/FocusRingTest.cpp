@@ -41,17 +41,30 @@ class FocusRingTest : public LiveObjectsTest {
 
 TEST_F(FocusRingTest, TabGoesRoundTheShownFieldsThenTheDialogsControls) {
   EXPECT_EQ(Ring(), (std::vector<ControlRef>{name_, pin_, print_, cancel_}));
-  // From nothing focused: forward to the first, back to the last.
-  EXPECT_EQ(ring_.stepFrom(Ring(), 1), name_);
-  EXPECT_EQ(ring_.stepFrom(Ring(), -1), cancel_);
-  ASSERT_EQ(ring_.focus(cancel_), "");
-  EXPECT_EQ(ring_.stepFrom(Ring(), 1), name_) << "round from the last";
-  ASSERT_EQ(ring_.focus(name_), "");
-  EXPECT_EQ(ring_.stepFrom(Ring(), -1), cancel_) << "round from the first";
-  // A hidden field is left out.
+  // Places: the pane's two fields (0, 1), then Print (2) and Cancel (3).
+  const std::vector<ControlRef> dialog = {print_, cancel_};
+  EXPECT_EQ(host::FocusRing::PaneCount(paneControls_), 2);
+  static const struct {
+    int position, step;
+    int expected;  // the place reached
+  } kSteps[] = {
+      {-1, 1, 0},   // from nothing: forward to the first
+      {-1, -1, 3},  // back to the last
+      {3, 1, 0},    // round from the last
+      {0, -1, 3},   // round from the first
+      {1, 1, 2},    // from the PIN field on to Print
+      {9, 1, 0},    // a place past the end counts as none
+  };
+  const ControlRef places[] = {name_, pin_, print_, cancel_};
+  for (const auto& c : kSteps)
+    EXPECT_EQ(host::FocusRing::Step(paneControls_, dialog, c.position, c.step), places[c.expected])
+        << "from " << c.position << " by " << c.step;
+  // A hidden field is left out, and a step from it starts afresh.
   SetControlVisibility(pin_, false, false);
   EXPECT_EQ(Ring(), (std::vector<ControlRef>{name_, print_, cancel_}));
-  EXPECT_EQ(ring_.stepFrom({}, 1), nullptr);
+  EXPECT_EQ(host::FocusRing::Step(paneControls_, dialog, 0, 1), print_);
+  EXPECT_EQ(host::FocusRing::Step(paneControls_, dialog, 1, 1), name_);
+  EXPECT_EQ(host::FocusRing::Step({}, {}, -1, 1), nullptr);
 }
 
 TEST_F(FocusRingTest, FieldHoldsTheWindowsFocusAndButtonsTheHosts) {
