@@ -60,11 +60,11 @@ TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
   tmux.keys({"Tab"});
   tmux.type("1");
   ASSERT_TRUE(tmux.waitFor("[\u2022_", &screen)) << screen;
-  std::string before = tmux.settle();
+  std::string before = screen;
   tmux.clearBell();
   tmux.type("7");
   EXPECT_TRUE(tmux.bellRang());
-  EXPECT_EQ(tmux.settle(), before);
+  EXPECT_EQ(tmux.screen(), before);
 
   tmux.type("2");
   ASSERT_TRUE(tmux.waitFor("[\u2022\u2022_", &screen)) << screen;
@@ -409,8 +409,10 @@ TEST_F(TerminalDialogTest, TallPaneScrollsToTheFocus) {
   ASSERT_TRUE(tmux.waitFor("more ^", &lower)) << lower;
   EXPECT_NE(lower, top);
   tmux.keys({"PPage", "PPage", "PPage", "PPage", "PPage", "PPage", "PPage", "PPage"});
-  std::string back = tmux.settle();
-  EXPECT_EQ(back.find("more ^"), std::string::npos) << back;
+  std::string back;
+  EXPECT_TRUE(tmux.waitUntil(
+      [](const std::string& shown) { return shown.find("more ^") == std::string::npos; }, &back))
+      << back;
   tmux.keys({"Escape"});
   EXPECT_EQ(tmux.waitForExit(), 1) << tmux.screen() << temp.read("stderr");
 }
