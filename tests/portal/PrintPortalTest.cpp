@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <sstream>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "PortalDesktop.h"
 #include "PrivateCupsd.h"
 #include "RecordingPrinter.h"
+#include "Screenshot.h"
 #include "WindowSession.h"
 
 namespace {
@@ -77,9 +79,20 @@ class PrintPortalTest : public ::testing::Test {
     ASSERT_NE(window.waitFor({"\"event\":\"state\"",
                               "\"label\":\"PIN(####, 1-6):\",\"visible\":true,\"text\":\"" + bullets + "\""}),
               "");
+    if (!screenshot.empty()) {
+      // The window as the application's user sees it, for the README.
+      auto rect = window.screenRect();
+      ASSERT_TRUE(rect);
+      std::string error;
+      std::filesystem::create_directories(TEST_ARTIFACTS_DIR);
+      EXPECT_TRUE(SaveScreenshot(server.screenFile(), *rect,
+                                 std::string(TEST_ARTIFACTS_DIR) + "/" + screenshot, error))
+          << error;
+    }
     ASSERT_TRUE(window.key("Return"));
   }
 
+  std::string screenshot;  // the file RouteConfidential saves the window in, if any
   XvfbServer server;
   PrivateCupsd cupsd;
   RecordingPrinter printer;
@@ -315,6 +328,7 @@ TEST_F(PrintPortalFrontendTest, AGtkApplicationsPrintReachesThePanes) {
                          {"GSK_RENDERER", "cairo"},
                          {"GTK_A11Y", "none"},
                          {"WAYLAND_DISPLAY", ""}});
+  screenshot = "portal-print-window.png";
   pid_t client = SpawnProgram({GTK_PRINT_CLIENT_PATH, "Quarterly Report"}, env, folder.file("client.out"),
                               folder.file("client.err"));
   ASSERT_GT(client, 0);
