@@ -7,31 +7,16 @@
 namespace host {
 
 ControlRef PrintDialog::focusedControl() const {
-  ControlRef focused = nullptr;
-  if (window_ && GetKeyboardFocus(window_, &focused) == noErr && focused) {
-    // A field that the pane hid (or disabled) takes no keys, whatever the window says.
-    return IsShownAndEnabled(focused) ? focused : nullptr;
-  }
-  return hostFocus_;
+  return ring_.focused();
 }
 
 void PrintDialog::dropHiddenFocus() {
-  ControlRef focused = nullptr;
-  if (window_ && GetKeyboardFocus(window_, &focused) == noErr && focused && !IsShownAndEnabled(focused))
-    ClearKeyboardFocus(window_);
+  ring_.dropHidden();
 }
 
 std::vector<ControlRef> PrintDialog::focusRing() const {
-  std::vector<ControlRef> ring;
-  PaneControls pane = controls();
-  if (pane.radioGroup && IsShownAndEnabled(pane.radioGroup)) ring.push_back(pane.radioGroup);
-  for (const FieldControl& field : pane.fields)
-    if (IsShownAndEnabled(field.field)) ring.push_back(field.field);
-  for (const OptionControl& option : pane.options)
-    if (IsShownAndEnabled(option.control)) ring.push_back(option.control);
-  for (ControlRef control : {copiesField_, pagesField_, printButton_, cancelButton_, printerButton_})
-    if (control) ring.push_back(control);
-  return ring;
+  return FocusRing::Order(controls(),
+                          {copiesField_, pagesField_, printButton_, cancelButton_, printerButton_});
 }
 
 std::string PrintDialog::focus(ControlRef control) {
@@ -40,30 +25,26 @@ std::string PrintDialog::focus(ControlRef control) {
   ControlRef current = focusedControl();
   if (control != current && (current == copiesField_ || current == pagesField_) && !commitJobFields())
     return "";
-  if (IsEditField(control)) {
-    if (!IsShownAndEnabled(control)) return "the field is not shown";
-    OSErr status = SetKeyboardFocus(window_, control, kControlEditTextPart);
-    if (status != noErr) return "the field takes no focus (status " + std::to_string(status) + ")";
-    hostFocus_ = nullptr;
-    return "";
-  }
-  ClearKeyboardFocus(window_);
-  hostFocus_ = control;
-  if (ControlKindOf(control) == kControlKindRadioGroup)
-    radioCursor_ = std::max(0, GetControlValue(control) - 1);
-  return "";
+  return ring_.focus(control);
 }
 
 void PrintDialog::moveFocus(int step) {
-  std::vector<ControlRef> ring = focusRing();
-  if (ring.empty()) return;
+  static const PaneControls kNoPane;
+  const PaneControls& pane = onView_ ? controlsCache_.controls(onView_->userPane) : kNoPane;
+  std::vector<ControlRef> hosts;
+  for (ControlRef control : {copiesField_, pagesField_, printButton_, cancelButton_, printerButton_})
+    if (control) hosts.push_back(control);
+  if (!FocusRing::Step(pane, hosts, -1, 1)) return;
+
   // Leaving Copies or Pages checks it: a bad value keeps the focus there.
   ControlRef current = focusedControl();
   if ((current == copiesField_ || current == pagesField_) && !commitJobFields()) return;
-  int n = static_cast<int>(ring.size());
-  auto found = std::find(ring.begin(), ring.end(), current);
-  int index = found == ring.end() ? (step > 0 ? -1 : 0) : static_cast<int>(found - ring.begin());
-  focus(ring[static_cast<size_t>(((index + step) % n + n) % n)]);
+  int position = -1;
+  const int paneCount = FocusRing::PaneCount(pane);
+  for (size_t h = 0; h < hosts.size() && current; ++h)
+    if (hosts[h] == current) position = paneCount + static_cast<int>(h);
+  if (position < 0 && current && onView_) position = controlsCache_.focusPosition(onView_->userPane, current);
+  if (ControlRef next = FocusRing::Step(pane, hosts, position, step)) focus(next);
 }
 
 std::string PrintDialog::clickControl(ControlRef control) {
@@ -81,7 +62,7 @@ std::string PrintDialog::clickControl(ControlRef control) {
   if (kind == kControlKindRadioButton) {
     PaneControls pane = controls();
     auto found = std::find(pane.radios.begin(), pane.radios.end(), control);
-    if (found != pane.radios.end()) radioCursor_ = static_cast<int>(found - pane.radios.begin());
+    if (found != pane.radios.end()) ring_.setRadioCursor(static_cast<int>(found - pane.radios.begin()));
   }
   return "";
 }
@@ -152,11 +133,11 @@ std::string PrintDialog::key(int code) {
     int count = static_cast<int>(pane.radios.size());
     if (count == 0) return "";
     if (code == kKeyLeft || code == kKeyUp)
-      radioCursor_ = std::max(0, radioCursor_ - 1);
+      ring_.moveRadioCursor(-1, count);
     else if (code == kKeyRight || code == kKeyDown)
-      radioCursor_ = std::min(count - 1, radioCursor_ + 1);
+      ring_.moveRadioCursor(1, count);
     else if (code == kKeySpace)
-      return clickControl(pane.radios[static_cast<size_t>(std::clamp(radioCursor_, 0, count - 1))]);
+      return clickControl(pane.radios[static_cast<size_t>(std::clamp(ring_.radioCursor(), 0, count - 1))]);
     return "";
   }
   if ((kind == kControlKindPushButton || kind == kControlKindCheckBox) && code == kKeySpace)
@@ -193,12 +174,14 @@ std::string PrintDialog::stepPopup(ControlRef popup, int step) {
 
 std::string PrintDialog::select(const std::string& text) {
   if (!window_ || !onView_ || summaryOnView_) return "no pane is on view";
-  PaneControls pane = controls();
   // The label ends at one of the blanks: the first split that names a popup and its item.
   for (size_t blank = text.find(' '); blank != std::string::npos; blank = text.find(' ', blank + 1)) {
     std::string label = text.substr(0, blank), itemText = text.substr(blank + 1);
-    for (const OptionControl& option : pane.options) {
-      if (!option.popup || !IsControlVisible(option.control) || OptionLabel(option) != label) continue;
+    const std::vector<size_t> labelled = controlsCache_.optionsLabelled(onView_->userPane, label);
+    const PaneControls& pane = controlsCache_.controls(onView_->userPane);
+    for (size_t index : labelled) {
+      const OptionControl option = pane.options[index];
+      if (!option.popup || !IsControlVisible(option.control)) continue;
       MenuRef menu = GetControlPopupMenuHandle(option.control);
       int count = menu ? CountMenuItems(menu) : 0;
       for (int item = 1; item <= count; ++item) {
@@ -207,8 +190,7 @@ std::string PrintDialog::select(const std::string& text) {
           presenter_.beep();
           return "";
         }
-        hostFocus_ = option.control;
-        ClearKeyboardFocus(window_);
+        ring_.focus(option.control);
         OSStatus status = ChoosePopupItem(option.control, item);
         if (status != noErr) return "the choice was not delivered (status " + std::to_string(status) + ")";
         return "";
@@ -220,8 +202,10 @@ std::string PrintDialog::select(const std::string& text) {
 
 std::string PrintDialog::check(const std::string& title) {
   if (!window_ || !onView_ || summaryOnView_) return "no pane is on view";
-  for (const OptionControl& option : controls().options) {
-    if (option.popup || !IsControlVisible(option.control) || OptionLabel(option) != title) continue;
+  const std::vector<size_t> labelled = controlsCache_.optionsLabelled(onView_->userPane, title);
+  for (size_t index : labelled) {
+    const OptionControl option = controlsCache_.controls(onView_->userPane).options[index];
+    if (option.popup || !IsControlVisible(option.control)) continue;
     if (!IsControlEnabled(option.control)) {
       presenter_.beep();
       return "";

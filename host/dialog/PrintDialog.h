@@ -18,12 +18,14 @@
 #include <utility>
 #include <vector>
 
+#include "ControlsCache.h"
 #include "DialogControls.h"
 #include "DialogKeys.h"
 #include "DialogPresenter.h"
 #include "DialogSession.h"
 #include "DialogSettings.h"
 #include "DialogState.h"
+#include "FocusRing.h"
 #include "PaneLoader.h"
 #include "PrintResult.h"
 
@@ -165,7 +167,7 @@ class PrintDialog {
   // The focus ring: radio group, shown fields, enabled popups and check boxes, Print, Cancel.
   std::vector<ControlRef> focusRing() const;
   // Index of the radio button under the keyboard cursor while the radio group has focus.
-  int radioCursor() const { return radioCursor_; }
+  int radioCursor() const { return ring_.radioCursor(); }
   PaneControls controls() const;
 
  private:
@@ -213,8 +215,7 @@ class PrintDialog {
   ControlRef copiesField_ = nullptr;
   ControlRef pagesField_ = nullptr;
   bool printerMenuRequested_ = false;
-  ControlRef hostFocus_ = nullptr;
-  int radioCursor_ = 0;
+  FocusRing ring_;  // the keyboard focus and the Print To group's cursor
   EventHandlerUPP handlerUPP_ = nullptr;
   EventHandlerRef handlerRef_ = nullptr;
   DialogOutcome outcome_ = DialogOutcome::Running;
@@ -224,13 +225,7 @@ class PrintDialog {
   bool summaryOnView_ = false;
   bool closed_ = false;
   DocumentSource documentSource_;
-  // What controls() found last, and the layout it found it in.
-  struct ControlsCache {
-    bool valid = false;
-    ControlRef userPane = nullptr;
-    UInt32 stamp = 0;
-    PaneControls controls;
-  };
+  // What controls() found last, kept while the layout stays.
   mutable ControlsCache controlsCache_;
 };
 
