@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "ControlsCache.h"
 #include "DialogControls.h"
 #include "DialogKeys.h"
 #include "DialogPresenter.h"
@@ -224,13 +225,7 @@ class PrintDialog {
   bool summaryOnView_ = false;
   bool closed_ = false;
   DocumentSource documentSource_;
-  // What controls() found last, and the layout it found it in.
-  struct ControlsCache {
-    bool valid = false;
-    ControlRef userPane = nullptr;
-    UInt32 stamp = 0;
-    PaneControls controls;
-  };
+  // What controls() found last, kept while the layout stays.
   mutable ControlsCache controlsCache_;
 };
 
