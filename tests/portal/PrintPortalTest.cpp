@@ -294,6 +294,44 @@ TEST_F(PrintPortalTest, WithoutADisplayThePortalGetsAnError) {
       << desktop.backendLog();
 }
 
+TEST_F(PrintPortalTest, WithoutAPrintServerThePortalGetsAnError) {
+  PortalDesktop desktop({{"DISPLAY", server.display()}, {"CUPS_SERVER", folder.file("no-cupsd.sock")}});
+  ASSERT_TRUE(desktop.started()) << desktop.error();
+  PortalReply reply =
+      CallPreparePrint(desktop.bus(), "/org/freedesktop/portal/desktop/request/1_1/a", "", "Letter");
+  ASSERT_TRUE(reply.answered) << reply.error;
+  EXPECT_EQ(reply.response, 2u);
+  EXPECT_NE(desktop.backendLog().find("<3>korvane-print-portal: request 1: the dialog ended with status 4"),
+            std::string::npos)
+      << desktop.backendLog();
+}
+
+TEST_F(PrintPortalTest, EachPreparePrintHasAWindowOfItsOwn) {
+  PortalDesktop desktop(environment());
+  ASSERT_TRUE(desktop.started()) << desktop.error();
+  auto first = std::async(std::launch::async, [&] {
+    return CallPreparePrint(desktop.bus(), "/org/freedesktop/portal/desktop/request/1_1/a", "", "First");
+  });
+  WindowSession one(server, WindowSession::EventLogOf(desktop.eventLog(1)));
+  std::string layout = Layout(one);
+  ASSERT_NE(layout, "") << desktop.backendLog();
+  auto second = std::async(std::launch::async, [&] {
+    return CallPreparePrint(desktop.bus(), "/org/freedesktop/portal/desktop/request/1_1/b", "", "Second");
+  });
+  WindowSession two(server, WindowSession::EventLogOf(desktop.eventLog(2)));
+  ASSERT_NE(Layout(two), "") << desktop.backendLog();
+  EXPECT_NE(one.window(), two.window());
+  // The second is cancelled, the first still goes.
+  ASSERT_TRUE(two.key("Escape"));
+  EXPECT_EQ(second.get().response, 1u);
+  auto print = RectOf(layout, "\"print\":");
+  ASSERT_TRUE(print) << layout;
+  ASSERT_TRUE(one.click(*print));
+  PortalReply reply = first.get();
+  EXPECT_EQ(reply.response, 0u) << desktop.backendLog();
+  EXPECT_NE(reply.token, 0u);
+}
+
 // Through the desktop's own portal, as applications reach it.
 class PrintPortalFrontendTest : public PrintPortalTest {
  protected:
