@@ -143,7 +143,8 @@ TEST(SealedTerminalTest, TheTerminalSaysThatThePINTravelsUnsealed) {
   ASSERT_TRUE(tmux.started());
   std::string screen;
   ASSERT_TRUE(tmux.waitFor("( ) Confidential Print", &screen)) << screen;
-  tmux.keys({"Tab", "Down", "Space"});
+  // The Print To choices have the focus: down to Confidential Print, Space to choose it.
+  tmux.keys({"Down", "Space"});
   ASSERT_TRUE(tmux.waitFor("(*) Confidential Print", &screen)) << screen;
   tmux.type("Ann");
   tmux.keys({"Tab"});
