@@ -12,6 +12,7 @@
 #include "OptionState.h"
 #include "PPDControls.h"
 #include "PPDOptionLists.h"
+#include "PrintCheck.h"
 #include "SessionAccess.h"
 #include "SyncState.h"
 
@@ -151,6 +152,7 @@ void Build(FeaturesContext* context) {
     context->hitRoutine = nullptr;
     context->hitHandler = nullptr;
   }
+  InstallPrintCheck(context);
 }
 
 }  // namespace

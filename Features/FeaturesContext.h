@@ -31,6 +31,9 @@ struct FeaturesContext {
   ControlRef emptyText;        // "no further options" text, or null
   EventHandlerUPP hitRoutine;  // control-hit handler on the user pane
   EventHandlerRef hitHandler;
+  ControlRef printButton;        // the dialog's default (Print) button, or null
+  EventHandlerUPP printRoutine;  // the Print check on it
+  EventHandlerRef printHandler;
   bool built;
 };
 

@@ -121,6 +121,8 @@ bool PrintDialog::loadJobSettings(std::string& error) {
 
 OSStatus PrintDialog::collectJobOptions(CupsOptions& typed, CupsOptions& entries) {
   if (!session_.offline()) typed.setAll(session_.destination().savedOptions);
+  // A saved job password is no PIN: the Job Routing pane's entry is the only one.
+  typed.remove("job-password");
   typed.setAll(options_.jobOptions);
   // Every pane's print-settings entries, whichever client wrote them: text as typed.
   int count = 0;
@@ -133,6 +135,8 @@ OSStatus PrintDialog::collectJobOptions(CupsOptions& typed, CupsOptions& entries
     typed.remove(list[i].name);
   }
   cupsFreeOptions(count, list);
+  // The pane took -o job-password as its PIN: the PIN travels as the pane says, or not.
+  if (cupsGetOption(kHoldKeyEntry, entries.count(), entries.get())) typed.remove("job-password");
   for (const char* name : {"copies", "page-ranges"}) {
     entries.remove(name);
     typed.remove(name);

@@ -8,6 +8,7 @@
 #include "HostText.h"
 #include "InstalledPaths.h"
 #include "Presets.h"
+#include "StartingChoices.h"
 #include "UserMessages.h"
 
 namespace host {
@@ -184,8 +185,13 @@ bool PrintDialog::open(std::string& error) {
   HostSetBeepPresenter(&PrintDialog::PresentBeep, this);
   if (!makeWindow(error)) return false;
 
-  // The preset goes into the ticket before any Initialize, so that the panes load it.
+  // What the user chose goes into the ticket before any Initialize, so that the panes
+  // start from it: the destination's saved options, the preset, then -o on top.
+  if (!seedTicket(true, error)) return false;
   if (!options_.presetPath.empty() && !LoadPreset(options_.presetPath, session_.settingsTicket(), error))
+    return false;
+  if (!SeedTicket(options_.jobOptions, PMSessionGetPPD(session_.get()), session_.settingsTicket(), true,
+                  error))
     return false;
   if (!loadJobSettings(error)) return false;
   showJobSettings();

@@ -241,6 +241,9 @@ class PrintDialog {
   // Clear the window's keyboard focus when the pane has hidden or disabled its field.
   void dropHiddenFocus();
   std::string refusalReason(OSStatus status) const;
+  // 'seedTicket()' - The destination's saved options (never its job password) and, with
+  // commandLine, -o on top, into the ticket as the panes' starting entries.
+  bool seedTicket(bool commandLine, std::string& error);
   // Copies and pages from -n and -o, else the destination's saved options.
   bool loadJobSettings(std::string& error);
   // The job's options: saved, then -o, then every pane's entries, then copies and pages,
