@@ -8,6 +8,7 @@
 #include "PPDControls.h"
 #include "PPDOptionLists.h"
 #include "PPDText.h"
+#include "RoutingNames.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -18,7 +19,8 @@ using cf::CFRef;
 namespace {
 
 // Keywords of options that the pane never shows.
-constexpr const char* kLeftOut[] = {"PageRegion", "PrintTo", "JRUSERNAME", "JRHOLDKEY"};
+constexpr const char* kLeftOut[] = {"PageRegion", ROUTING_PRINTTO_ENTRY, ROUTING_USERNAME_ENTRY,
+                                    ROUTING_HOLDKEY_ENTRY};
 
 // 'ChoiceIndex()' - The position of choice among option's choices, or -1.
 int ChoiceIndex(const ppd_option_t* option, const ppd_choice_t* choice) {

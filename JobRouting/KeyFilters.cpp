@@ -4,12 +4,21 @@
 #include <cfref/CFRef.h>
 
 #include "ControlHelpers.h"
+#include "PINRule.h"
 
 namespace {
 
+// The character codes of the keys that move the caret or delete before it.
+constexpr SInt16 kBackspaceCharCode = 8;
+constexpr SInt16 kLeftArrowCharCode = 28;
+constexpr SInt16 kRightArrowCharCode = 29;
+constexpr SInt16 kUpArrowCharCode = 30;
+constexpr SInt16 kDownArrowCharCode = 31;
+
 // 'IsMotionKey()' - Backspace and the four arrows: never blocked for length.
 bool IsMotionKey(SInt16 c) {
-  return c == 8 || (c >= 28 && c <= 31);
+  return c == kBackspaceCharCode || c == kLeftArrowCharCode || c == kRightArrowCharCode ||
+         c == kUpArrowCharCode || c == kDownArrowCharCode;
 }
 
 bool IsHighSurrogate(SInt16 c) {
@@ -84,7 +93,8 @@ ControlKeyFilterResult PINFilter(ControlRef control, SInt16* /*keyCode*/, SInt16
   int c = *charCode;
   bool motionKey = false;
   ControlKeyFilterResult result = kControlKeyFilterBlockKey;
-  if (low <= c && c <= high) {
+  if (count > 0 && routing::IsPINCharacter(static_cast<char32_t>(c & 0xFFFF),
+                                           {count, static_cast<char>(low), static_cast<char>(high)})) {
     result = kControlKeyFilterPassKey;
   } else if (IsMotionKey(*charCode)) {
     result = kControlKeyFilterPassKey;

@@ -3,35 +3,31 @@
 
 #include <Carbon/Carbon.h>
 
+#include <utility>
+
 #include "Localized.h"
+#include "PINRule.h"
 #include "PPDKeywords.h"
 
 namespace {
 
-// 'IsPINCountText()' - Exactly one decimal digit other than 0: a PIN of no characters
-// would send a Confidential job without one.
-bool IsPINCountText(CFStringRef text) {
-  if (CFStringGetLength(text) != 1) return false;
-  UniChar c = CFStringGetCharacterAtIndex(text, 0);
-  return c >= '1' && c <= '9';
-}
-
-// 'IsPINCharText()' - Exactly one printable ASCII character.
-bool IsPINCharText(CFStringRef text) {
-  if (CFStringGetLength(text) != 1) return false;
-  UniChar c = CFStringGetCharacterAtIndex(text, 0);
-  return c >= 0x20 && c <= 0x7E;
-}
-
-// 'CopyRule()' - The PPD's value for keyword when it passes isValid, else the default.
-CFStringRef CopyRule(ppd_file_t* ppd, const char* keyword, bool (*isValid)(CFStringRef),
-                     CFStringRef fallback) {
-  if (IsKeywordListedInPPD(ppd, keyword)) {
-    CFStringRef value = GetKeywordValueFromPPD(ppd, keyword);
-    if (value && isValid(value)) return value;
-    if (value) CFRelease(value);
+// 'CopyListedValue()' - The PPD's value for keyword as a C string into buffer, or null
+// when the PPD does not list it. A value that does not fit or is not ASCII is passed on
+// as "", which the rule reads as not one character.
+const char* CopyListedValue(ppd_file_t* ppd, const char* keyword, char (&buffer)[4]) {
+  if (!IsKeywordListedInPPD(ppd, keyword)) return nullptr;
+  buffer[0] = '\0';
+  if (CFStringRef value = GetKeywordValueFromPPD(ppd, keyword)) {
+    if (!CFStringGetCString(value, buffer, sizeof buffer, kCFStringEncodingASCII)) buffer[0] = '\0';
+    CFRelease(value);
   }
-  return static_cast<CFStringRef>(CFRetain(fallback));
+  return buffer;
+}
+
+// 'CreateCharacterText()' - A new one-character string of c.
+CFStringRef CreateCharacterText(char c) {
+  const char text[2] = {c, '\0'};
+  return CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingASCII);
 }
 
 // 'FirstASCII()' - The first character of text converted to ASCII within bufferSize bytes.
@@ -46,31 +42,24 @@ bool FirstASCII(CFStringRef text, CFIndex bufferSize, unsigned char* out) {
 }  // namespace
 
 void LoadPINRules(JobRoutingContextPtr context, ppd_file_t* ppd) {
-  struct Rule {
-    CFStringRef JobRoutingContext::*field;
-    const char* keyword;
-    bool (*isValid)(CFStringRef);
-    CFStringRef fallback;
+  // The three keywords in their order, each through the toolkit's PPD queries; the
+  // contract's PIN rule then decides what they mean (and which take their defaults), as
+  // the filter decides it for the printer.
+  char count[4], low[4], high[4];
+  const char* countValue = CopyListedValue(ppd, ROUTING_PIN_COUNT_KEYWORD, count);
+  const char* lowValue = CopyListedValue(ppd, ROUTING_PIN_LOW_KEYWORD, low);
+  const char* highValue = CopyListedValue(ppd, ROUTING_PIN_HIGH_KEYWORD, high);
+  const routing::PINRule rule = routing::PINRuleFromValues(countValue, lowValue, highValue);
+
+  const std::pair<CFStringRef JobRoutingContext::*, char> fields[] = {
+      {&JobRoutingContext::PINCount, static_cast<char>('0' + rule.count)},
+      {&JobRoutingContext::lowPIN, rule.low},
+      {&JobRoutingContext::hiPIN, rule.high},
   };
-  const Rule rules[] = {
-      {&JobRoutingContext::PINCount, "KVCountPIN", IsPINCountText, CFSTR("4")},
-      {&JobRoutingContext::lowPIN, "KVlowPINchar", IsPINCharText, CFSTR("1")},
-      {&JobRoutingContext::hiPIN, "KVhiPINchar", IsPINCharText, CFSTR("6")},
-  };
-  for (const Rule& rule : rules) {
-    CFStringRef& field = context->*rule.field;
-    if (field) CFRelease(field);
-    field = CopyRule(ppd, rule.keyword, rule.isValid, rule.fallback);
-  }
-  // A range whose lowest character lies above its highest admits no key at all: both
-  // take their defaults.
-  if (context->lowPIN && context->hiPIN &&
-      CFStringGetCharacterAtIndex(context->lowPIN, 0) > CFStringGetCharacterAtIndex(context->hiPIN, 0)) {
-    for (int i : {1, 2}) {
-      CFStringRef& field = context->*rules[i].field;
-      CFRelease(field);
-      field = static_cast<CFStringRef>(CFRetain(rules[i].fallback));
-    }
+  for (const auto& [field, character] : fields) {
+    CFStringRef& text = context->*field;
+    if (text) CFRelease(text);
+    text = CreateCharacterText(character);
   }
 }
 
@@ -80,10 +69,9 @@ bool IsValidPIN(JobRoutingContextPtr context, CFStringRef pin) {
   if (!pin || length < 1 || CFStringGetLength(pin) != length || !FirstASCII(context->lowPIN, 10, &low) ||
       !FirstASCII(context->hiPIN, 10, &high))
     return false;
-  for (CFIndex i = 0; i < length; ++i) {
-    UniChar c = CFStringGetCharacterAtIndex(pin, i);
-    if (c < low || c > high) return false;
-  }
+  const routing::PINRule rule{static_cast<int>(length), static_cast<char>(low), static_cast<char>(high)};
+  for (CFIndex i = 0; i < length; ++i)
+    if (!routing::IsPINCharacter(CFStringGetCharacterAtIndex(pin, i), rule)) return false;
   return true;
 }
 

@@ -8,10 +8,10 @@
 #include "JobRoutingContext.h"
 
 // 'LoadPINRules()' - Set the record's PINCount, lowPIN and hiPIN from the PPD's
-// "KVCountPIN", "KVlowPINchar" and "KVhiPINchar" (ppd may be null). A rule that is
-// missing, or that is not one digit from 1 to 9 (count) or one printable ASCII character
-// (low, high), takes its default "4", "1" or "6"; so do both characters when the lowest
-// lies above the highest.
+// "KVCountPIN", "KVlowPINchar" and "KVhiPINchar" (ppd may be null), by the routing
+// contract's PIN rule (PINRuleFromValues): a rule that is missing, or that is not one
+// digit from 1 to 9 (count) or one printable ASCII character (low, high), takes its
+// default "4", "1" or "6"; so do both characters when the lowest lies above the highest.
 void LoadPINRules(JobRoutingContextPtr context, ppd_file_t* ppd);
 // 'GetPINLength()' - The PIN length digit of the rules (0 to 9; 0 when unreadable).
 CFIndex GetPINLength(JobRoutingContextPtr context);

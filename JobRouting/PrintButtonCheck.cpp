@@ -19,11 +19,10 @@ void FocusField(JobRoutingContextPtr context, ControlRef field) {
 }
 
 // 'HoldUncheckedJob()' - A field that exists but cannot be read (no memory) holds the job
-// back with a beep: a job that might lack the field must not go out. True.
-bool HoldUncheckedJob(JobRoutingContextPtr context, ControlRef field) {
+// back with a beep: a job that might lack the field must not go out.
+void HoldUncheckedJob(JobRoutingContextPtr context, ControlRef field) {
   FocusField(context, field);
   SysBeep(10);
-  return true;
 }
 
 // 'CheckUserName()' - The user-name alert when the field is empty or holds white space
@@ -31,8 +30,10 @@ bool HoldUncheckedJob(JobRoutingContextPtr context, ControlRef field) {
 bool CheckUserName(JobRoutingContextPtr context) {
   if (!context->UserNameFieldControl) return false;
   cf::CFRef<CFStringRef> userName;
-  if (CopyFieldText(context->UserNameFieldControl, &userName) != noErr || !userName)
-    return HoldUncheckedJob(context, context->UserNameFieldControl);
+  if (CopyFieldText(context->UserNameFieldControl, &userName) != noErr || !userName) {
+    HoldUncheckedJob(context, context->UserNameFieldControl);
+    return true;
+  }
   if (!IsBlankUserName(userName.get())) return false;
   FocusField(context, context->UserNameFieldControl);
   PostStopAlert(CFSTR("Please enter a user name."), context->theBundleRef);
@@ -45,8 +46,10 @@ bool CheckPIN(JobRoutingContextPtr context) {
   if (!context->PrivateCodeFieldControl) return false;
   cf::CFRef<CFStringRef> pin;
   if (CopyFieldText(context->PrivateCodeFieldControl, &pin, kControlEditTextPasswordCFStringTag) != noErr ||
-      !pin)
-    return HoldUncheckedJob(context, context->PrivateCodeFieldControl);
+      !pin) {
+    HoldUncheckedJob(context, context->PrivateCodeFieldControl);
+    return true;
+  }
   if (IsValidPIN(context, pin.get())) return false;
   pin.reset();
   FocusField(context, context->PrivateCodeFieldControl);
@@ -89,12 +92,12 @@ OSStatus printButtonEventHandler(EventHandlerCallRef /*nextHandler*/, EventRef t
 OSStatus PostStopAlert(CFStringRef myMessage, CFBundleRef theBundleRef) {
   cf::CFRef<CFStringRef> text = CopyLocalized(theBundleRef, myMessage);
   if (!text && myMessage) text = cf::CFRef<CFStringRef>::retain(myMessage);
+  if (!text) return myMessage ? memFullErr : paramErr;
   DialogRef alert = nullptr;
-  if (text && CreateStandardAlert(kAlertStopAlert, text.get(), nullptr, nullptr, &alert) == noErr && alert) {
-    DialogItemIndex itemHit = 0;
-    RunStandardAlert(alert, nullptr, &itemHit);
-  }
-  return noErr;
+  OSStatus status = CreateStandardAlert(kAlertStopAlert, text.get(), nullptr, nullptr, &alert);
+  if (status != noErr || !alert) return status != noErr ? status : memFullErr;
+  DialogItemIndex itemHit = 0;
+  return RunStandardAlert(alert, nullptr, &itemHit);
 }
 
 OSStatus InstallPrintButtonCheck(JobRoutingContextPtr context) {

@@ -10,7 +10,9 @@
 // not keep the rules (IsValidPIN), focus that field, show a stop alert and consume the
 // click (0); otherwise let it go on (-9874).
 OSStatus printButtonEventHandler(EventHandlerCallRef nextHandler, EventRef theEvent, void* useData);
-// 'PostStopAlert()' - Show the localized myMessage in a stop alert until dismissed. Always 0.
+// 'PostStopAlert()' - Show the localized myMessage in a stop alert until dismissed: 0 once
+// it was shown, else why not (paramErr for no message, memFullErr, the alert's own status).
+// The click that asked for it is consumed either way.
 OSStatus PostStopAlert(CFStringRef myMessage, CFBundleRef theBundleRef);
 // 'InstallPrintButtonCheck()' - Install the check on the record's Print button.
 OSStatus InstallPrintButtonCheck(JobRoutingContextPtr context);

@@ -4,15 +4,17 @@
 #include <Carbon/Carbon.h>
 #include <cfref/CFRef.h>
 
+#include "RoutingNames.h"
+
 namespace {
 
 const PrintToChoice* Choices() {
   static const PrintToChoice choices[kPrintToChoiceCount] = {
-      {1, CFSTR("JRPrinter"), CFSTR("Printer"), false, false},
-      {2, CFSTR("JRConf"), CFSTR("Confidential Print"), true, true},
-      {3, CFSTR("JRRepeat"), CFSTR("Repeat Print"), true, false},
-      {4, CFSTR("JRReserve"), CFSTR("Reserve Print"), true, false},
-      {5, CFSTR("JRVerify"), CFSTR("Verify Print"), true, false},
+      {1, CFSTR(ROUTING_PRINTTO_PRINTER), CFSTR("Printer"), false, false},
+      {2, CFSTR(ROUTING_PRINTTO_CONF), CFSTR("Confidential Print"), true, true},
+      {3, CFSTR(ROUTING_PRINTTO_REPEAT), CFSTR("Repeat Print"), true, false},
+      {4, CFSTR(ROUTING_PRINTTO_RESERVE), CFSTR("Reserve Print"), true, false},
+      {5, CFSTR(ROUTING_PRINTTO_VERIFY), CFSTR("Verify Print"), true, false},
   };
   return choices;
 }

@@ -8,15 +8,16 @@
 #include "PaneEntries.h"
 #include "PrintToChoices.h"
 #include "RoutingHandlers.h"
+#include "RoutingNames.h"
 #include "SessionAccess.h"
 #include "SyncPane.h"
 
 namespace {
 
-#define kJobRoutingClient CFSTR("JobRouting")
-#define kPrintToKey CFSTR("PrintTo")
-#define kUserNameKey CFSTR("JRUSERNAME")
-#define kHoldKeyKey CFSTR("JRHOLDKEY")
+#define kJobRoutingClient CFSTR(ROUTING_CLIENT)
+#define kPrintToKey CFSTR(ROUTING_PRINTTO_ENTRY)
+#define kUserNameKey CFSTR(ROUTING_USERNAME_ENTRY)
+#define kHoldKeyKey CFSTR(ROUTING_HOLDKEY_ENTRY)
 
 // 'SetFieldText()' - Put text into a field (tag 'cfst'); the control's status.
 OSStatus SetFieldText(ControlRef field, CFStringRef text) {

@@ -10,23 +10,13 @@ bool IsHighSurrogate(UniChar c) {
 bool IsLowSurrogate(UniChar c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
-// 'IsWhiteSpace()' - Unicode's white space: blanks, line and paragraph separators.
-bool IsWhiteSpace(UniChar c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-// 'IsControlCharacter()' - C0 and C1 controls and DEL: newlines and tabs among them.
-bool IsControlCharacter(UniChar c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
 
 }  // namespace
 
 bool IsBlankUserName(CFStringRef name) {
   const CFIndex length = name ? CFStringGetLength(name) : 0;
   for (CFIndex i = 0; i < length; ++i)
-    if (!IsWhiteSpace(CFStringGetCharacterAtIndex(name, i))) return false;
+    if (!routing::IsBlankCharacter(CFStringGetCharacterAtIndex(name, i))) return false;
   return true;
 }
 
@@ -41,7 +31,7 @@ cf::CFRef<CFStringRef> CreateAdmittedText(CFStringRef pasted, CFIndex taken, CFI
     bool pair =
         IsHighSurrogate(c) && i + 1 < length && IsLowSurrogate(CFStringGetCharacterAtIndex(pasted, i + 1));
     CFIndex units = pair ? 2 : 1;
-    bool admitted = pair || (!IsControlCharacter(c) && !IsHighSurrogate(c) && !IsLowSurrogate(c));
+    bool admitted = pair || (!routing::IsControlCharacter(c) && !IsHighSurrogate(c) && !IsLowSurrogate(c));
     if (!admitted) {
       *dropped = true;  // left out; the text goes on after it
       continue;

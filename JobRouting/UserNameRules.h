@@ -5,10 +5,13 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <cfref/CFRef.h>
 
-enum { kUserNameMaxLength = 32 };
+#include "UserNameRule.h"
 
-// 'IsBlankUserName()' - True for a name that is empty or white space only: the printer's
-// panel could not list a held job by it.
+enum { kUserNameMaxLength = routing::kUserNameMaxLength };
+
+// 'IsBlankUserName()' - True for a name that is empty or white space only (the routing
+// contract's blanks, as the filter counts them): the printer's panel could not list a
+// held job by it.
 bool IsBlankUserName(CFStringRef name);
 // 'CreateAdmittedText()' - The part of pasted that a field of limit UTF-16 units admits
 // when it holds room units already taken (new): control characters and unpaired

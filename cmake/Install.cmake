@@ -14,6 +14,7 @@
 #   share/man/man1/printdialog.1
 #   share/doc/printdialog/README.md
 #   `cups-config --serverbin`/filter/korvane-pjl   the maker's filter (filter/CMakeLists.txt)
+#   sbin/korvane-seal-key                      the administrator's program for the seal key
 
 install(TARGETS platform LIBRARY DESTINATION lib)
 
@@ -35,6 +36,11 @@ foreach(plugin JobRouting KorvaneFeatures)
     install(TARGETS ${plugin} LIBRARY DESTINATION lib/printdialog/plugins/${plugin}.plugin/Contents/Linux)
   endif()
 endforeach()
+
+# The seal-key program goes with the filter: the print server's administrator runs it.
+if(TARGET korvane-seal-key)
+  install(TARGETS korvane-seal-key RUNTIME DESTINATION sbin)
+endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/doc/printdialog.1 DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/printdialog)

@@ -3,24 +3,26 @@
 
 #include "DocumentCopy.h"
 #include "PJLText.h"
+#include "RoutingNames.h"
 
 namespace kvfilter {
 
 JobRouting RoutingFromOptions(int numOptions, cups_option_t* options, const char* title) {
-  auto option = [&](const char* name) {
-    const char* value = cupsGetOption(name, numOptions, options);
+  auto option = [&](std::string_view name) {
+    const char* value = cupsGetOption(std::string(name).c_str(), numOptions, options);
     return std::string(value ? value : "");
   };
   JobRouting routing;
-  routing.printTo = option("PrintTo");
-  routing.userName = option("JRUSERNAME");
-  routing.pin = option("job-password");
+  routing.printTo = option(routing::kPrintToEntry);
+  routing.userName = option(routing::kUserNameEntry);
+  routing.pin = option(routing::kJobPasswordOption);
   routing.title = title ? title : "";
   return routing;
 }
 
-int RunFilterJob(const JobRouting& routing, const PINRules& rules, int inFd, int outFd, std::FILE* messages) {
-  JobHeader job = MakeJobHeader(routing, rules);
+int RunFilterJob(const JobRouting& routing, const routing::PINRule& rule, int inFd, int outFd,
+                 std::FILE* messages) {
+  JobHeader job = MakeJobHeader(routing, rule);
   if (!job.message.empty()) std::fprintf(messages, "%s\n", job.message.c_str());
   if (!job.print) return 1;
 

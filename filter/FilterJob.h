@@ -10,7 +10,6 @@
 #include <cstdio>
 
 #include "JobHeader.h"
-#include "PINRules.h"
 
 namespace kvfilter {
 
@@ -23,6 +22,7 @@ JobRouting RoutingFromOptions(int numOptions, cups_option_t* options, const char
 // messages (one "ERROR:" / "WARNING:" line each, never the PIN) to messages. The exit
 // status: 0 when the job was written, 1 when it failed closed (nothing written) or the
 // input or output failed.
-int RunFilterJob(const JobRouting& routing, const PINRules& rules, int inFd, int outFd, std::FILE* messages);
+int RunFilterJob(const JobRouting& routing, const routing::PINRule& rule, int inFd, int outFd,
+                 std::FILE* messages);
 
 }  // namespace kvfilter

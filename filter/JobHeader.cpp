@@ -4,27 +4,35 @@
 #include <array>
 
 #include "PJLText.h"
+#include "RoutingChoices.h"
+#include "UserNameRule.h"
 
 namespace kvfilter {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-struct RoutingChoice {
+// Our printers' dialect for each routing choice: the "@PJL SET" commands before HOLDKEY
+// and USERNAME.
+struct RetentionCommands {
   std::string_view printTo;
-  std::string_view title;                    // the pane's name for it, for messages
-  std::array<std::string_view, 2> commands;  // "@PJL SET" commands before HOLDKEY / USERNAME
-  bool held;                                 // needs a user name
-  bool needsPIN;
+  std::array<std::string_view, 2> commands;
 };
 
-constexpr RoutingChoice kChoices[] = {
-    {"JRPrinter", "Printer", {}, false, false},
-    {"JRConf", "Confidential Print", {"HOLD=ON", "HOLDTYPE=PRIVATE"}, true, true},
-    {"JRRepeat", "Repeat Print", {"HOLD=ON", "HOLDTYPE=PUBLIC"}, true, false},
-    {"JRReserve", "Reserve Print", {"HOLD=STORE"}, true, false},
-    {"JRVerify", "Verify Print", {"HOLD=PROOF"}, true, false},
+constexpr RetentionCommands kRetention[] = {
+    {ROUTING_PRINTTO_PRINTER, {}},
+    {ROUTING_PRINTTO_CONF, {"HOLD=ON", "HOLDTYPE=PRIVATE"}},
+    {ROUTING_PRINTTO_REPEAT, {"HOLD=ON", "HOLDTYPE=PUBLIC"}},
+    {ROUTING_PRINTTO_RESERVE, {"HOLD=STORE"}},
+    {ROUTING_PRINTTO_VERIFY, {"HOLD=PROOF"}},
 };
+
+// 'RetentionOf()' - The commands of choice (every choice has an entry).
+const RetentionCommands& RetentionOf(const routing::RoutingChoice& choice) {
+  for (const RetentionCommands& r : kRetention)
+    if (r.printTo == choice.printTo) return r;
+  return kRetention[0];
+}
 
 void AddSet(std::string& header, std::string_view command) {
   header.append("@PJL SET ").append(command).append(kLineEnd);
@@ -42,38 +50,37 @@ JobHeader Refuse(std::string message) {
 
 }  // namespace
 
-JobHeader MakeJobHeader(const JobRouting& routing, const PINRules& rules) {
+JobHeader MakeJobHeader(const JobRouting& routing, const routing::PINRule& rule) {
   JobHeader result;
-  const RoutingChoice* choice = &kChoices[0];
+  const routing::RoutingChoice* choice = &routing::kRoutingChoices[0];
   if (!routing.printTo.empty()) {
-    const RoutingChoice* found = nullptr;
-    for (const RoutingChoice& c : kChoices)
-      if (c.printTo == routing.printTo) found = &c;
-    if (found)
+    if (const routing::RoutingChoice* found = routing::FindRoutingChoice(routing.printTo))
       choice = found;
     else
-      result.message = "WARNING: Unknown PrintTo \"" + MessageText(PJLQuotedText(routing.printTo, 32)) +
+      result.message = "WARNING: Unknown PrintTo \"" +
+                       MessageText(PJLQuotedText(routing.printTo, routing::kUserNameMaxLength)) +
                        "\"; the job prints at once.";
   }
 
   // Fail closed: a held job that the printer could not keep as asked is not printed. A
-  // name of blanks is no name, as in the pane.
-  std::string userName = PJLQuotedText(routing.userName, kUserNameCharacters);
+  // name of blanks is no name, by the pane's rule.
+  const std::string title(choice->title);
   if (choice->needsPIN && routing.pin.empty())
-    return Refuse("The " + std::string(choice->title) + " job has no PIN (job-password).");
-  if (choice->needsPIN && !IsPINAllowed(routing.pin, rules))
-    return Refuse("The " + std::string(choice->title) + " PIN must be " + DescribePINRules(rules) + ".");
-  if (choice->held && userName.find_first_not_of(' ') == std::string::npos)
-    return Refuse("The " + std::string(choice->title) + " job has no user name (JRUSERNAME).");
+    return Refuse("The " + title + " job has no PIN (job-password).");
+  if (choice->needsPIN && !routing::IsPINAllowed(routing.pin, rule))
+    return Refuse("The " + title + " PIN must be " + routing::DescribePINRule(rule) + ".");
+  if (choice->needsUserName && routing::IsBlankUserName(routing.userName))
+    return Refuse("The " + title + " job has no user name (JRUSERNAME).");
 
   result.print = true;
   std::string& header = result.header;
   header.append(kUEL).append("@PJL JOB NAME=\"").append(PJLQuotedText(routing.title, kJobNameCharacters));
   header.append("\"").append(kLineEnd);
-  for (std::string_view command : choice->commands)
+  for (std::string_view command : RetentionOf(*choice).commands)
     if (!command.empty()) AddSet(header, command);
   if (choice->needsPIN) AddQuotedSet(header, "HOLDKEY", routing.pin);
-  if (choice->held) AddQuotedSet(header, "USERNAME", userName);
+  if (choice->needsUserName)
+    AddQuotedSet(header, "USERNAME", PJLQuotedText(routing.userName, routing::kUserNameMaxLength));
   header.append("@PJL ENTER LANGUAGE=POSTSCRIPT").append(kLineEnd);
   return result;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "PINRules.h"
+#include "PINRule.h"
 
 namespace kvfilter {
 
@@ -30,7 +30,7 @@ struct JobHeader {
 // that breaks the rules, or a held job without a user name (blanks are none), fails closed
 // with an ERROR line; an unknown PrintTo prints at once with a WARNING line, as the pane
 // reads it.
-JobHeader MakeJobHeader(const JobRouting& routing, const PINRules& rules);
+JobHeader MakeJobHeader(const JobRouting& routing, const routing::PINRule& rule);
 
 // 'JobTrailer()' - What follows the document: UEL, "@PJL EOJ", UEL.
 std::string JobTrailer();

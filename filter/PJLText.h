@@ -6,9 +6,7 @@
 
 namespace kvfilter {
 
-// Field lengths, in characters: the pane admits 32 for the user name; job names are
-// cut where printer panels stop showing them.
-inline constexpr size_t kUserNameCharacters = 32;
+// Job names are cut, in characters, where printer panels stop showing them.
 inline constexpr size_t kJobNameCharacters = 80;
 
 // 'PJLQuotedText()' - text as the inside of a PJL quoted string, at most maxCharacters

@@ -11,9 +11,8 @@
 #include <cstring>
 
 #include "FilterJob.h"
-
-// libcups marks its PPD API deprecated; the PPD is opened here and read in PINRules.cpp.
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include "QueuePPD.h"
+#include "SealedPIN.h"
 
 namespace {
 
@@ -33,16 +32,11 @@ int main(int argc, char* argv[]) {
   // best effort, the system's limit may refuse it.
   fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kOutputPipeBytes);
 
-  ppd_file_t* ppd = nullptr;
-  if (const char* ppdPath = std::getenv("PPD"); ppdPath && *ppdPath) {
-    ppd = ppdOpenFile(ppdPath);
-    if (!ppd) {
-      std::fprintf(stderr, "ERROR: The printer's PPD file cannot be read; the job was not printed.\n");
-      return 1;
-    }
+  routing::PINRule rule;
+  if (!kvfilter::ReadQueuePINRule(std::getenv("PPD"), rule)) {
+    std::fprintf(stderr, "ERROR: The printer's PPD file cannot be read; the job was not printed.\n");
+    return 1;
   }
-  kvfilter::PINRules rules = kvfilter::ReadPINRules(ppd);
-  ppdClose(ppd);
 
   int input = STDIN_FILENO;
   if (argc == 7) {
@@ -57,8 +51,13 @@ int main(int argc, char* argv[]) {
   int numOptions = cupsParseOptions(argv[5], 0, &options);
   kvfilter::JobRouting routing = kvfilter::RoutingFromOptions(numOptions, options, argv[3]);
   cupsFreeOptions(numOptions, options);
+  // A queue with a seal key takes the PIN only sealed: opened here, or the job fails closed.
+  if (!kvfilter::OpenQueueSealedPIN(std::getenv("PPD"), std::getenv("CUPS_SERVERROOT"), routing, stderr)) {
+    if (input != STDIN_FILENO) close(input);
+    return 1;
+  }
 
-  int status = kvfilter::RunFilterJob(routing, rules, input, STDOUT_FILENO, stderr);
+  int status = kvfilter::RunFilterJob(routing, rule, input, STDOUT_FILENO, stderr);
   if (input != STDIN_FILENO) close(input);
   return status;
 }

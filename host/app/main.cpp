@@ -81,6 +81,87 @@ OpenOutcome OpenDialog(host::HostOptions& options, host::DialogSession& session,
   return outcome;
 }
 
+// 'CheckCommandLine()' - The values and files the command line names, checked before
+// anything opens: "" or the usage error. Only regular files are read, and only regular
+// files are replaced: a FIFO would block, and a device (or a link to one) must never be
+// replaced by a file holding the PIN.
+std::string CheckCommandLine(const host::HostOptions& options) {
+  if (options.systemVersion && HostParseSystemVersion(options.systemVersion->c_str()) < 0)
+    return "--system-version wants X.Y.Z, e.g. 10.3.0 (got \"" + *options.systemVersion + "\")";
+  if (!options.outputPath.empty() && !host::PrinterOutputAvailable())
+    return "this printdialog was built without the maker's filter: no --output";
+  for (const std::string& document : options.documentPaths)
+    if (!IsReadableFile(document)) return "cannot read the document " + document;
+  if (!options.ppdPath.empty() && !IsReadableFile(options.ppdPath))
+    return "cannot read the PPD " + options.ppdPath;
+  std::string error;
+  for (const auto& [option, path] :
+       {std::pair{"--ticket-out", &options.ticketOutPath},
+        std::pair{"--save-preset", &options.savePresetPath}, std::pair{"--output", &options.outputPath}})
+    if (!path->empty() && !host::CheckReplaceableTarget(*path, error))
+      return std::string(option) + " " + error;
+  if (!options.presetPath.empty() && !host::CheckRegularFile(options.presetPath, error))
+    return "--preset " + error;
+  return "";
+}
+
+// 'ReadScript()' - The --script file read whole now, so that no descriptor of it stays
+// open (nor reaches a child); "-" is read from standard input later. "" or the usage error.
+std::string ReadScript(const host::HostOptions& options, std::istringstream& script) {
+  if (options.scriptPath.empty() || options.scriptPath == "-") return "";
+  std::string text, error;
+  if (!host::CheckRegularFile(options.scriptPath, error) ||
+      !host::ReadSmallFile(options.scriptPath, kMaxScriptBytes, text, error))
+    return "--script " + error;
+  script.str(std::move(text));
+  return "";
+}
+
+// 'RunScriptMode()' - Report the panes and why any is not shown, then run the script;
+// the exit status (3 when no pane is shown).
+int RunScriptMode(host::PrintDialog& dialog, std::istream& in) {
+  host::ReportPanes(dialog, std::cout);
+  if (!dialog.skippedCopies().empty()) std::cerr << "printdialog: " << dialog.skippedCopies() << '\n';
+  // A pane that is not shown says why, whether or not the dialog goes on with others.
+  for (const host::DialogPane& pane : dialog.panes())
+    if (!pane.shown) std::cerr << "printdialog: " << pane.title << ": " << pane.refusal << '\n';
+  if (!dialog.hasShownPane()) {
+    for (const std::string& problem : dialog.loadProblems()) std::cerr << "printdialog: " << problem << '\n';
+    if (dialog.panes().empty()) std::cerr << "printdialog: no dialog-extension pane could be loaded\n";
+    dialog.close(host::kDialogCancelledStatus);
+    return host::kExitNoPane;
+  }
+  return host::RunScript(in, std::cout, dialog);
+}
+
+#ifdef PRINTDIALOG_HAVE_GTK
+// 'OpenBesideDisplay()' - OpenDialog() for the window. Opening the display (with its GL
+// set-up) is the longest part of the window's start: the session and the panes are made
+// meanwhile on a second thread, which has ended before anything else touches them. False
+// (error set) when the display cannot be opened: that is the error reported then.
+bool OpenBesideDisplay(host::HostOptions& options, host::DialogSession& session, host::PrintDialog& dialog,
+                       OpenOutcome& opened, std::string& error) {
+  host::ChooseWindowRenderer();
+  std::thread opener([&] { opened = OpenDialog(options, session, dialog); });
+  bool displayOpen = host::OpenWindowDisplay(error);
+  opener.join();
+  if (!displayOpen) return false;
+  // libcups keeps the user per thread; the job is sent from this one.
+  if (!options.user.empty()) cupsSetUser(options.user.c_str());
+  return true;
+}
+
+// 'RunWindow()' - The open dialog in the window until it ends; the exit status.
+int RunWindow(host::PrintDialog& dialog, host::DialogSession& session, const host::HostOptions& options,
+              host::WindowPresenter& presenter) {
+  host::WindowDialog window(dialog, session, options.eventLogPath);
+  presenter.attach(&window);
+  int status = window.run();
+  presenter.attach(nullptr);
+  return status;
+}
+#endif
+
 #if !defined(PRINTDIALOG_HAVE_GTK) && defined(PRINTDIALOG_HAVE_WINDOW_PROGRAM)
 // --gui: the window host is a program of its own, so that terminal and script runs never
 // load GTK. It gets the same arguments and decides everything itself; it returns only
@@ -115,35 +196,10 @@ int main(int argc, char** argv) {
     std::cout << "printdialog " PRINTDIALOG_VERSION "\n";
     return 0;
   }
-  if (options.systemVersion && HostParseSystemVersion(options.systemVersion->c_str()) < 0)
-    return UsageError("--system-version wants X.Y.Z, e.g. 10.3.0 (got \"" + *options.systemVersion + "\")");
-  if (!options.outputPath.empty() && !host::PrinterOutputAvailable())
-    return UsageError("this printdialog was built without the maker's filter: no --output");
-  for (const std::string& document : options.documentPaths)
-    if (!IsReadableFile(document)) return UsageError("cannot read the document " + document);
-  if (!options.ppdPath.empty() && !IsReadableFile(options.ppdPath))
-    return UsageError("cannot read the PPD " + options.ppdPath);
-
-  // Only regular files are read, and only regular files are replaced: a FIFO would block,
-  // and a device (or a link to one) must never be replaced by a file holding the PIN.
-  for (const auto& [option, path] :
-       {std::pair{"--ticket-out", &options.ticketOutPath},
-        std::pair{"--save-preset", &options.savePresetPath}, std::pair{"--output", &options.outputPath}})
-    if (!path->empty() && !host::CheckReplaceableTarget(*path, error))
-      return UsageError(std::string(option) + " " + error);
-  if (!options.presetPath.empty() && !host::CheckRegularFile(options.presetPath, error))
-    return UsageError("--preset " + error);
-
+  if (std::string problem = CheckCommandLine(options); !problem.empty()) return UsageError(problem);
   bool scriptMode = !options.scriptPath.empty();
-  // The script is read whole now: no descriptor of it stays open (nor reaches a child).
   std::istringstream scriptFile;
-  if (scriptMode && options.scriptPath != "-") {
-    std::string script;
-    if (!host::CheckRegularFile(options.scriptPath, error) ||
-        !host::ReadSmallFile(options.scriptPath, kMaxScriptBytes, script, error))
-      return UsageError("--script " + error);
-    scriptFile.str(std::move(script));
-  }
+  if (std::string problem = ReadScript(options, scriptFile); !problem.empty()) return UsageError(problem);
 #ifndef PRINTDIALOG_HAVE_GTK
   if (options.gui) return UsageError("this printdialog was built without GTK 4 (libgtk-4-dev): no --gui");
 #endif
@@ -162,19 +218,7 @@ int main(int argc, char** argv) {
   host::PrintDialog dialog(options, session, *presenter);
   OpenOutcome opened;
 #ifdef PRINTDIALOG_HAVE_GTK
-  if (options.gui) {
-    // Opening the display (with its GL set-up) is the longest part of the window's start:
-    // the session and the panes are made meanwhile on a second thread, which has ended
-    // before anything else touches them. A display that cannot be opened is still the
-    // error reported.
-    host::ChooseWindowRenderer();
-    std::thread opener([&] { opened = OpenDialog(options, session, dialog); });
-    bool displayOpen = host::OpenWindowDisplay(error);
-    opener.join();
-    if (!displayOpen) return UsageError(error);
-    // libcups keeps the user per thread; the job is sent from this one.
-    if (!options.user.empty()) cupsSetUser(options.user.c_str());
-  }
+  if (options.gui && !OpenBesideDisplay(options, session, dialog, opened, error)) return UsageError(error);
 #endif
   if (!options.gui) opened = OpenDialog(options, session, dialog);
   if (opened.exitStatus != 0) {
@@ -183,13 +227,7 @@ int main(int argc, char** argv) {
   }
 
 #ifdef PRINTDIALOG_HAVE_GTK
-  if (options.gui) {
-    host::WindowDialog window(dialog, session, options);
-    windowPresenter.attach(&window);
-    int status = window.run();
-    windowPresenter.attach(nullptr);
-    return status;
-  }
+  if (options.gui) return RunWindow(dialog, session, options, windowPresenter);
 #endif
   if (!scriptMode) {
     host::TerminalUI ui(dialog, session);
@@ -197,17 +235,5 @@ int main(int argc, char** argv) {
     return ui.run();
   }
 
-  host::ReportPanes(dialog, std::cout);
-  if (!dialog.skippedCopies().empty()) std::cerr << "printdialog: " << dialog.skippedCopies() << '\n';
-  // A pane that is not shown says why, whether or not the dialog goes on with others.
-  for (const host::DialogPane& pane : dialog.panes())
-    if (!pane.shown) std::cerr << "printdialog: " << pane.title << ": " << pane.refusal << '\n';
-  if (!dialog.hasShownPane()) {
-    for (const std::string& problem : dialog.loadProblems()) std::cerr << "printdialog: " << problem << '\n';
-    if (dialog.panes().empty()) std::cerr << "printdialog: no dialog-extension pane could be loaded\n";
-    dialog.close(host::kDialogCancelledStatus);
-    return host::kExitNoPane;
-  }
-  std::istream& in = options.scriptPath == "-" ? std::cin : scriptFile;
-  return host::RunScript(in, std::cout, dialog);
+  return RunScriptMode(dialog, options.scriptPath == "-" ? std::cin : scriptFile);
 }

@@ -126,16 +126,16 @@ std::string PrintDialog::click(const std::string& title) {
 std::string PrintDialog::key(int code) {
   if (!window_) return "the dialog is closed";
   switch (code) {
-    case 9:
+    case kKeyTab:
       moveFocus(1);
       return "";
-    case -1:
+    case kKeyBacktab:
       moveFocus(-1);
       return "";
-    case 13:
-    case 3:
+    case kKeyReturn:
+    case kKeyEnter:
       return clickControl(printButton_);
-    case 27:
+    case kKeyEscape:
       return clickControl(cancelButton_);
     default:
       break;
@@ -151,18 +151,18 @@ std::string PrintDialog::key(int code) {
     PaneControls pane = controls();
     int count = static_cast<int>(pane.radios.size());
     if (count == 0) return "";
-    if (code == 28 || code == 30)
+    if (code == kKeyLeft || code == kKeyUp)
       radioCursor_ = std::max(0, radioCursor_ - 1);
-    else if (code == 29 || code == 31)
+    else if (code == kKeyRight || code == kKeyDown)
       radioCursor_ = std::min(count - 1, radioCursor_ + 1);
-    else if (code == ' ')
+    else if (code == kKeySpace)
       return clickControl(pane.radios[static_cast<size_t>(std::clamp(radioCursor_, 0, count - 1))]);
     return "";
   }
-  if ((kind == kControlKindPushButton || kind == kControlKindCheckBox) && code == ' ')
+  if ((kind == kControlKindPushButton || kind == kControlKindCheckBox) && code == kKeySpace)
     return clickControl(focused);
-  if (kind == kControlKindPopupButton && (code == 30 || code == 31))
-    return stepPopup(focused, code == 30 ? -1 : 1);
+  if (kind == kControlKindPopupButton && (code == kKeyUp || code == kKeyDown))
+    return stepPopup(focused, code == kKeyUp ? -1 : 1);
   return "";
 }
 

@@ -12,6 +12,7 @@
 #include "PrintDialog.h"
 #include "PrinterOutput.h"
 #include "PrivateFile.h"
+#include "RoutingNames.h"
 #include "SamplePrinter.h"
 #include "SecretEntries.h"
 #include "UserMessages.h"
@@ -122,7 +123,7 @@ bool PrintDialog::loadJobSettings(std::string& error) {
 OSStatus PrintDialog::collectJobOptions(CupsOptions& typed, CupsOptions& entries) {
   if (!session_.offline()) typed.setAll(session_.destination().savedOptions);
   // A saved job password is no PIN: the Job Routing pane's entry is the only one.
-  typed.remove("job-password");
+  typed.remove(std::string(routing::kJobPasswordOption));
   typed.setAll(options_.jobOptions);
   // Every pane's print-settings entries, whichever client wrote them: text as typed.
   int count = 0;
@@ -136,7 +137,8 @@ OSStatus PrintDialog::collectJobOptions(CupsOptions& typed, CupsOptions& entries
   }
   cupsFreeOptions(count, list);
   // The pane took -o job-password as its PIN: the PIN travels as the pane says, or not.
-  if (cupsGetOption(kHoldKeyEntry, entries.count(), entries.get())) typed.remove("job-password");
+  if (cupsGetOption(kHoldKeyEntry, entries.count(), entries.get()))
+    typed.remove(std::string(routing::kJobPasswordOption));
   for (const char* name : {"copies", "page-ranges"}) {
     entries.remove(name);
     typed.remove(name);

@@ -95,7 +95,7 @@ bool DialogSession::openFound(Destination destination, FetchedPPD& ppd, std::str
   return true;
 }
 
-bool DialogSession::open(const HostOptions& options, std::string& error) {
+bool DialogSession::open(const DialogSettings& options, std::string& error) {
   if (!options.printerQueue.empty()) return openDestination(options.printerQueue, error);
   offline_ = true;
   std::string ppdPath = options.ppdPath;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Destinations.h"
-#include "HostOptions.h"
+#include "DialogSettings.h"
 
 namespace host {
 
@@ -21,7 +21,7 @@ class DialogSession {
 
   // 'open()' - Make the session that options ask for: --ppd, the sample printer (for
   // --sample, or no -d), or the destination -d names. False with a one-line reason.
-  bool open(const HostOptions& options, std::string& error);
+  bool open(const DialogSettings& options, std::string& error);
   // 'openDestination()' - Replace the session with one for the CUPS destination
   // "NAME" or "NAME/INSTANCE". False with a reason; the old session is kept then.
   bool openDestination(const std::string& spelling, std::string& error);

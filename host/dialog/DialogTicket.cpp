@@ -4,6 +4,7 @@
 
 #include "CFText.h"
 #include "PrintDialog.h"
+#include "RoutingNames.h"
 #include "StartingChoices.h"
 
 namespace host {
@@ -25,7 +26,7 @@ bool PrintDialog::seedTicket(bool commandLine, std::string& error) {
   OptionList options;
   if (!session_.offline())
     for (const auto& option : session_.destination().savedOptions)
-      if (option.first != "job-password") options.push_back(option);
+      if (option.first != routing::kJobPasswordOption) options.push_back(option);
   if (commandLine) options.insert(options.end(), options_.jobOptions.begin(), options_.jobOptions.end());
   return SeedTicket(options, PMSessionGetPPD(session_.get()), session_.settingsTicket(), commandLine, error);
 }

@@ -73,41 +73,123 @@ CFArrayRef FactoriesForType(CFBundleRef bundle, CFStringRef typeID) {
   return static_cast<CFArrayRef>(factories);
 }
 
+// 'OpenBundle()' - The bundle in folder name of dir, or null (a problem added).
+CFRef<CFBundleRef> OpenBundle(const std::string& dir, const std::string& name,
+                              std::vector<std::string>& problems) {
+  auto path = FromUtf8(dir + "/" + name);
+  if (!path) {
+    problems.push_back(name + ": the folder name is not UTF-8");
+    return {};
+  }
+  auto url = CFRef<CFURLRef>::adopt(
+      CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path.get(), kCFURLPOSIXPathStyle, true));
+  auto bundle = CFRef<CFBundleRef>::adopt(url ? CFPlugInCreate(kCFAllocatorDefault, url.get()) : nullptr);
+  if (!bundle) problems.push_back(name + ": not a bundle (Contents/Info.plist missing or malformed)");
+  return bundle;
+}
+
+// The dialog-extension type and interface, as UUIDs.
+struct ExtensionIDs {
+  CFRef<CFUUIDRef> type;
+  CFRef<CFUUIDRef> interface;
+};
+
+// 'InstantiateFactory()' - The dialog-extension interface of an instance that the
+// factory named factoryString makes; false (a problem added) when there is none.
+bool InstantiateFactory(CFStringRef factoryString, const ExtensionIDs& ids, IUnknownVTbl**& instance,
+                        LPVOID& answer, const std::string& name, std::vector<std::string>& problems) {
+  auto factoryID = CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, factoryString));
+  if (!factoryID) {
+    problems.push_back(name + ": a factory identifier is not a UUID");
+    return false;
+  }
+  instance = static_cast<IUnknownVTbl**>(
+      CFPlugInInstanceCreate(kCFAllocatorDefault, factoryID.get(), ids.type.get()));
+  if (!instance) {
+    problems.push_back(name + ": its factory made no instance (executable missing, or function not found)");
+    return false;
+  }
+  answer = nullptr;
+  HRESULT result = (*instance)->QueryInterface(instance, CFUUIDGetUUIDBytes(ids.interface.get()), &answer);
+  if (result != S_OK || !answer) {
+    (*instance)->Release(instance);
+    instance = nullptr;
+    problems.push_back(name + ": no dialog-extension interface");
+    return false;
+  }
+  return true;
+}
+
+// The bundle identifiers met: each identifier's first folder, and the later copies of it.
+using BundleCopies = std::map<std::string, std::pair<std::string, std::vector<std::string>>>;
+
+// 'SkippedCopiesLine()' - One line naming the copies skipped, "" for none.
+std::string SkippedCopiesLine(const BundleCopies& identifiers) {
+  std::string line;
+  for (const auto& [identifier, folders] : identifiers) {
+    const auto& [first, copies] = folders;
+    if (copies.empty()) continue;
+    std::string names;
+    for (const std::string& copy : copies) names += (names.empty() ? "" : ", ") + copy;
+    line += (line.empty() ? "skipped " : "; skipped ") + names + ": the bundle " + identifier +
+            " is loaded from " + first;
+  }
+  return line;
+}
+
+// An instance that a factory made and its dialog-extension interface.
+struct FactoryInstance {
+  IUnknownVTbl** instance;
+  PlugInIntf* interface;
+};
+
+// 'InstantiateBundle()' - An instance of each factory that the bundle registers for the
+// dialog-extension type (problems added for those that make none).
+std::vector<FactoryInstance> InstantiateBundle(CFBundleRef bundle, const std::string& name,
+                                               const ExtensionIDs& ids, std::vector<std::string>& problems) {
+  std::vector<FactoryInstance> made;
+  CFArrayRef factories = FactoriesForType(bundle, CFSTR(kDialogExtensionTypeIDStr));
+  CFIndex count = factories ? CFArrayGetCount(factories) : 0;
+  if (count == 0) {
+    problems.push_back(name + ": registers no factory for the dialog-extension type");
+    return made;
+  }
+  for (CFIndex i = 0; i < count; ++i) {
+    CFTypeRef factoryString = CFArrayGetValueAtIndex(factories, i);
+    if (!factoryString || CFGetTypeID(factoryString) != CFStringGetTypeID()) continue;
+    IUnknownVTbl** instance = nullptr;
+    LPVOID answer = nullptr;
+    if (InstantiateFactory(static_cast<CFStringRef>(factoryString), ids, instance, answer, name, problems))
+      made.push_back({instance, static_cast<PlugInIntf*>(answer)});
+  }
+  return made;
+}
+
 }  // namespace
 
 std::vector<LoadedPlugIn> LoadPlugIns(const std::string& dir, std::vector<std::string>& problems,
                                       std::string& skippedCopies) {
   std::vector<LoadedPlugIn> loaded;
   skippedCopies.clear();
-  // Bundle identifier -> the folder it was loaded from, and the later copies of it.
-  std::map<std::string, std::pair<std::string, std::vector<std::string>>> identifiers;
   std::vector<std::string> names = PlugInFolders(dir);
   if (names.empty()) {
     problems.push_back("no *.plugin bundle in " + dir);
     return loaded;
   }
-  CFStringRef typeString = CFSTR(kDialogExtensionTypeIDStr);
-  auto typeID = CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, typeString));
-  auto interfaceID =
+  ExtensionIDs ids;
+  ids.type =
+      CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kDialogExtensionTypeIDStr)));
+  ids.interface =
       CFRef<CFUUIDRef>::adopt(CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kDialogExtensionIntfIDStr)));
-  if (!typeID || !interfaceID) {
+  if (!ids.type || !ids.interface) {
     problems.push_back("the dialog-extension identifiers could not be made");
     return loaded;
   }
 
+  BundleCopies identifiers;
   for (const std::string& name : names) {
-    auto path = FromUtf8(dir + "/" + name);
-    if (!path) {
-      problems.push_back(name + ": the folder name is not UTF-8");
-      continue;
-    }
-    auto url = CFRef<CFURLRef>::adopt(
-        CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path.get(), kCFURLPOSIXPathStyle, true));
-    auto bundle = CFRef<CFBundleRef>::adopt(url ? CFPlugInCreate(kCFAllocatorDefault, url.get()) : nullptr);
-    if (!bundle) {
-      problems.push_back(name + ": not a bundle (Contents/Info.plist missing or malformed)");
-      continue;
-    }
+    CFRef<CFBundleRef> bundle = OpenBundle(dir, name, problems);
+    if (!bundle) continue;
     // A bundle identifier is loaded once, from the first folder that has it: a second copy
     // would add a pane that nobody sees but whose Sync counts.
     if (CFStringRef identifier = CFBundleGetIdentifier(bundle.get())) {
@@ -117,52 +199,16 @@ std::vector<LoadedPlugIn> LoadPlugIns(const std::string& dir, std::vector<std::s
         continue;
       }
     }
-    CFArrayRef factories = FactoriesForType(bundle.get(), typeString);
-    CFIndex count = factories ? CFArrayGetCount(factories) : 0;
-    if (count == 0) {
-      problems.push_back(name + ": registers no factory for the dialog-extension type");
-      continue;
-    }
-
-    for (CFIndex i = 0; i < count; ++i) {
-      CFTypeRef factoryString = CFArrayGetValueAtIndex(factories, i);
-      if (!factoryString || CFGetTypeID(factoryString) != CFStringGetTypeID()) continue;
-      auto factoryID = CFRef<CFUUIDRef>::adopt(
-          CFUUIDCreateFromString(kCFAllocatorDefault, static_cast<CFStringRef>(factoryString)));
-      if (!factoryID) {
-        problems.push_back(name + ": a factory identifier is not a UUID");
-        continue;
-      }
-      auto** instance = static_cast<IUnknownVTbl**>(
-          CFPlugInInstanceCreate(kCFAllocatorDefault, factoryID.get(), typeID.get()));
-      if (!instance) {
-        problems.push_back(name +
-                           ": its factory made no instance (executable missing, or function not found)");
-        continue;
-      }
-      LPVOID answer = nullptr;
-      HRESULT result = (*instance)->QueryInterface(instance, CFUUIDGetUUIDBytes(interfaceID.get()), &answer);
-      if (result != S_OK || !answer) {
-        (*instance)->Release(instance);
-        problems.push_back(name + ": no dialog-extension interface");
-        continue;
-      }
+    for (const FactoryInstance& made : InstantiateBundle(bundle.get(), name, ids, problems)) {
       LoadedPlugIn plugIn;
       plugIn.bundle_ = bundle;
-      plugIn.instance_ = instance;
-      plugIn.interface_ = static_cast<PlugInIntf*>(answer);
+      plugIn.instance_ = made.instance;
+      plugIn.interface_ = made.interface;
       plugIn.name_ = name;
       loaded.push_back(std::move(plugIn));
     }
   }
-  for (const auto& [identifier, folders] : identifiers) {
-    const auto& [first, copies] = folders;
-    if (copies.empty()) continue;
-    std::string names;
-    for (const std::string& copy : copies) names += (names.empty() ? "" : ", ") + copy;
-    skippedCopies += (skippedCopies.empty() ? "skipped " : "; skipped ") + names + ": the bundle " +
-                     identifier + " is loaded from " + first;
-  }
+  skippedCopies = SkippedCopiesLine(identifiers);
   return loaded;
 }
 

@@ -6,8 +6,10 @@
 
 #include "CFText.h"
 #include "PrivateFile.h"
+#include "RoutingNames.h"
 #include "SecretEntries.h"
 #include "UserMessages.h"
+#include "UserNameRule.h"
 
 namespace host {
 
@@ -48,7 +50,7 @@ struct FieldRule {
   CFIndex maxUnits;  // UTF-16 units, as the field counts them
 };
 const FieldRule kFieldRules[] = {
-    {"JRUSERNAME", "the user name", 32},
+    {ROUTING_USERNAME_ENTRY, "the user name", routing::kUserNameMaxLength},
 };
 
 }  // namespace

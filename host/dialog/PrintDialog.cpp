@@ -33,7 +33,7 @@ bool IsJapanese(const std::string& language) {
          language.starts_with("ja-");
 }
 
-void ApplyHostSettings(const HostOptions& options) {
+void ApplyHostSettings(const DialogSettings& options) {
   SInt32 version =
       options.systemVersion ? HostParseSystemVersion(options.systemVersion->c_str()) : kDefaultSystemVersion;
   HostSetSystemVersion(version);
@@ -53,7 +53,7 @@ void ApplyHostSettings(const HostOptions& options) {
 
 }  // namespace
 
-PrintDialog::PrintDialog(const HostOptions& options, DialogSession& session, DialogPresenter& presenter)
+PrintDialog::PrintDialog(const DialogSettings& options, DialogSession& session, DialogPresenter& presenter)
     : options_(options), session_(session), presenter_(presenter) {}
 
 PrintDialog::~PrintDialog() {

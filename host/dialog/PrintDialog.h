@@ -19,20 +19,15 @@
 #include <vector>
 
 #include "DialogControls.h"
+#include "DialogKeys.h"
+#include "DialogPresenter.h"
 #include "DialogSession.h"
-#include "HostOptions.h"
+#include "DialogSettings.h"
+#include "DialogState.h"
 #include "PaneLoader.h"
+#include "PrintResult.h"
 
 namespace host {
-
-// What the user sees and hears besides the controls: the beep and modal alerts.
-class DialogPresenter {
- public:
-  virtual ~DialogPresenter() = default;
-  virtual void beep() = 0;
-  // Shows a stop alert modally until dismissed.
-  virtual void alert(const std::string& message, const std::string& explanation) = 0;
-};
 
 // One pane in the dialog.
 struct DialogPane {
@@ -47,62 +42,7 @@ struct DialogPane {
   std::string refusal;  // one line: why the pane is not shown
 };
 
-struct FieldState {
-  std::string label;
-  bool visible = false;
-  bool enabled = false;
-  std::string text;  // masked for password fields
-};
-
-// A popup or check box of the pane on view, as scripts and views read it.
-struct OptionControlState {
-  std::string label;  // the popup's label (without its colon) or the check box's title
-  bool popup = false;
-  bool enabled = false;
-  std::string value;                  // the popup's item text, or "on" / "off"
-  std::vector<std::string> disabled;  // a popup's disabled items
-};
-
-struct DialogState {
-  int value = 0;       // the Print To control's value
-  std::string choice;  // title of the selected routing choice ("" for none)
-  bool hasFocusLabel = false;
-  std::string focusLabel;  // label of the focused field
-  std::vector<FieldState> fields;
-  std::vector<OptionControlState> options;  // popups and check boxes, in reading order
-};
-
-// One pane's Summary pairs under its title.
-struct PaneSummary {
-  std::string title;
-  std::vector<std::pair<std::string, std::string>> pairs;
-};
-
 enum class DialogOutcome { Running, PrintRequested, Cancelled };
-
-// Exit statuses of printdialog.
-enum ExitStatus {
-  kExitPrinted = 0,
-  kExitCancelled = 1,
-  kExitUsage = 2,
-  kExitNoPane = 3,
-  kExitNotSent = 4,
-  kExitOffline = 5  // Print went through on an offline printer: nothing was sent
-};
-
-struct PrintResult {
-  int exitStatus = kExitPrinted;
-  std::string destination;
-  int jobID = 0;                                             // the CUPS job, 0 when none was sent
-  std::string written;                                       // --output: the file the job was written to
-  std::vector<std::pair<std::string, std::string>> options;  // the job's options
-  std::string error;                                         // why nothing was sent (kExitOffline included)
-};
-
-// 'ReportPrintResult()' - The line that ends an interactive dialog: how the job went
-// ("Printed ...") or "Cancelled." on out; why nothing was shown or sent on err.
-void ReportPrintResult(int exitStatus, const PrintResult& result, const std::string& noPaneReasons,
-                       std::ostream& out, std::ostream& err);
 
 // The status that Terminate gets when the dialog was cancelled.
 inline constexpr OSStatus kDialogCancelledStatus = -128;
@@ -113,7 +53,7 @@ inline constexpr const char* kSummaryTabTitle = "Summary";
 
 class PrintDialog {
  public:
-  PrintDialog(const HostOptions& options, DialogSession& session, DialogPresenter& presenter);
+  PrintDialog(const DialogSettings& settings, DialogSession& session, DialogPresenter& presenter);
   ~PrintDialog();
   PrintDialog(const PrintDialog&) = delete;
   PrintDialog& operator=(const PrintDialog&) = delete;
@@ -145,7 +85,7 @@ class PrintDialog {
   std::string click(const std::string& title);
   std::string clickControl(ControlRef control);
   std::string typeText(const std::string& utf8);
-  // One key: tab/backtab move the focus, return/enter click Print, escape Cancel;
+  // One key (DialogKeys.h): tab/backtab move the focus, return/enter click Print, escape Cancel;
   // arrows and space choose among radio buttons; everything else goes to the field.
   std::string key(int code);
   std::string paste(const std::string& utf8);
@@ -252,7 +192,7 @@ class PrintDialog {
   // when an entry cannot become an option (nothing may be sent then).
   OSStatus collectJobOptions(class CupsOptions& typed, class CupsOptions& entries);
 
-  const HostOptions& options_;
+  const DialogSettings& options_;
   DialogSession& session_;
   DialogPresenter& presenter_;
   std::vector<DialogPane> panes_;

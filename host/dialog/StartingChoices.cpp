@@ -9,6 +9,7 @@
 
 #include "CFText.h"
 #include "Presets.h"
+#include "RoutingNames.h"
 #include "SecretEntries.h"
 #include "UserMessages.h"
 
@@ -18,9 +19,7 @@ namespace host {
 namespace {
 
 // The Job Routing pane's entries that the user's options may give.
-constexpr const char* kRoutingKeys[] = {"PrintTo", "JRUSERNAME"};
-// lp's name of the PIN's option.
-constexpr const char* kJobPassword = "job-password";
+constexpr const char* kRoutingKeys[] = {ROUTING_PRINTTO_ENTRY, ROUTING_USERNAME_ENTRY};
 
 bool IsRoutingKey(const std::string& name) {
   for (const char* key : kRoutingKeys)
@@ -69,7 +68,7 @@ std::map<std::string, std::string> PPDEntries(ppd_file_t* ppd, const OptionList&
   cups_option_t* list = nullptr;
   int count = 0;
   for (const auto& [name, value] : options)
-    if (!IsRoutingKey(name) && name != kJobPassword && name != kHoldKeyEntry)
+    if (!IsRoutingKey(name) && name != routing::kJobPasswordOption && name != kHoldKeyEntry)
       count = cupsAddOption(name.c_str(), value.c_str(), count, &list);
   cupsMarkOptions(ppd, count, list);
   cupsFreeOptions(count, list);
@@ -118,7 +117,7 @@ bool SeedTicket(const OptionList& options, void* ppd, PMTicketRef ticket, bool w
   if (ppd) entries = PPDEntries(static_cast<ppd_file_t*>(ppd), options);
   for (const auto& [name, value] : options) {
     if (IsRoutingKey(name)) entries[name] = value;
-    if (withSecret && name == kJobPassword) entries[kHoldKeyEntry] = value;
+    if (withSecret && name == routing::kJobPasswordOption) entries[kHoldKeyEntry] = value;
   }
   for (const auto& [key, value] : entries)
     if (!SetEntry(ticket, key, value, error)) return false;

@@ -85,7 +85,7 @@ bool WritePrinterOutput(const PrintJob& job, void* ppd, const std::string& path,
   if (!job.jobPassword.empty()) options.set("job-password", job.jobPassword);
   kvfilter::JobRouting routing =
       kvfilter::RoutingFromOptions(options.count(), options.get(), job.title.c_str());
-  kvfilter::PINRules rules = kvfilter::ReadPINRules(static_cast<ppd_file_t*>(ppd));
+  routing::PINRule rule = routing::ReadPINRule(static_cast<ppd_file_t*>(ppd));
 
   std::string output;
   for (const JobDocument& document : job.documents) {
@@ -101,7 +101,7 @@ bool WritePrinterOutput(const PrintJob& job, void* ppd, const std::string& path,
       error = "cannot make room for the job in memory";
       return false;
     }
-    int status = kvfilter::RunFilterJob(routing, rules, in.fd, out.fd, messages);
+    int status = kvfilter::RunFilterJob(routing, rule, in.fd, out.fd, messages);
     std::string message = FirstMessage(messages);
     std::fclose(messages);
     if (status != 0 || !ReadAll(out.fd, output)) {

@@ -11,10 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "RoutingNames.h"
+
 namespace host {
 
 // The entry that holds the Confidential Print PIN.
-inline constexpr const char* kHoldKeyEntry = "JRHOLDKEY";
+inline constexpr const char* kHoldKeyEntry = ROUTING_HOLDKEY_ENTRY;
 
 // 'IsSecretEntry()' - True for a ticket entry that must never be shown, logged or sent as a
 // job option (JRHOLDKEY).

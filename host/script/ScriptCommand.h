@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "DialogKeys.h"
+
 namespace host {
 
 enum class ScriptVerb {
@@ -30,21 +32,6 @@ enum class ScriptVerb {
   Pane,
   Select,
   Check
-};
-
-// Character codes that `key` names stand for; kKeyBacktab has no character of its own.
-enum : int {
-  kKeyEnter = 3,
-  kKeyBackspace = 8,
-  kKeyTab = 9,
-  kKeyReturn = 13,
-  kKeyEscape = 27,
-  kKeyLeft = 28,
-  kKeyRight = 29,
-  kKeyUp = 30,
-  kKeyDown = 31,
-  kKeyDelete = 127,
-  kKeyBacktab = -1
 };
 
 struct ScriptCommand {

@@ -107,168 +107,173 @@ void ReportPanes(const PrintDialog& dialog, std::ostream& out) {
   }
 }
 
-int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
-  // The first line that cannot be understood or carried out ends the script: nothing
-  // after it runs, so nothing is printed.
-  bool failed = false;
-  int exitStatus = kExitCancelled;
-  bool ended = false;
+namespace {
+
+// 'EmitSummary()' - Every pane's pairs in one list, and each pane's under its title.
+void EmitSummary(PrintDialog& dialog, std::ostream& out) {
+  std::string panes = "[";
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const PaneSummary& pane : dialog.summaryByPane()) {
+    panes += (panes.size() > 1 ? "," : "") +
+             JsonObject().add("title", pane.title).addRaw("pairs", SummaryJson(pane.pairs)).str();
+    pairs.insert(pairs.end(), pane.pairs.begin(), pane.pairs.end());
+  }
+  Emit(out,
+       JsonObject().add("event", "summary").addRaw("pairs", SummaryJson(pairs)).addRaw("panes", panes + "]"));
+}
+
+// 'EmitState()' - The Print To value and choice, the focus, the fields, and the popups
+// and check boxes of a pane that has them (the Printer Features pane).
+void EmitState(PrintDialog& dialog, std::ostream& out) {
+  DialogState state = dialog.state();
+  JsonObject event;
+  event.add("event", "state").add("value", state.value);
+  if (state.choice.empty())
+    event.addNull("choice");
+  else
+    event.add("choice", state.choice);
+  if (state.hasFocusLabel)
+    event.add("focus", state.focusLabel);
+  else
+    event.addNull("focus");
+  event.addRaw("fields", StateFieldsJson(state.fields));
+  if (!state.options.empty()) event.addRaw("options", StateOptionsJson(state.options));
+  Emit(out, event);
+}
+
+// 'EmitTicket()' - The ticket's entries after a Sync of the panes into it.
+void EmitTicket(PrintDialog& dialog, std::ostream& out) {
+  dialog.sync(false);
+  std::map<std::string, std::string> entries = dialog.ticketEntries();
+  Emit(out,
+       JsonObject().add("event", "ticket").addRaw("entries", EntriesJson({entries.begin(), entries.end()})));
+}
+
+// 'ChoosePrinter()' - Move the dialog to a destination and report its panes anew.
+std::string ChoosePrinter(PrintDialog& dialog, const std::string& spelling, std::ostream& out) {
+  std::string problem = dialog.choosePrinter(spelling);
+  if (problem.empty()) {
+    ReportPanes(dialog, out);
+    dialog.showPane(true);
+  }
+  return problem;
+}
+
+// 'RunCommand()' - Carry out one command on the dialog; "" or why it could not be.
+std::string RunCommand(const ScriptCommand& command, PrintDialog& dialog, std::ostream& out) {
+  switch (command.verb) {
+    case ScriptVerb::Click:
+      return dialog.click(command.text);
+    case ScriptVerb::Type:
+      return dialog.typeText(command.text);
+    case ScriptVerb::Key:
+      return dialog.key(command.keyCode);
+    case ScriptVerb::Paste:
+      return dialog.paste(command.text);
+    case ScriptVerb::SyncTicket:
+      EmitTicket(dialog, out);
+      return "";
+    case ScriptVerb::SyncPane:
+      dialog.sync(true);
+      return "";
+    case ScriptVerb::Set:
+      return dialog.setTicketEntry(command.key, command.text);
+    case ScriptVerb::Summary:
+      EmitSummary(dialog, out);
+      return "";
+    case ScriptVerb::State:
+      EmitState(dialog, out);
+      return "";
+    case ScriptVerb::SetCopies:
+      return dialog.setCopies(command.text);
+    case ScriptVerb::SetPages:
+      return dialog.setPageRanges(command.text);
+    case ScriptVerb::Printer:
+      return ChoosePrinter(dialog, command.text, out);
+    case ScriptVerb::Printers:
+      Emit(out, JsonObject()
+                    .add("event", "printers")
+                    .add("current", dialog.printerName())
+                    .addRaw("destinations", DestinationsJson(dialog.destinations())));
+      return "";
+    case ScriptVerb::Print:
+      return dialog.clickControl(dialog.printButton());
+    case ScriptVerb::Cancel:
+      return dialog.clickControl(dialog.cancelButton());
+    case ScriptVerb::Pane:
+      return dialog.selectTab(command.text);
+    case ScriptVerb::Select:
+      return dialog.select(command.text);
+    case ScriptVerb::Check:
+      return dialog.check(command.text);
+  }
+  return "unknown command";
+}
+
+// 'PrintAndReport()' - Send the job that Print let through and report how it went:
+// "written", "printed", "not-sent" or an error for the line. Returns the exit status.
+int PrintAndReport(PrintDialog& dialog, std::ostream& out, int lineNumber) {
+  // Ctrl-C while the server is waited for ends the wait, not the program.
+  InterruptCatcher interrupts;
+  PrintResult result = dialog.print(&InterruptCatcher::caught);
+  if (result.exitStatus == kExitPrinted && !result.written.empty()) {
+    Emit(out, JsonObject()
+                  .add("event", "written")
+                  .add("destination", result.destination)
+                  .add("file", result.written)
+                  .addRaw("options", EntriesJson(result.options)));
+  } else if (result.exitStatus == kExitPrinted) {
+    Emit(out, JsonObject()
+                  .add("event", "printed")
+                  .add("destination", result.destination)
+                  .add("job", result.jobID)
+                  .addRaw("options", EntriesJson(result.options)));
+  } else if (result.exitStatus == kExitOffline) {
+    Emit(out, JsonObject()
+                  .add("event", "not-sent")
+                  .add("destination", result.destination)
+                  .add("reason", result.error)
+                  .addRaw("options", EntriesJson(result.options)));
+    std::cerr << "printdialog: " << result.error << '\n';
+  } else {
+    EmitError(out, lineNumber, result.error);
+    std::cerr << "printdialog: " << result.error << '\n';
+  }
+  return result.exitStatus;
+}
+
+// 'RunLines()' - The script's lines until the dialog's outcome or the script's end.
+// The first line that cannot be understood or carried out ends the script (status 2):
+// nothing after it runs, so nothing is printed. Otherwise the outcome's status: Print's,
+// or 1 for a Cancel and for the end of the script.
+int RunLines(std::istream& in, std::ostream& out, PrintDialog& dialog) {
   std::string text;
   int lineNumber = 0;
-  dialog.showPane(true);
-
-  while (!ended && !failed && std::getline(in, text)) {
+  while (std::getline(in, text)) {
     ++lineNumber;
     ScriptCommand command;
     std::string problem;
-    switch (ParseScriptLine(text, command, problem)) {
-      case ParseResult::Skip:
-        continue;
-      case ParseResult::Error:
-        EmitError(out, lineNumber, problem);
-        failed = true;
-        continue;  // ends the loop
-      case ParseResult::Command:
-        break;
-    }
-
-    switch (command.verb) {
-      case ScriptVerb::Click:
-        problem = dialog.click(command.text);
-        break;
-      case ScriptVerb::Type:
-        problem = dialog.typeText(command.text);
-        break;
-      case ScriptVerb::Key:
-        problem = dialog.key(command.keyCode);
-        break;
-      case ScriptVerb::Paste:
-        problem = dialog.paste(command.text);
-        break;
-      case ScriptVerb::SyncTicket: {
-        dialog.sync(false);
-        std::map<std::string, std::string> entries = dialog.ticketEntries();
-        Emit(out, JsonObject()
-                      .add("event", "ticket")
-                      .addRaw("entries", EntriesJson({entries.begin(), entries.end()})));
-        break;
-      }
-      case ScriptVerb::SyncPane:
-        dialog.sync(true);
-        break;
-      case ScriptVerb::Set:
-        problem = dialog.setTicketEntry(command.key, command.text);
-        break;
-      case ScriptVerb::Summary: {
-        // Every pane's pairs in one list, and each pane's under its title.
-        std::string panes = "[";
-        std::vector<std::pair<std::string, std::string>> pairs;
-        for (const PaneSummary& pane : dialog.summaryByPane()) {
-          panes += (panes.size() > 1 ? "," : "") +
-                   JsonObject().add("title", pane.title).addRaw("pairs", SummaryJson(pane.pairs)).str();
-          pairs.insert(pairs.end(), pane.pairs.begin(), pane.pairs.end());
-        }
-        Emit(out, JsonObject()
-                      .add("event", "summary")
-                      .addRaw("pairs", SummaryJson(pairs))
-                      .addRaw("panes", panes + "]"));
-        break;
-      }
-      case ScriptVerb::State: {
-        DialogState state = dialog.state();
-        JsonObject event;
-        event.add("event", "state").add("value", state.value);
-        if (state.choice.empty())
-          event.addNull("choice");
-        else
-          event.add("choice", state.choice);
-        if (state.hasFocusLabel)
-          event.add("focus", state.focusLabel);
-        else
-          event.addNull("focus");
-        event.addRaw("fields", StateFieldsJson(state.fields));
-        // Popups and check boxes: only for a pane that has them, as the Printer Features pane.
-        if (!state.options.empty()) event.addRaw("options", StateOptionsJson(state.options));
-        Emit(out, event);
-        break;
-      }
-      case ScriptVerb::SetCopies:
-        problem = dialog.setCopies(command.text);
-        break;
-      case ScriptVerb::SetPages:
-        problem = dialog.setPageRanges(command.text);
-        break;
-      case ScriptVerb::Printer:
-        problem = dialog.choosePrinter(command.text);
-        if (problem.empty()) {
-          ReportPanes(dialog, out);
-          dialog.showPane(true);
-        }
-        break;
-      case ScriptVerb::Printers:
-        Emit(out, JsonObject()
-                      .add("event", "printers")
-                      .add("current", dialog.printerName())
-                      .addRaw("destinations", DestinationsJson(dialog.destinations())));
-        break;
-      case ScriptVerb::Print:
-        problem = dialog.clickControl(dialog.printButton());
-        break;
-      case ScriptVerb::Cancel:
-        problem = dialog.clickControl(dialog.cancelButton());
-        break;
-      case ScriptVerb::Pane:
-        problem = dialog.selectTab(command.text);
-        break;
-      case ScriptVerb::Select:
-        problem = dialog.select(command.text);
-        break;
-      case ScriptVerb::Check:
-        problem = dialog.check(command.text);
-        break;
-    }
+    ParseResult parsed = ParseScriptLine(text, command, problem);
+    if (parsed == ParseResult::Skip) continue;
+    if (parsed == ParseResult::Command) problem = RunCommand(command, dialog, out);
     if (!problem.empty()) {
       EmitError(out, lineNumber, problem);
-      failed = true;
-      break;
+      return kExitUsage;
     }
-
-    if (dialog.outcome() == DialogOutcome::PrintRequested) {
-      // Ctrl-C while the server is waited for ends the wait, not the program.
-      InterruptCatcher interrupts;
-      PrintResult result = dialog.print(&InterruptCatcher::caught);
-      if (result.exitStatus == kExitPrinted && !result.written.empty()) {
-        Emit(out, JsonObject()
-                      .add("event", "written")
-                      .add("destination", result.destination)
-                      .add("file", result.written)
-                      .addRaw("options", EntriesJson(result.options)));
-      } else if (result.exitStatus == kExitPrinted) {
-        Emit(out, JsonObject()
-                      .add("event", "printed")
-                      .add("destination", result.destination)
-                      .add("job", result.jobID)
-                      .addRaw("options", EntriesJson(result.options)));
-      } else if (result.exitStatus == kExitOffline) {
-        Emit(out, JsonObject()
-                      .add("event", "not-sent")
-                      .add("destination", result.destination)
-                      .add("reason", result.error)
-                      .addRaw("options", EntriesJson(result.options)));
-        std::cerr << "printdialog: " << result.error << '\n';
-      } else {
-        EmitError(out, lineNumber, result.error);
-        std::cerr << "printdialog: " << result.error << '\n';
-      }
-      exitStatus = result.exitStatus;
-      ended = true;
-    } else if (dialog.outcome() == DialogOutcome::Cancelled) {
-      ended = true;
-    }
+    if (dialog.outcome() == DialogOutcome::PrintRequested) return PrintAndReport(dialog, out, lineNumber);
+    if (dialog.outcome() == DialogOutcome::Cancelled) break;
   }
-  if (exitStatus == kExitCancelled && !failed) Emit(out, JsonObject().add("event", "cancelled"));
+  return kExitCancelled;
+}
+
+}  // namespace
+
+int RunScript(std::istream& in, std::ostream& out, PrintDialog& dialog) {
+  dialog.showPane(true);
+  int exitStatus = RunLines(in, out, dialog);
+  if (exitStatus == kExitCancelled) Emit(out, JsonObject().add("event", "cancelled"));
   dialog.close(exitStatus == kExitPrinted || exitStatus == kExitOffline ? noErr : kDialogCancelledStatus);
-  return failed ? kExitUsage : exitStatus;
+  return exitStatus;
 }
 
 }  // namespace host

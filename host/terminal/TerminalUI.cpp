@@ -13,9 +13,9 @@
 #include <iostream>
 
 #include "CFText.h"
+#include "DialogKeys.h"
 #include "HostText.h"
 #include "InterruptCatcher.h"
-#include "ScriptCommand.h"
 #include "TerminalText.h"
 
 namespace host {
@@ -170,71 +170,77 @@ TerminalKey TerminalUI::readKey() {
   return key;
 }
 
-void TerminalUI::handleKey(int code, bool isFunctionKey) {
-  if (isFunctionKey) {
-    switch (code) {
-      case KEY_MOUSE:
-        handleMouse();
-        return;
-      case kPasteBegin:
-        handlePaste();
-        return;
-      case KEY_F(2): {
-        // The Summary, and back to the pane that was on view.
-        int summary = static_cast<int>(dialog_.tabTitles().size()) - 1;
-        if (!dialog_.summaryOnView()) {
-          switchTab(summary);
-        } else {
-          std::vector<std::string> titles = dialog_.tabTitles();
-          DialogPane* pane = dialog_.currentPane();
-          auto found = pane ? std::find(titles.begin(), titles.end(), pane->title) : titles.end();
-          switchTab(found == titles.end() ? 0 : static_cast<int>(found - titles.begin()));
-        }
-        return;
-      }
-      case KEY_F(3):
-      case KEY_F(4): {
-        // The next or previous pane, round the panes (the Summary is left to F2).
-        int panes = static_cast<int>(dialog_.tabTitles().size()) - 1;
-        if (panes <= 0) return;
-        int current = dialog_.summaryOnView() ? (code == KEY_F(3) ? -1 : panes) : dialog_.currentTab();
-        switchTab(((current + (code == KEY_F(3) ? 1 : -1)) % panes + panes) % panes);
-        return;
-      }
-      case KEY_NPAGE:
-        scrollBy(kUserPaneBounds.bottom - kUserPaneBounds.top - 40);
-        return;
-      case KEY_PPAGE:
-        scrollBy(-(kUserPaneBounds.bottom - kUserPaneBounds.top - 40));
-        return;
-      case KEY_BTAB:
-        dialog_.key(kKeyBacktab);
-        return;
-      case KEY_ENTER:
-        dialog_.key(kKeyReturn);
-        return;
-      case KEY_BACKSPACE:
-        dialog_.key(kKeyBackspace);
-        return;
-      case KEY_DC:
-        dialog_.key(kKeyDelete);
-        return;
-      case KEY_LEFT:
-        dialog_.key(kKeyLeft);
-        return;
-      case KEY_RIGHT:
-        dialog_.key(kKeyRight);
-        return;
-      case KEY_UP:
-        dialog_.key(kKeyUp);
-        return;
-      case KEY_DOWN:
-        dialog_.key(kKeyDown);
-        return;
-      default:
-        return;
-    }
+void TerminalUI::toggleSummary() {
+  // The Summary, and back to the pane that was on view.
+  std::vector<std::string> titles = dialog_.tabTitles();
+  int summary = static_cast<int>(titles.size()) - 1;
+  if (!dialog_.summaryOnView()) {
+    switchTab(summary);
+    return;
   }
+  DialogPane* pane = dialog_.currentPane();
+  auto found = pane ? std::find(titles.begin(), titles.end(), pane->title) : titles.end();
+  switchTab(found == titles.end() ? 0 : static_cast<int>(found - titles.begin()));
+}
+
+void TerminalUI::stepPane(int step) {
+  // Round the panes; the Summary is left to F2 (from it, F3 goes to the first pane, F4
+  // to the last).
+  int panes = static_cast<int>(dialog_.tabTitles().size()) - 1;
+  if (panes <= 0) return;
+  int current = dialog_.summaryOnView() ? (step > 0 ? -1 : panes) : dialog_.currentTab();
+  switchTab(((current + step) % panes + panes) % panes);
+}
+
+namespace {
+
+// 'DialogKeyForFunctionKey()' - The dialog's key code for a curses function key that
+// goes to the dialog as a key; 0 for any other.
+int DialogKeyForFunctionKey(int code) {
+  static const struct {
+    int curses;
+    int dialog;
+  } kKeys[] = {{KEY_BTAB, kKeyBacktab}, {KEY_ENTER, kKeyReturn}, {KEY_BACKSPACE, kKeyBackspace},
+               {KEY_DC, kKeyDelete},    {KEY_LEFT, kKeyLeft},    {KEY_RIGHT, kKeyRight},
+               {KEY_UP, kKeyUp},        {KEY_DOWN, kKeyDown}};
+  for (const auto& key : kKeys)
+    if (key.curses == code) return key.dialog;
+  return 0;
+}
+
+}  // namespace
+
+void TerminalUI::handleFunctionKey(int code) {
+  const int page = kUserPaneBounds.bottom - kUserPaneBounds.top - 40;
+  switch (code) {
+    case KEY_MOUSE:
+      handleMouse();
+      return;
+    case kPasteBegin:
+      handlePaste();
+      return;
+    case KEY_F(2):
+      toggleSummary();
+      return;
+    case KEY_F(3):
+      stepPane(1);
+      return;
+    case KEY_F(4):
+      stepPane(-1);
+      return;
+    case KEY_NPAGE:
+      scrollBy(page);
+      return;
+    case KEY_PPAGE:
+      scrollBy(-page);
+      return;
+    default:
+      if (int key = DialogKeyForFunctionKey(code)) dialog_.key(key);
+      return;
+  }
+}
+
+void TerminalUI::handleCharacter(int code) {
   switch (code) {
     case kControlC:
       dialog_.key(kKeyEscape);
@@ -250,13 +256,14 @@ void TerminalUI::handleKey(int code, bool isFunctionKey) {
     case '\r':
       dialog_.key(kKeyReturn);
       return;
-    case 127:
+    case kKeyDelete:  // the terminal's backspace key sends DEL
       dialog_.key(kKeyBackspace);
       return;
     default:
       break;
   }
-  if (dialog_.summaryOnView() && code != '\t' && code != 27) return;
+  // The Summary takes only the keys that leave it.
+  if (dialog_.summaryOnView() && code != kKeyTab && code != kKeyEscape) return;
   // A character past the BMP goes to the field as its two UTF-16 units.
   std::u16string units;
   cf::utf::AppendUtf16(units, static_cast<char32_t>(code));
@@ -360,8 +367,10 @@ int TerminalUI::run() {
       draw();
       TerminalKey key = readKey();
       ControlRef focusBefore = dialog_.focusedControl();
-      if (key.kind == TerminalKey::Character || key.kind == TerminalKey::FunctionKey)
-        handleKey(key.code, key.kind == TerminalKey::FunctionKey);
+      if (key.kind == TerminalKey::FunctionKey)
+        handleFunctionKey(key.code);
+      else if (key.kind == TerminalKey::Character)
+        handleCharacter(key.code);
       // The focus brings its control into view.
       if (dialog_.focusedControl() != focusBefore) scrollToFocus();
       if (dialog_.takePrinterMenuRequest()) runPrinterMenu();

@@ -50,7 +50,13 @@ class TerminalUI {
   void drawField(const CellRect& cells, ControlRef field);
   // The list of destinations over the dialog; the one chosen becomes the printer.
   void runPrinterMenu();
-  void handleKey(int code, bool isFunctionKey);
+  // A curses function key (arrows, F-keys, the mouse, a paste), and a typed character.
+  void handleFunctionKey(int code);
+  void handleCharacter(int code);
+  // F2: the Summary, and back to the pane that was on view.
+  void toggleSummary();
+  // F3/F4: the next (step 1) or previous (-1) pane, round the panes.
+  void stepPane(int step);
   void handleMouse();
   void handlePaste();
   void placeCursor();

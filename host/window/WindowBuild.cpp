@@ -66,10 +66,11 @@ GtkWidget* MakePopup(ControlRef popup, GSimpleActionGroup*& items) {
 
 }  // namespace
 
-WindowDialog::Impl::Impl(PrintDialog& dialog, DialogSession& session, const HostOptions& options)
-    : dialog(dialog), session(session), options(options) {}
+WindowDialog::Impl::Impl(PrintDialog& dialog, DialogSession& session, const std::string& eventLogPath)
+    : dialog(dialog), session(session), eventLogPath(eventLogPath) {}
 
 WindowDialog::Impl::~Impl() {
+  if (pendingPaste) g_source_remove(pendingPaste);
   if (cancellable) {
     g_cancellable_cancel(cancellable);
     g_object_unref(cancellable);

@@ -57,8 +57,8 @@ bool OpenWindowDisplay(std::string& error) {
   return true;
 }
 
-WindowDialog::WindowDialog(PrintDialog& dialog, DialogSession& session, const HostOptions& options)
-    : impl_(std::make_unique<Impl>(dialog, session, options)) {}
+WindowDialog::WindowDialog(PrintDialog& dialog, DialogSession& session, const std::string& eventLogPath)
+    : impl_(std::make_unique<Impl>(dialog, session, eventLogPath)) {}
 
 WindowDialog::~WindowDialog() = default;
 
@@ -66,7 +66,7 @@ int WindowDialog::run() {
   Impl& ui = *impl_;
   ui.startTime = g_get_monotonic_time();
   std::string error;
-  if (!ui.options.eventLogPath.empty() && !ui.log.open(ui.options.eventLogPath, error)) {
+  if (!ui.eventLogPath.empty() && !ui.log.open(ui.eventLogPath, error)) {
     std::cerr << "printdialog: " << error << '\n';
     ui.dialog.close(kDialogCancelledStatus);
     return kExitUsage;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "DialogSession.h"
-#include "HostOptions.h"
 #include "PrintDialog.h"
 
 namespace host {
@@ -31,7 +30,7 @@ class WindowPresenter : public DialogPresenter {
 
 class WindowDialog {
  public:
-  WindowDialog(PrintDialog& dialog, DialogSession& session, const HostOptions& options);
+  WindowDialog(PrintDialog& dialog, DialogSession& session, const std::string& eventLogPath);
   ~WindowDialog();
   WindowDialog(const WindowDialog&) = delete;
   WindowDialog& operator=(const WindowDialog&) = delete;

@@ -29,7 +29,7 @@ struct PanePage {
 };
 
 struct WindowDialog::Impl {
-  Impl(PrintDialog& dialog, DialogSession& session, const HostOptions& options);
+  Impl(PrintDialog& dialog, DialogSession& session, const std::string& eventLogPath);
   ~Impl();
 
   // Building (WindowBuild.cpp).
@@ -83,7 +83,7 @@ struct WindowDialog::Impl {
 
   PrintDialog& dialog;
   DialogSession& session;
-  const HostOptions& options;
+  std::string eventLogPath;  // --event-log: where the events go ("" : nowhere)
   EventLog log;
 
   GtkWidget* window = nullptr;
@@ -103,6 +103,7 @@ struct WindowDialog::Impl {
   std::vector<BoundControl> bound;
   GMainLoop* loop = nullptr;
   GCancellable* cancellable = nullptr;  // pending clipboard reads
+  guint pendingPaste = 0;               // a widget's own insertion, on its way to the platform
 
   bool updating = false;  // widgets are being set from the platform: no input
   bool alertOpen = false;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "DialogControls.h"
-#include "ScriptCommand.h"
+#include "DialogKeys.h"
 #include "WindowDialogImpl.h"
 
 namespace host {
@@ -53,6 +53,14 @@ int KeyCode(guint keyval, GdkModifierType state) {
   }
 }
 
+// Enter on a focused push button (Cancel, the Printer button) is that button's, as in
+// any GTK dialog; elsewhere it is the default button's (Print).
+bool ActivatesFocusedButton(PrintDialog& dialog, int code) {
+  if (code != kKeyReturn && code != kKeyEnter) return false;
+  ControlRef focused = dialog.focusedControl();
+  return focused && ControlKindOf(focused) == kControlKindPushButton && IsControlEnabled(focused);
+}
+
 gboolean OnKeyPressed(GtkEventControllerKey* controller, guint keyval, guint, GdkModifierType state,
                       gpointer data) {
   auto* ui = static_cast<Impl*>(data);
@@ -90,10 +98,15 @@ gboolean OnKeyPressed(GtkEventControllerKey* controller, guint keyval, guint, Gd
   if (ui->summaryView && code != kKeyTab && code != kKeyBacktab && code != kKeyEscape && code != kKeyReturn &&
       code != kKeyEnter)
     return TRUE;
-  // A character past the BMP goes to the field as its two UTF-16 units.
-  std::u16string units;
-  cf::utf::AppendUtf16(units, static_cast<char32_t>(code));
-  for (char16_t unit : units) ui->dialog.key(unit);
+  if (code < ' ' || code == kKeyDelete) {
+    // The dialog's own key codes (back-tab among them) are no characters.
+    ui->dialog.key(ActivatesFocusedButton(ui->dialog, code) ? ' ' : code);
+  } else {
+    // A character past the BMP goes to the field as its two UTF-16 units.
+    std::u16string units;
+    cf::utf::AppendUtf16(units, static_cast<char32_t>(code));
+    for (char16_t unit : units) ui->dialog.key(unit);
+  }
   ui->afterAction();
   return TRUE;
 }
@@ -135,10 +148,35 @@ void OnFieldFocus(GtkEventControllerFocus* controller, gpointer data) {
   ui->afterAction();
 }
 
-// Text that a widget would insert or delete by itself (a drop, a middle-click paste,
-// an input method) is stopped: fields change only through the platform.
-void OnInsertText(GtkEditable* editable, const char*, int, int*, gpointer data) {
-  if (!static_cast<Impl*>(data)->updating) g_signal_stop_emission_by_name(editable, "insert-text");
+struct PendingPaste {
+  Impl* ui;
+  std::string text;
+};
+
+gboolean PasteLater(gpointer data) {
+  auto* pending = static_cast<PendingPaste*>(data);
+  Impl* ui = pending->ui;
+  ui->pendingPaste = 0;
+  if (!ui->alertOpen && !ui->sending && ui->dialog.outcome() == DialogOutcome::Running) {
+    ui->dialog.paste(pending->text);
+    ui->afterAction();
+  }
+  return G_SOURCE_REMOVE;
+}
+
+// Text that a widget would insert by itself (a drop, a middle-click paste) is stopped:
+// fields change only through the platform. It goes to the field as the platform's Paste
+// command instead, once the widget's own handling is over, so that the field's filter
+// judges it as it judges Ctrl+V (the PIN field refuses it with the bell).
+void OnInsertText(GtkEditable* editable, const char* text, int length, int*, gpointer data) {
+  auto* ui = static_cast<Impl*>(data);
+  if (ui->updating) return;
+  g_signal_stop_emission_by_name(editable, "insert-text");
+  if (ui->pendingPaste || !text) return;
+  auto* pending =
+      new PendingPaste{ui, length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length))};
+  ui->pendingPaste = g_idle_add_full(G_PRIORITY_DEFAULT, PasteLater, pending,
+                                     [](gpointer p) { delete static_cast<PendingPaste*>(p); });
 }
 
 void OnDeleteText(GtkEditable* editable, int, int, gpointer data) {

@@ -1,16 +1,14 @@
 // JobHeaderTest.cpp - the filter's header for each kind of job, in-process: values made
 // safe and cut, the jobs that fail closed, the unknown choice, and the PPD's PIN rules.
 #include <JobHeader.h>
-#include <PINRules.h>
+#include <QueuePPD.h>
 #include <gtest/gtest.h>
-
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace {
 
 using kvfilter::JobRouting;
 using kvfilter::MakeJobHeader;
-using kvfilter::PINRules;
+using PINRules = routing::PINRule;
 
 const std::string kUEL = "\x1b%-12345X";
 
@@ -137,16 +135,17 @@ TEST(PINRules, ComeFromThePPDAsThePaneReadsThem) {
       {"KorvaneDuplicateKeywords.ppd", {5, '2', '7'}},
       {"KorvaneEmptyPINKeywords.ppd", {4, '1', '6'}},
       {"KorvaneNoPINKeywords.ppd", {4, '1', '6'}},
-      {"KorvaneZeroCount.ppd", {0, '1', '6'}},
+      // A count of 0 and a range from 9 down to 2 are broken values: the defaults, as
+      // the pane reads them.
+      {"KorvaneZeroCount.ppd", {4, '1', '6'}},
+      {"KorvaneInvertedPINRange.ppd", {4, '1', '6'}},
   };
   for (const RulesCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c));
-    ppd_file_t* ppd =
-        *c.ppd ? ppdOpenFile((std::string(TEST_FIXTURES_DIR) + "/ppd/" + c.ppd).c_str()) : nullptr;
-    ASSERT_EQ(ppd != nullptr, *c.ppd != '\0');
-    PINRules rules = kvfilter::ReadPINRules(ppd);
-    ppdClose(ppd);
-    EXPECT_EQ(rules.length, c.expected.length);
+    const std::string path = *c.ppd ? std::string(TEST_FIXTURES_DIR) + "/ppd/" + c.ppd : "";
+    PINRules rules;
+    ASSERT_TRUE(kvfilter::ReadQueuePINRule(path.c_str(), rules));
+    EXPECT_EQ(rules.count, c.expected.count);
     EXPECT_EQ(rules.low, c.expected.low);
     EXPECT_EQ(rules.high, c.expected.high);
   }

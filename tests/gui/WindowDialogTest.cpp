@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "CupsJobs.h"
 #include "LiveObjects.h"
@@ -484,6 +485,130 @@ TEST_F(WindowDialogTest, ADisabledPopupItemCannotBeChosen) {
   ASSERT_NE(window.waitFor({"\"event\":\"tab\"", "\"title\":\"Summary\""}), "");
   state = window.last("\"event\":\"state\"");
   EXPECT_NE(state.find("\"label\":\"Page Size\",\"value\":\"A4\""), std::string::npos) << state;
+  ExpectCancelledByEscape(window);
+}
+
+// The focus ring as the window walks it: from the user name, n presses of key, the
+// focused control's name after each.
+std::vector<std::string> WalkFocus(WindowSession& window, const std::string& key, int n) {
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) {
+    if (!window.key(key)) break;
+    std::string focus = window.waitFor({"\"event\":\"focus\""}, 5000);
+    if (focus.empty()) break;
+    size_t at = focus.find("\"control\":\"") + 11;
+    names.push_back(focus.substr(at, focus.find('"', at) - at));
+  }
+  return names;
+}
+
+// Tab until the control named name has the focus (at most ten times); true when it has.
+bool TabTo(WindowSession& window, const std::string& name) {
+  for (int i = 0; i < 10; ++i) {
+    std::vector<std::string> step = WalkFocus(window, "Tab", 1);
+    if (step.empty()) return false;
+    if (step[0] == name) return true;
+  }
+  return false;
+}
+
+// Shift+Tab walks the focus ring backwards through every control Tab reaches, and types
+// nothing: the user name reaches the job exactly as typed.
+TEST_F(WindowDialogTest, ShiftTabMovesTheFocusBackAndTypesNothing) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  testsupport::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
+  WindowSession window(server, {"--printer", "Office"}, {{"CUPS_SERVER", cupsd.socketPath()}});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  ASSERT_NO_FATAL_FAILURE(ChooseConfidential(window, layout));
+  ASSERT_TRUE(window.type("Bob"));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("User Name:", "Bob")}), "");
+
+  // Round the ring forwards, then backwards: the same controls in the opposite order.
+  std::vector<std::string> forward = WalkFocus(window, "Tab", 8);
+  ASSERT_EQ(forward.size(), 8u);
+  EXPECT_EQ(forward.back(), "User Name:");
+  std::vector<std::string> backward = WalkFocus(window, "shift+Tab", 8);
+  std::vector<std::string> expected(forward.rbegin() + 1, forward.rend());
+  expected.push_back("User Name:");
+  EXPECT_EQ(backward, expected);
+  ASSERT_EQ(backward.size(), 8u);
+
+  // From the PIN field back to the name, where typing goes on at its end.
+  ASSERT_TRUE(window.key("Tab"));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", kPINLabel}), "");
+  ASSERT_TRUE(window.type("1234"));
+  ASSERT_TRUE(window.key("shift+Tab"));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", kUserLabel}), "");
+  ASSERT_TRUE(window.type("X"));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson("User Name:", "BobX")}), "")
+      << window.last("\"event\":\"state\"");
+  ASSERT_TRUE(window.key("Return"));
+  EXPECT_EQ(window.waitForExit(), 0) << window.standardError();
+  EXPECT_EQ(JobAttributes(cupsd, NewestJob(cupsd, "Office"))["JRUSERNAME"], "BobX");
+}
+
+// Enter activates the focused button, as in any GTK dialog: on Cancel it cancels, and
+// nothing is sent; in a field it is the default button's.
+TEST_F(WindowDialogTest, EnterActivatesTheFocusedButton) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  testsupport::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
+  WindowSession window(server, {"--printer", "Office"}, {{"CUPS_SERVER", cupsd.socketPath()}});
+  ASSERT_NE(Painted(window), "") << window.standardError();
+  ASSERT_TRUE(TabTo(window, "Cancel")) << window.last("\"event\":\"focus\"");
+  ASSERT_TRUE(window.key("Return"));
+  EXPECT_EQ(window.waitForExit(), 1) << window.standardOutput();
+  EXPECT_NE(window.standardOutput().find("Cancelled."), std::string::npos) << window.standardOutput();
+  EXPECT_EQ(NewestJob(cupsd, "Office"), 0);
+}
+
+// Space chooses the radio button under the keyboard cursor.
+TEST_F(WindowDialogTest, SpaceChoosesTheRadioUnderTheCursor) {
+  WindowSession window(server, {});
+  ASSERT_NE(Painted(window), "") << window.standardError();
+  ASSERT_TRUE(TabTo(window, "Printer")) << window.last("\"event\":\"focus\"");
+  ASSERT_TRUE(window.key("Down"));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", "\"control\":\"Confidential Print\""}), "");
+  ASSERT_TRUE(window.key("space"));
+  ASSERT_NE(window.waitFor({"\"event\":\"state\"", "\"choice\":\"Confidential Print\""}), "");
+  ExpectCancelledByEscape(window);
+}
+
+// A middle-click paste is the platform's Paste command too: the user name takes it, the
+// PIN field refuses it with the bell, as it refuses a key.
+TEST_F(WindowDialogTest, AMiddleClickPasteGoesThroughThePlatform) {
+  WindowSession window(server, {});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  TempFolder temp;
+  ClipboardOwner owner(server, "1234", temp.file("ready"));
+  for (int i = 0; i < 1000 && temp.read("ready").empty(); ++i) poll(nullptr, 0, 10);
+  ASSERT_FALSE(temp.read("ready").empty());
+  ASSERT_NO_FATAL_FAILURE(ChooseConfidential(window, layout));
+  layout = window.waitFor({"\"event\":\"layout\"", "\"kind\":\"pwtx\""});
+  auto name = RectOf(layout, "\"kind\":\"eutx\"");
+  auto pin = RectOf(layout, "\"kind\":\"pwtx\"");
+  ASSERT_TRUE(name && pin) << layout;
+
+  const std::string middle[] = {"click", "2"};
+  for (const auto& [rect, label, text, beeps] :
+       {std::tuple{*pin, "PIN(####, 1-6):", std::string(), true}, {*name, "User Name:", "1234", false}}) {
+    window.mark();
+    ASSERT_TRUE(window.xdo({"mousemove", "--sync", "--window", std::to_string(window.window()),
+                            std::to_string(rect[0] + rect[2] / 2), std::to_string(rect[1] + rect[3] / 2),
+                            middle[0], middle[1]}));
+    if (beeps) {
+      ASSERT_NE(window.waitFor({"\"event\":\"beep\""}, 5000), "") << label;
+    }
+    ASSERT_NE(window.waitFor({"\"event\":\"state\"", FieldJson(label, text)}, 5000), "")
+        << label << "\n"
+        << window.last("\"event\":\"state\"");
+  }
+  EXPECT_NE(window.last("\"event\":\"state\"").find(FieldJson("PIN(####, 1-6):", "")), std::string::npos);
   ExpectCancelledByEscape(window);
 }
 

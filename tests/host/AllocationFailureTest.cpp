@@ -12,7 +12,7 @@ class SilentPresenter : public host::DialogPresenter {
 };
 
 // Returns the number of platform allocations the whole request made.
-CFIndex RunRequest(const host::HostOptions& options) {
+CFIndex RunRequest(const host::DialogSettings& options) {
   host::DialogSession session;
   std::string error;
   if (session.open(options, error)) {
@@ -38,7 +38,7 @@ TEST(AllocationFailureTest, EachAllocationFailingInTurn) {
   SKIP_UNLESS_BUNDLE_BUILT();
   CFIndex live = PTGetLiveObjectCount();
   CFIndex toolbox = PTGetLiveToolboxObjectCount();
-  host::HostOptions options;
+  host::DialogSettings options;
   options.pluginsDir = TEST_PLUGIN_DIR;
   bool reachedTheEnd = false;
   for (CFIndex n = 1; n < 100000 && !reachedTheEnd; ++n) {

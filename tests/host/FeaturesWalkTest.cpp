@@ -51,7 +51,7 @@ TEST_F(FeaturesWalkTest, NoSequenceOfCommandsReachesAConflict) {
       if (real.path.empty()) continue;  // the archive lacks it: nothing to walk
       path = real.path;
     }
-    host::HostOptions options;
+    host::DialogSettings options;
     options.pluginsDir = TEST_PLUGIN_DIR;
     options.ppdPath = path;
     host::DialogSession session;

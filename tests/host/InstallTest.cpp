@@ -47,7 +47,7 @@ TEST_F(InstallTest, InstalledProgramRunsWithoutTheBuildTree) {
         "/lib/printdialog/plugins/KorvaneFeatures.plugin/Contents/Linux/KorvaneFeatures.so",
         "/lib/printdialog/plugins/KorvaneFeatures.plugin/Contents/Resources/French.lproj/Localizable.strings",
         "/share/printdialog/printdialog.bundle/Contents/Resources/German.lproj/Localizable.strings",
-        "/share/man/man1/printdialog.1", "/share/doc/printdialog/README.md"})
+        "/share/man/man1/printdialog.1", "/share/doc/printdialog/README.md", "/sbin/korvane-seal-key"})
     EXPECT_TRUE(Exists(root + path)) << path << '\n' << install.out;
 #ifdef PRINTDIALOG_GTK_PATH
   EXPECT_TRUE(Exists(root + "/libexec/printdialog-gtk")) << install.out;

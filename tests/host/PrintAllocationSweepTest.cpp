@@ -40,7 +40,7 @@ struct Outcome {
 // allocation of that phase failing (0: none).
 Outcome RunPrint(const SweepCase& c, CFIndex failAt) {
   Outcome outcome;
-  host::HostOptions options;
+  host::DialogSettings options;
   options.pluginsDir = TEST_PLUGIN_DIR;
   host::DialogSession session;
   std::string error;

@@ -33,7 +33,7 @@ class PrintDialogTest : public LiveObjectsTest {
 TEST_F(PrintDialogTest, ConfidentialJobInProcess) {
   SKIP_UNLESS_BUNDLE_BUILT();
   TempFolder temp;
-  host::HostOptions options;
+  host::DialogSettings options;
   options.pluginsDir = TEST_PLUGIN_DIR;
   options.ticketOutPath = temp.file("ticket.plist");
   {

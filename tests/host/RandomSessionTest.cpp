@@ -13,9 +13,9 @@
 #include <random>
 #include <sstream>
 
+#include "DialogKeys.h"
 #include "LiveObjects.h"
 #include "PrintDialog.h"
-#include "ScriptCommand.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ std::string RunSession(unsigned seed, long index) {
   std::mt19937 random(seed ^ static_cast<unsigned>(index * 2654435761u));
   auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
   std::ostringstream steps;
-  host::HostOptions options;
+  host::DialogSettings options;
   options.pluginsDir = TEST_PLUGIN_DIR;
   host::DialogSession session;
   std::string error;

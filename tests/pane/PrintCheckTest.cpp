@@ -223,5 +223,16 @@ TEST_F(PrintCheck, FollowsTheControlNotTheHeldIndex) {
   EXPECT_TRUE(ClickPrint());
 }
 
+// The alert's status says whether the user saw it: 0 once it was shown, else why not.
+TEST_F(PrintCheck, StopAlertReportsWhetherItWasShown) {
+  ASSERT_TRUE(OpenPane());
+  PTResetRecorded();
+  EXPECT_EQ(PostStopAlert(CFSTR("Please enter a user name."), record_->theBundleRef), noErr);
+  EXPECT_EQ(RecordedAlerts(), std::vector<std::string>{"Please enter a user name."});
+  PTResetRecorded();
+  EXPECT_NE(PostStopAlert(nullptr, record_->theBundleRef), noErr) << "no message: no alert";
+  EXPECT_TRUE(RecordedAlerts().empty());
+}
+
 }  // namespace
 }  // namespace panetest

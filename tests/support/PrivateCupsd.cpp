@@ -238,8 +238,8 @@ bool PrivateCupsd::writeConfig(const Options& options) {
   conf += "LogLevel " + options.logLevel + "\nMaxLogSize 0\n";
   // When a job fails, cupsd writes its debug messages to the log whatever the LogLevel,
   // the filters' argv (a job password among them) included: keep none, as a server that
-  // prints Confidential jobs must.
-  conf += "LogDebugHistory 0\n";
+  // prints clear Confidential jobs must (unless a test asks for cupsd's default).
+  if (!options.logDebugHistory.empty()) conf += "LogDebugHistory " + options.logDebugHistory + "\n";
   conf += "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n";
 
   if (!writeFile(folder_ + "/etc/cups-files.conf", files) || !writeFile(folder_ + "/etc/cupsd.conf", conf)) {

@@ -35,6 +35,8 @@ class PrivateCupsd {
   struct Options {
     bool fileDevice = false;        // allow file: device URIs (FileDevice Yes)
     std::string logLevel = "warn";  // the error log's LogLevel
+    // LogDebugHistory: 0 (none), or "" for cupsd's default (200 messages when a job fails).
+    std::string logDebugHistory = "0";
   };
 
   // Start the server and wait until its socket accepts connections.

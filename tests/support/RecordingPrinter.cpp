@@ -34,6 +34,11 @@ RecordingPrinter::RecordingPrinter() {
 }
 
 RecordingPrinter::~RecordingPrinter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  holdChanged_.notify_all();
   if (thread_.joinable()) {
     char stop = 1;
     (void)!write(wakeWrite_, &stop, 1);
@@ -45,6 +50,14 @@ RecordingPrinter::~RecordingPrinter() {
 
 std::string RecordingPrinter::deviceURI() const {
   return "socket://127.0.0.1:" + std::to_string(port_) + "/?snmp=false";
+}
+
+void RecordingPrinter::hold(bool held) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = held;
+  }
+  holdChanged_.notify_all();
 }
 
 std::vector<std::string> RecordingPrinter::jobs() const {
@@ -71,6 +84,10 @@ void RecordingPrinter::serve() {
     if (fds[1].revents) return;
     int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) continue;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      holdChanged_.wait(lock, [this] { return !held_ || stopping_; });
+    }
     std::string bytes;
     bool stopped = false;
     for (;;) {

@@ -30,6 +30,9 @@ class RecordingPrinter {
   // "socket://127.0.0.1:PORT/?snmp=false": the socket backend asks no SNMP questions,
   // which would wait seconds for an answer that never comes.
   std::string deviceURI() const;
+  // While held, a connection is accepted but not read, as by a busy printer: the backend
+  // (and the filters before it) wait with the job. Releasing reads on.
+  void hold(bool held);
   // The bytes of each connection that has ended, in order.
   std::vector<std::string> jobs() const;
   // The bytes of the next ended connection (the first on the first call), or "" with
@@ -45,6 +48,9 @@ class RecordingPrinter {
   size_t taken_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable ended_;
+  std::condition_variable holdChanged_;
+  bool held_ = false;
+  bool stopping_ = false;
   std::vector<std::string> jobs_;
   std::thread thread_;
 };

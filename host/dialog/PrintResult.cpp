@@ -1,5 +1,5 @@
 // PrintResult.cpp - how an interactive dialog ended, in one line.
-#include "PrintDialog.h"
+#include "PrintResult.h"
 
 namespace host {
 

@@ -1,0 +1,19 @@
+// QueuePPD.cpp - the queue's PPD opened and read.
+#include "QueuePPD.h"
+
+// libcups marks its PPD API deprecated; the filter opens the PPD here only.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace kvfilter {
+
+bool ReadQueuePINRule(const char* ppdPath, routing::PINRule& rule) {
+  rule = routing::PINRule{};
+  if (!ppdPath || !*ppdPath) return true;
+  ppd_file_t* ppd = ppdOpenFile(ppdPath);
+  if (!ppd) return false;
+  rule = routing::ReadPINRule(ppd);
+  ppdClose(ppd);
+  return true;
+}
+
+}  // namespace kvfilter

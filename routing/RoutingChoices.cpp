@@ -1,0 +1,16 @@
+// RoutingChoices.cpp - finding a routing choice by its PrintTo value.
+#include "RoutingChoices.h"
+
+namespace routing {
+
+const RoutingChoice* FindRoutingChoice(std::string_view printTo) {
+  for (const RoutingChoice& choice : kRoutingChoices)
+    if (choice.printTo == printTo) return &choice;
+  return nullptr;
+}
+
+bool IsConfidential(std::string_view printTo) {
+  return printTo == ROUTING_PRINTTO_CONF;
+}
+
+}  // namespace routing

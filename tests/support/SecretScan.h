@@ -1,0 +1,30 @@
+// SecretScan.h - where a secret could show on a print server, looked at as another local
+// user would: every process's arguments (the real ps), every file of a private cupsd.
+#pragma once
+
+#include <PrivateCupsd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// 'ProcessArguments()' - `ps -eww -o pid=,args=`: every process's command line, one a line.
+std::string ProcessArguments();
+
+// 'WaitForProcess()' - ProcessArguments() once a line holds part (and "" when none does in time).
+std::string WaitForProcess(const std::string& part, std::chrono::seconds timeout = std::chrono::seconds(30));
+
+// 'FilesHolding()' - Every regular file under folder whose bytes hold secret.
+std::vector<std::string> FilesHolding(const std::string& folder, const std::string& secret);
+
+// 'SealQueue()' - Make the server's seal key in the private cupsd's ServerRoot and add it to
+// the queue's PPD, with the real korvane-seal-key; the *KVSealKey line it printed, or "" (and
+// why in error).
+std::string SealQueue(const PrivateCupsd& cupsd, const std::string& queue, std::string& error);
+
+// 'ServerRoot()' - The private cupsd's ServerRoot.
+std::string ServerRoot(const PrivateCupsd& cupsd);
+
+}  // namespace testsupport
