@@ -1,7 +1,13 @@
 // WindowBuild.cpp - the window: the printer line, a tab for each pane and one for the
 // Summary, each platform control as the matching widget at the pane's own geometry,
 // Cancel and the default button Print.
+#include <gtk/gtk.h>
+
 #include <algorithm>
+
+#ifdef GDK_WINDOWING_X11
+#include <gdk/x11/gdkx.h>
+#endif
 
 #include "CFText.h"
 #include "DialogControls.h"
@@ -39,7 +45,7 @@ void InstallStyle() {
 
 // A popup's items as a menu: one action per item, so that a disabled item is shown
 // disabled and cannot be activated.
-GtkWidget* MakePopup(ControlRef popup, GSimpleActionGroup*& items) {
+GtkWidget* MakePopup(ControlRef popup, GSimpleActionGroup*& items, GtkWidget*& label) {
   items = g_simple_action_group_new();
   GMenu* menu = g_menu_new();
   MenuRef platformMenu = GetControlPopupMenuHandle(popup);
@@ -58,6 +64,13 @@ GtkWidget* MakePopup(ControlRef popup, GSimpleActionGroup*& items) {
     g_menu_append(menu, title.c_str(), ("popup." + name).c_str());
   }
   GtkWidget* button = gtk_menu_button_new();
+  // The chosen item's text is cut short rather than widening the popup past its column.
+  label = gtk_label_new("");
+  gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+  gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  gtk_widget_set_hexpand(label, TRUE);
+  gtk_menu_button_set_child(GTK_MENU_BUTTON(button), label);
+  gtk_menu_button_set_always_show_arrow(GTK_MENU_BUTTON(button), TRUE);
   gtk_menu_button_set_menu_model(GTK_MENU_BUTTON(button), G_MENU_MODEL(menu));
   gtk_widget_insert_action_group(button, "popup", G_ACTION_GROUP(items));
   g_object_unref(menu);
@@ -116,7 +129,7 @@ GtkWidget* WindowDialog::Impl::makeWidget(BoundControl& each) {
       gtk_editable_set_width_chars(GTK_EDITABLE(each.widget), 1);
       break;
     case kControlKindPopupButton:
-      each.widget = MakePopup(control, each.items);
+      each.widget = MakePopup(control, each.items, each.label);
       break;
     default:
       return nullptr;  // user panes and radio groups draw nothing of their own
@@ -167,6 +180,75 @@ GtkWidget* WindowDialog::Impl::makePage(const DialogPane& pane) {
   // Sized now, so that the window has its final size before the page is built.
   SizePage(fixed, PageControls(CollectPaneControls(pane.userPane)));
   return fixed;
+}
+
+namespace {
+
+// A scrolled view; fitToScreen() gives it the pane's size, bounded by the screen. Its
+// viewport scrolls the focused control into view.
+GtkWidget* MakeScroller(GtkWidget* child) {
+  GtkWidget* scroller = gtk_scrolled_window_new();
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scroller), child);
+  GtkWidget* viewport = gtk_scrolled_window_get_child(GTK_SCROLLED_WINDOW(scroller));
+  if (GTK_IS_VIEWPORT(viewport)) gtk_viewport_set_scroll_to_focus(GTK_VIEWPORT(viewport), TRUE);
+  return scroller;
+}
+
+// The work area of the monitor that shows the window (or of the first one, before it is
+// shown): the screen less the panels.
+GdkRectangle WorkArea(GtkWidget* window) {
+  GdkDisplay* display = gtk_widget_get_display(window);
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
+  GdkMonitor* monitor = surface ? gdk_display_get_monitor_at_surface(display, surface) : nullptr;
+  GListModel* monitors = gdk_display_get_monitors(display);
+  GdkMonitor* first = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, 0));
+  if (!monitor) monitor = first;
+  GdkRectangle area{0, 0, 0, 0};
+  if (monitor) {
+#ifdef GDK_WINDOWING_X11
+    if (GDK_IS_X11_MONITOR(monitor))
+      gdk_x11_monitor_get_workarea(monitor, &area);
+    else
+#endif
+      gdk_monitor_get_geometry(monitor, &area);
+  }
+  if (first) g_object_unref(first);
+  return area;
+}
+
+// Room kept for a window manager's title bar and frame, which the window's own size
+// does not include.
+constexpr int kFrameAllowance = 40;
+
+}  // namespace
+
+void WindowDialog::Impl::fitToScreen() {
+  // The pages' views take the largest pane's size (the window does not change size from
+  // tab to tab), as far as the monitor's work area leaves room beside the rest of the window.
+  int paneHeight = 0, paneWidth = 0;
+  for (const PanePage& page : pages) {
+    int width = 0, height = 0;
+    gtk_widget_get_size_request(page.fixed, &width, &height);
+    paneHeight = std::max(paneHeight, height);
+    paneWidth = std::max(paneWidth, width);
+  }
+  auto setSize = [&](int width, int height) {
+    for (const PanePage& page : pages) {
+      gtk_scrolled_window_set_min_content_width(GTK_SCROLLED_WINDOW(page.scroller), width);
+      gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(page.scroller), height);
+    }
+  };
+  setSize(paneWidth, paneHeight);
+  GdkRectangle area = WorkArea(window);
+  if (area.width <= 0 || area.height <= 0 || pages.empty()) return;
+  int naturalHeight = 0, naturalWidth = 0;
+  gtk_widget_measure(window, GTK_ORIENTATION_VERTICAL, -1, nullptr, &naturalHeight, nullptr, nullptr);
+  gtk_widget_measure(window, GTK_ORIENTATION_HORIZONTAL, -1, nullptr, &naturalWidth, nullptr, nullptr);
+  int maxHeight = area.height - kFrameAllowance - (naturalHeight - paneHeight);
+  int maxWidth = area.width - (naturalWidth - paneWidth);
+  if (paneHeight > maxHeight || paneWidth > maxWidth)
+    setSize(std::clamp(maxWidth, 200, paneWidth), std::clamp(maxHeight, 100, paneHeight));
 }
 
 void WindowDialog::Impl::buildPage(int index) {
@@ -233,8 +315,9 @@ void WindowDialog::Impl::buildPages() {
   for (const DialogPane& pane : dialog.panes()) {
     if (!pane.shown) continue;
     GtkWidget* fixed = makePage(pane);
-    pages.push_back({&pane, fixed, false});
-    gtk_notebook_append_page(GTK_NOTEBOOK(notebook), fixed, gtk_label_new(pane.title.c_str()));
+    GtkWidget* scroller = MakeScroller(fixed);
+    pages.push_back({&pane, scroller, fixed, false});
+    gtk_notebook_append_page(GTK_NOTEBOOK(notebook), scroller, gtk_label_new(pane.title.c_str()));
   }
   buildPage(dialog.currentTab());
   if (pages.empty()) {
@@ -253,10 +336,13 @@ void WindowDialog::Impl::buildPages() {
   gtk_grid_set_row_spacing(GTK_GRID(summaryGrid), 4);
   gtk_widget_set_margin_top(summaryGrid, 10);
   gtk_widget_set_margin_start(summaryGrid, 10);
-  summaryPage = gtk_notebook_append_page(GTK_NOTEBOOK(notebook), summaryGrid,
+  // The Summary scrolls within the panes' size: it never grows the window.
+  summaryScroller = MakeScroller(summaryGrid);
+  summaryPage = gtk_notebook_append_page(GTK_NOTEBOOK(notebook), summaryScroller,
                                          gtk_label_new(HostText("Summary").c_str()));
   if (printerLabel) gtk_label_set_text(GTK_LABEL(printerLabel), printerNote().c_str());
   gtk_widget_set_sensitive(printButton, dialog.hasShownPane());
+  fitToScreen();
 }
 
 void WindowDialog::Impl::rebuildPanes() {

@@ -17,6 +17,7 @@ struct BoundControl {
   OSType kind = 0;
   GtkWidget* widget = nullptr;
   GSimpleActionGroup* items = nullptr;  // a popup's items, one action each
+  GtkWidget* label = nullptr;           // a popup's label: the chosen item, cut to its column
   bool host = false;                    // the dialog's own control, not a pane's
   bool connected = false;               // its signals are connected
 };
@@ -24,7 +25,8 @@ struct BoundControl {
 // A pane's tab page: its fixed layout at once, its widgets when the tab is first shown.
 struct PanePage {
   const DialogPane* pane = nullptr;
-  GtkWidget* fixed = nullptr;
+  GtkWidget* scroller = nullptr;  // the notebook's page: the pane scrolls in it
+  GtkWidget* fixed = nullptr;     // the pane's controls at its geometry
   bool built = false;
 };
 
@@ -45,6 +47,8 @@ struct WindowDialog::Impl {
   // The widget for a control's kind, null for kinds that draw nothing.
   GtkWidget* makeWidget(BoundControl& each);
   GtkWidget* buildButtons();
+  // Bound the panes' scrolled views so that the window fits the monitor's work area.
+  void fitToScreen();
 
   // Showing what the platform holds (WindowRefresh.cpp).
   void refresh();
@@ -90,6 +94,7 @@ struct WindowDialog::Impl {
   GtkWidget* content = nullptr;
   GtkWidget* notebook = nullptr;
   GtkWidget* summaryGrid = nullptr;
+  GtkWidget* summaryScroller = nullptr;
   GtkWidget* statusLabel = nullptr;
   GtkWidget* jobSettingsRow = nullptr;  // the printer
   GtkWidget* copiesAndPages = nullptr;

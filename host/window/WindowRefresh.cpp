@@ -44,6 +44,11 @@ int MissingGlyphs(GtkWidget* widget) {
   return missing;
 }
 
+std::string TooltipOf(GtkWidget* widget) {
+  const char* text = gtk_widget_get_tooltip_text(widget);
+  return text ? text : "";
+}
+
 }  // namespace
 
 GtkWidget* WindowDialog::Impl::widgetFor(ControlRef control) const {
@@ -78,8 +83,18 @@ void WindowDialog::Impl::refreshControl(const BoundControl& each) {
     case kControlKindPushButton: {
       // The Printer button is titled with the printer's name, which a choice changes.
       std::string title = ControlTitle(control) + (control == dialog.printerButton() ? "  \u25BE" : "");
-      if (title != gtk_button_get_label(GTK_BUTTON(widget)))
+      if (title != gtk_button_get_label(GTK_BUTTON(widget))) {
         gtk_button_set_label(GTK_BUTTON(widget), title.c_str());
+        if (control == dialog.printerButton()) {
+          // A long name is cut short; the tooltip has it whole.
+          GtkWidget* label = gtk_button_get_child(GTK_BUTTON(widget));
+          if (GTK_IS_LABEL(label)) {
+            gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_MIDDLE);
+            gtk_label_set_max_width_chars(GTK_LABEL(label), 32);
+          }
+          gtk_widget_set_tooltip_text(widget, ControlTitle(control).c_str());
+        }
+      }
       break;
     }
     case kControlKindStaticText: {
@@ -99,8 +114,11 @@ void WindowDialog::Impl::refreshControl(const BoundControl& each) {
     }
     case kControlKindPopupButton: {
       MenuRef menu = GetControlPopupMenuHandle(control);
-      gtk_menu_button_set_label(GTK_MENU_BUTTON(widget),
-                                MenuItemText(menu, GetControlValue(control)).c_str());
+      std::string text = MenuItemText(menu, GetControlValue(control));
+      if (each.label && text != gtk_label_get_text(GTK_LABEL(each.label))) {
+        gtk_label_set_text(GTK_LABEL(each.label), text.c_str());
+        gtk_widget_set_tooltip_text(widget, text.c_str());
+      }
       UInt16 count = menu ? CountMenuItems(menu) : 0;
       for (UInt16 item = 1; item <= count; ++item) {
         GAction* action =
@@ -227,9 +245,13 @@ void WindowDialog::Impl::logState() {
 void WindowDialog::Impl::logLayout() {
   if (!log.enabled()) return;
   std::string controls = "[", own = "[";
-  // The page on view: the controls' places are given in it.
-  GtkWidget* area = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook),
-                                              gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook)));
+  // The page on view (its scrolled view) and the pane in it: the controls' places are
+  // given in the pane, which scrolls.
+  int current = gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook));
+  GtkWidget* area = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook), current);
+  GtkWidget* paneArea = current >= 0 && current < static_cast<int>(pages.size())
+                            ? pages[static_cast<size_t>(current)].fixed
+                            : area;
   for (const BoundControl& each : bound) {
     if (!gtk_widget_get_mapped(each.widget)) continue;
     if (each.host) {
@@ -241,13 +263,15 @@ void WindowDialog::Impl::logLayout() {
                                : each.control == dialog.pagesField() ? "pages"
                                                                      : "printer")
                  .addRaw("window", RectJson(window, each.widget))
+                 .add("tooltip", TooltipOf(each.widget))
                  .str();
       continue;
     }
     Rect b = ControlBounds(each.control);
     // The widget's border box in the pane (its own coordinates start inside its padding).
     graphene_rect_t box;
-    if (!area || !gtk_widget_compute_bounds(each.widget, area, &box)) graphene_rect_init(&box, 0, 0, 0, 0);
+    if (!paneArea || !gtk_widget_compute_bounds(each.widget, paneArea, &box))
+      graphene_rect_init(&box, 0, 0, 0, 0);
     char kind[5] = {static_cast<char>(each.kind >> 24), static_cast<char>(each.kind >> 16),
                     static_cast<char>(each.kind >> 8), static_cast<char>(each.kind), 0};
     // A field is named by its label, never by its text.
@@ -270,8 +294,7 @@ void WindowDialog::Impl::logLayout() {
     if (each.kind == kControlKindRadioButton || each.kind == kControlKindCheckBox) {
       entry.add("on", static_cast<bool>(gtk_check_button_get_active(GTK_CHECK_BUTTON(each.widget))));
     } else if (each.kind == kControlKindPopupButton) {
-      const char* label = gtk_menu_button_get_label(GTK_MENU_BUTTON(each.widget));
-      entry.add("shows", label ? label : "");
+      entry.add("shows", each.label ? gtk_label_get_text(GTK_LABEL(each.label)) : "");
     }
     controls += (controls.size() > 1 ? "," : "") + entry.str();
   }

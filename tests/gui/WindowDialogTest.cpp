@@ -612,6 +612,100 @@ TEST_F(WindowDialogTest, AMiddleClickPasteGoesThroughThePlatform) {
   ExpectCancelledByEscape(window);
 }
 
+// The sample PPD with count more options, each a popup of two items; the first option's
+// first item has a text far wider than its popup.
+std::string ManyOptionsPPD(int count) {
+  std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");
+  std::stringstream ppd;
+  ppd << in.rdbuf();
+  for (int i = 1; i <= count; ++i) {
+    std::string name = "KVOpt" + std::to_string(i);
+    std::string first = i == 1 ? std::string(90, 'W') : "First";
+    ppd << "*OpenUI *" << name << "/Option " << i << ": PickOne\n*Default" << name << ": A\n*" << name
+        << " A/" << first << ": \"\"\n*" << name << " B/Second: \"\"\n*CloseUI: *" << name << "\n";
+  }
+  return ppd.str();
+}
+
+// The pane's rectangle and the control's, both in the window: the control lies inside.
+bool Inside(const WindowRect& inner, const WindowRect& outer) {
+  return inner[0] >= outer[0] && inner[1] >= outer[1] && inner[0] + inner[2] <= outer[0] + outer[2] &&
+         inner[1] + inner[3] <= outer[1] + outer[3];
+}
+
+// A pane far taller than the screen (200 options) scrolls inside a window that fits the
+// screen; its last control is reached by the keyboard and scrolled into view, and a
+// popup whose item is wider than its column stays in its column.
+TEST_F(WindowDialogTest, ATallPaneScrollsInAWindowThatFitsTheScreen) {
+  TempFolder temp;
+  { std::ofstream(temp.file("Many.ppd")) << ManyOptionsPPD(200); }
+  WindowSession window(server, {"--ppd", temp.file("Many.ppd")});
+  ASSERT_NE(Painted(window), "") << window.standardError();
+  auto screen = window.screenRect();
+  ASSERT_TRUE(screen);
+  EXPECT_LE((*screen)[1] + (*screen)[3], 600) << "the screen is 800x600";
+  EXPECT_LE((*screen)[0] + (*screen)[2], 800) << "the screen is 800x600";
+
+  ASSERT_TRUE(window.key("F3"));
+  std::string features = window.waitFor({"\"event\":\"layout\"", "\"title\":\"KVOpt1\""});
+  ASSERT_NE(features, "") << window.standardError();
+  std::string wide = ControlEntry(features, "KVOpt1");
+  auto bounds = RectOf(wide, "\"bounds\":");
+  auto place = RectOf(wide, "\"pane\":");
+  ASSERT_TRUE(bounds && place) << wide;
+  EXPECT_EQ((*place)[2], (*bounds)[3] - (*bounds)[1]) << "the popup keeps its column\n" << wide;
+  auto pane = RectOf(features, "\"pane\":");
+  auto last = RectOf(ControlEntry(features, "KVOpt200"), "\"window\":");
+  ASSERT_TRUE(pane && last) << features;
+  EXPECT_FALSE(Inside(*last, *pane)) << "the last option starts out of view";
+
+  // Back from Copies, the focus reaches the last option, which comes into view.
+  auto copies = RectOf(features, "\"field\":\"copies\"");
+  ASSERT_TRUE(copies) << features;
+  ASSERT_TRUE(window.click(*copies));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", "\"control\":\"Copies:\""}), "");
+  ASSERT_TRUE(window.key("shift+Tab"));
+  ASSERT_NE(window.waitFor({"\"event\":\"focus\"", "\"control\":\"KVOpt200\""}), "")
+      << window.last("\"event\":\"focus\"");
+  bool shown = false;
+  std::string layout;
+  for (int i = 0; i < 50 && !shown; ++i) {
+    layout = window.waitFor({"\"event\":\"layout\""}, 2000);
+    auto now = RectOf(ControlEntry(layout, "KVOpt200"), "\"window\":");
+    auto area = RectOf(layout, "\"pane\":");
+    shown = now && area && Inside(*now, *area);
+    if (layout.empty()) break;
+  }
+  EXPECT_TRUE(shown) << window.last("\"event\":\"layout\"");
+  screen = window.screenRect();
+  ASSERT_TRUE(screen);
+  EXPECT_LE((*screen)[1] + (*screen)[3], 600);
+  std::string error;
+  EXPECT_TRUE(SaveScreenshot(server.screenFile(), *screen, ArtifactPath("print-window-tall-pane.png"), error))
+      << error;
+  ExpectCancelledByEscape(window);
+}
+
+// A printer name far wider than the window is cut short on its button, whose tooltip has
+// it whole; the window still fits the screen.
+TEST_F(WindowDialogTest, ALongPrinterNameIsEllipsized) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  testsupport::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  const std::string name = "Office_" + std::string(116, 'W');
+  ASSERT_TRUE(cupsd.addQueue(name, "socket://192.0.2.10:9100",
+                             std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd"))
+      << cupsd.error();
+  WindowSession window(server, {"--printer", name}, {{"CUPS_SERVER", cupsd.socketPath()}});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  EXPECT_NE(layout.find("\"tooltip\":\"" + name + "\""), std::string::npos) << layout;
+  auto screen = window.screenRect();
+  ASSERT_TRUE(screen);
+  EXPECT_LE((*screen)[0] + (*screen)[2], 800) << "the screen is 800x600";
+  ExpectCancelledByEscape(window);
+}
+
 TEST_F(WindowDialogTest, NoPaneSaysWhyAndEndsWithThree) {
   TempFolder empty;
   WindowSession window(server, {"--plugins", empty.path()});
