@@ -5,6 +5,9 @@
 #include <cfref/CFRef.h>
 
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "Debug.h"
 #include "EmbedAndShowControl.h"
@@ -12,6 +15,7 @@
 #include "OptionState.h"
 #include "PPDControls.h"
 #include "PPDOptionLists.h"
+#include "PPDOptionWalk.h"
 #include "PrintCheck.h"
 #include "SessionAccess.h"
 #include "SyncState.h"
@@ -171,7 +175,17 @@ OSStatus Initialize(PMPDEContext context, PMPDEFlags* flags, PMPDERef, ControlRe
   record->parentUserPane = parentUserPane;
   record->keySets = CFArrayCreateMutable(kCFAllocatorDefault, 0, &keyStructValueCallBacks);
   if (!record->keySets) return memFullErr;
+  // Every option is asked about, now and at each change: the toolkit indexes the
+  // constraints once (without memory for the walk, each call reads them itself).
+  if (ppd) record->walk = new (std::nothrow) tools::PPDOptionWalk(ppd);
   Build(record);
+  try {
+    std::vector<std::string> shown;
+    for (CFIndex i = 0; KeySetInfo* keySet = KeySetAt(record, i); ++i) shown.push_back(KeywordOf(keySet));
+    if (ppd) record->neighbours.build(ppd, shown);
+  } catch (const std::bad_alloc&) {
+    record->neighbours.clear();  // every choice change then refreshes every control
+  }
   // The toolkit's menus follow the marks already; its check boxes need their state.
   RefreshConflicts(record, true);
   record->built = true;

@@ -9,6 +9,9 @@
 #include <cups/ppd.h>
 #pragma GCC diagnostic pop
 
+#include "OptionNeighbours.h"
+#include "PPDOptionWalk.h"
+
 #define kFeaturesBundleID "com.korvane.print.pde.PrinterFeatures"
 #define kFeaturesKind "com.korvane.print.pde.PrinterFeaturesKind"
 #define kFeaturesFactoryIDStr "6F1C2A8E-5B4D-4E0A-9C3B-7D2E8F10A4B6"
@@ -35,6 +38,9 @@ struct FeaturesContext {
   EventHandlerUPP printRoutine;  // the Print check on it
   EventHandlerRef printHandler;
   bool built;
+  OptionNeighbours neighbours;  // which records a choice change touches
+  tools::PPDOptionWalk* walk;   // on ppd from Initialize to Terminate (owned): the
+                                // toolkit's constraint index is made once
 };
 
 // 'ContextFromPDE()' - The record that a PMPDEContext carries.

@@ -46,6 +46,7 @@ OSStatus Terminate(PMPDEContext context, OSStatus) {
   if (record->hitHandler) RemoveEventHandler(record->hitHandler);
   if (record->hitRoutine) DisposeEventHandlerUPP(record->hitRoutine);
   if (record->keySets) CFRelease(record->keySets);
+  delete record->walk;
   delete record;
   return noErr;
 }

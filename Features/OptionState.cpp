@@ -4,9 +4,12 @@
 #include <Carbon/Carbon.h>
 
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "PPDControls.h"
 #include "PPDOptionLists.h"
+#include "PPDOptionWalk.h"
 #include "PPDText.h"
 #include "RoutingNames.h"
 
@@ -97,55 +100,67 @@ ppd_choice_t* ChoiceOfControl(FeaturesContext* context, const KeySetInfo* keySet
   return value >= 1 && value <= option->num_choices ? &option->choices[value - 1] : nullptr;
 }
 
-void ShowMarks(FeaturesContext* context) {
-  for (CFIndex i = 0; KeySetInfo* keySet = KeySetAt(context, i); ++i) {
-    ppd_option_t* option = OptionOf(context, keySet);
-    ControlRef control = KeySetInfoGetControlRef(keySet);
-    if (!option || !control) continue;
-    int marked = ChoiceIndex(option, ppdFindMarkedChoice(context->ppd, option->keyword));
-    if (marked < 0) {
-      SetControlToDefault(keySet);
-    } else if (option->ui == PPD_UI_BOOLEAN) {
-      SetControlValue(control, &option->choices[marked] == BooleanChoice(option, true) ? 1 : 0);
-    } else {
-      SetControlValue(control, static_cast<SInt16>(marked + 1));
-    }
+namespace {
+
+// 'ShowMark()' - Set the record's control to its option's marked choice.
+void ShowMark(FeaturesContext* context, KeySetInfo* keySet) {
+  ppd_option_t* option = OptionOf(context, keySet);
+  ControlRef control = KeySetInfoGetControlRef(keySet);
+  if (!option || !control) return;
+  int marked = ChoiceIndex(option, ppdFindMarkedChoice(context->ppd, option->keyword));
+  if (marked < 0) {
+    SetControlToDefault(keySet);
+  } else if (option->ui == PPD_UI_BOOLEAN) {
+    SetControlValue(control, &option->choices[marked] == BooleanChoice(option, true) ? 1 : 0);
+  } else {
+    SetControlValue(control, static_cast<SInt16>(marked + 1));
   }
 }
 
-void RefreshConflicts(FeaturesContext* context, bool checkBoxesOnly) {
-  for (CFIndex i = 0; KeySetInfo* keySet = KeySetAt(context, i); ++i) {
-    ppd_option_t* option = OptionOf(context, keySet);
-    ControlRef control = KeySetInfoGetControlRef(keySet);
-    if (!option || !control || (checkBoxesOnly && option->ui != PPD_UI_BOOLEAN)) continue;
-    auto list =
-        CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
-    CFRef<CFNumberRef> interfaceDefault;
-    if (!list) continue;
-    GetUIListFromPPD(context->ppd, option->keyword, list.get(), option, interfaceDefault.initializeInto());
-    KeySetInfoSetInfoArrayRef(keySet, list.get());
+// 'RefreshConflict()' - The record's list anew, and its control's conflicting states.
+void RefreshConflict(FeaturesContext* context, KeySetInfo* keySet, bool checkBoxesOnly) {
+  ppd_option_t* option = OptionOf(context, keySet);
+  ControlRef control = KeySetInfoGetControlRef(keySet);
+  if (!option || !control || (checkBoxesOnly && option->ui != PPD_UI_BOOLEAN)) return;
+  auto list =
+      CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+  CFRef<CFNumberRef> interfaceDefault;
+  if (!list) return;
+  GetUIListFromPPD(context->ppd, option->keyword, list.get(), option, interfaceDefault.initializeInto());
+  KeySetInfoSetInfoArrayRef(keySet, list.get());
 
-    if (option->ui == PPD_UI_BOOLEAN) {
-      int on = ChoiceIndex(option, BooleanChoice(option, true));
-      int off = ChoiceIndex(option, BooleanChoice(option, false));
-      bool isOn = GetControlValue(control) != 0;
-      bool otherConflicts = IsConflictFlag(list.get(), isOn ? off : on);
-      bool ownConflicts = IsConflictFlag(list.get(), isOn ? on : off);
-      if (otherConflicts && !ownConflicts)
-        DisableControl(control);
-      else
-        EnableControl(control);
-      continue;
-    }
-    MenuRef menu = KeySetInfoGetMenuRef(keySet);
-    for (int c = 0; menu && c < option->num_choices && c < CountMenuItems(menu); ++c) {
-      auto item = static_cast<MenuItemIndex>(c + 1);
-      if (IsConflictFlag(list.get(), c))
-        DisableMenuItem(menu, item);
-      else
-        EnableMenuItem(menu, item);
-    }
+  if (option->ui == PPD_UI_BOOLEAN) {
+    int on = ChoiceIndex(option, BooleanChoice(option, true));
+    int off = ChoiceIndex(option, BooleanChoice(option, false));
+    bool isOn = GetControlValue(control) != 0;
+    bool otherConflicts = IsConflictFlag(list.get(), isOn ? off : on);
+    bool ownConflicts = IsConflictFlag(list.get(), isOn ? on : off);
+    if (otherConflicts && !ownConflicts)
+      DisableControl(control);
+    else
+      EnableControl(control);
+    return;
   }
+  MenuRef menu = KeySetInfoGetMenuRef(keySet);
+  for (int c = 0; menu && c < option->num_choices && c < CountMenuItems(menu); ++c) {
+    auto item = static_cast<MenuItemIndex>(c + 1);
+    if (IsConflictFlag(list.get(), c))
+      DisableMenuItem(menu, item);
+    else
+      EnableMenuItem(menu, item);
+  }
+}
+
+}  // namespace
+
+void ShowMarks(FeaturesContext* context) {
+  for (CFIndex i = 0; KeySetInfo* keySet = KeySetAt(context, i); ++i) ShowMark(context, keySet);
+}
+
+void RefreshConflicts(FeaturesContext* context, bool checkBoxesOnly) {
+  tools::PPDOptionWalk walk(context->ppd);
+  for (CFIndex i = 0; KeySetInfo* keySet = KeySetAt(context, i); ++i)
+    RefreshConflict(context, keySet, checkBoxesOnly);
 }
 
 bool ChooseFromControl(FeaturesContext* context, ControlRef control) {
@@ -167,9 +182,27 @@ bool ChooseFromControl(FeaturesContext* context, ControlRef control) {
     ppdMarkOption(context->ppd, option->keyword, choice->choice);
   }
   // The controls show the marks: the refused one goes back, and marking can change other
-  // options too (PageSize and PageRegion, InputSlot and ManualFeed).
-  ShowMarks(context);
-  RefreshConflicts(context);
+  // options too (PageSize and PageRegion, InputSlot and ManualFeed). Where the change
+  // can touch only the option and its neighbours by constraints, only their controls
+  // are refreshed.
+  std::vector<CFIndex> touched;
+  bool some = false;
+  try {
+    some = context->neighbours.touched(option->keyword, &touched);
+  } catch (const std::bad_alloc&) {
+    some = false;
+  }
+  if (!some) {
+    ShowMarks(context);
+    RefreshConflicts(context);
+    return true;
+  }
+  tools::PPDOptionWalk walk(context->ppd);
+  for (CFIndex i : touched)
+    if (KeySetInfo* each = KeySetAt(context, i)) {
+      ShowMark(context, each);
+      RefreshConflict(context, each, false);
+    }
   return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "PPDOptionWalk.h"
+
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace tools {
@@ -49,7 +51,7 @@ ChoiceTrier::ChoiceTrier(ppd_file_t* ppd, ppd_option_t* option) noexcept : ppd_(
   // iteration intact.
   cursorSaved_ = cupsArraySave(ppd_->options) != 0;
   try {
-    constraints_ = new OptionConstraints(ppd, option);
+    constraints_ = new OptionConstraints(ppd, option, PPDOptionWalk::IndexFor(ppd));
   } catch (const std::bad_alloc&) {
     constraints_ = nullptr;  // nothing is answered
   }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "PPDConstraintIndex.h"
 #include "PPDMarkSnapshot.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -52,32 +53,54 @@ bool OptionConstraints::needsCups(const char* choice) {
   return !strncasecmp(choice, "Custom.", 7);
 }
 
-OptionConstraints::OptionConstraints(ppd_file_t* ppd, ppd_option_t* option) : option_(option) {
-  if (option->ui == PPD_UI_PICKMANY || MarksOthers(option->keyword) || HasCupsConstraints(ppd)) {
+OptionConstraints::OptionConstraints(ppd_file_t* ppd, ppd_option_t* option, const PPDConstraintIndex* index)
+    : option_(option) {
+  if (option->ui == PPD_UI_PICKMANY || MarksOthers(option->keyword) ||
+      (index ? index->hasCupsConstraints() : HasCupsConstraints(ppd))) {
     usable_ = false;
     return;
   }
-  ForEachOption(ppd, [this](ppd_option_t* o) {
-    if (!strcasecmp(o->keyword, "PageSize")) pageSize_ = o;
-    if (!strcasecmp(o->keyword, "PageRegion")) pageRegion_ = o;
-  });
+  if (index) {
+    pageSize_ = index->pageSize();
+    pageRegion_ = index->pageRegion();
+  } else {
+    ForEachOption(ppd, [this](ppd_option_t* o) {
+      if (!strcasecmp(o->keyword, "PageSize")) pageSize_ = o;
+      if (!strcasecmp(o->keyword, "PageRegion")) pageRegion_ = o;
+    });
+  }
+  auto add = [&](const ppd_const_t& c) {
+    Constraint constraint;
+    if (resolve(ppd, index, c.option1, c.choice1, &constraint.first) &&
+        resolve(ppd, index, c.option2, c.choice2, &constraint.second))
+      constraints_.push_back(constraint);
+  };
+  if (index) {
+    for (int i : index->constraintsNaming(option->keyword)) {
+      if (!usable_) break;
+      add(ppd->consts[i]);
+    }
+    return;
+  }
   for (int i = 0; i < ppd->num_consts && usable_; ++i) {
     const ppd_const_t& c = ppd->consts[i];
     if (strcasecmp(c.option1, option->keyword) && strcasecmp(c.option2, option->keyword)) continue;
-    Constraint constraint;
-    if (resolve(ppd, c.option1, c.choice1, &constraint.first) &&
-        resolve(ppd, c.option2, c.choice2, &constraint.second))
-      constraints_.push_back(constraint);
+    add(c);
   }
 }
 
 // 'resolve()' - The term for keyword and choice (empty: any but None, Off, False).
 // False when it names no option or choice of the PPD: the constraint never applies.
 // Clears usable_ for terms whose test is CUPS's own.
-bool OptionConstraints::resolve(ppd_file_t* ppd, const char* keyword, const char* choice, Term* term) {
-  ForEachOption(ppd, [&](ppd_option_t* o) {
-    if (!term->option && !strcasecmp(o->keyword, keyword)) term->option = o;
-  });
+bool OptionConstraints::resolve(ppd_file_t* ppd, const PPDConstraintIndex* index, const char* keyword,
+                                const char* choice, Term* term) {
+  if (index) {
+    term->option = index->option(keyword);
+  } else {
+    ForEachOption(ppd, [&](ppd_option_t* o) {
+      if (!term->option && !strcasecmp(o->keyword, keyword)) term->option = o;
+    });
+  }
   if (!term->option && !strncasecmp(keyword, "Custom", 6)) {
     // "CustomPageSize True" is CUPS's name for a custom page size, tested as PageSize
     // "Custom"; other custom names are left to CUPS.

@@ -20,11 +20,14 @@
 
 namespace tools {
 
+class PPDConstraintIndex;
+
 class OptionConstraints {
  public:
-  // Gathers the constraints of ppd that name option. Allocates: may throw
-  // std::bad_alloc. Moves none of the PPD's cursors.
-  OptionConstraints(ppd_file_t* ppd, ppd_option_t* option);
+  // Gathers the constraints of ppd that name option: from index when given (made for
+  // ppd), else by reading the whole table. Allocates: may throw std::bad_alloc. Moves
+  // none of the PPD's cursors.
+  OptionConstraints(ppd_file_t* ppd, ppd_option_t* option, const PPDConstraintIndex* index = nullptr);
 
   // True when conflicted() gives CUPS's answer for every choice it accepts.
   bool usable() const { return usable_; }
@@ -44,7 +47,8 @@ class OptionConstraints {
     Term first, second;
   };
 
-  bool resolve(ppd_file_t* ppd, const char* keyword, const char* choice, Term* term);
+  bool resolve(ppd_file_t* ppd, const PPDConstraintIndex* index, const char* keyword, const char* choice,
+               Term* term);
   bool satisfied(const Term& term, ppd_choice_t* tried) const noexcept;
 
   ppd_option_t* option_;

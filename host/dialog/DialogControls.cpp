@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "CFText.h"
 
@@ -96,29 +97,79 @@ bool ReadingOrder(ControlRef a, ControlRef b) {
   return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
 }
 
-// The label of a field: the nearest static text that ends left of the field on the
-// same line; else the nearest one just above it.
-ControlRef LabelFor(ControlRef field, const std::vector<ControlRef>& texts) {
-  Rect f = ControlBounds(field);
-  int middle = (f.top + f.bottom) / 2;
-  ControlRef best = nullptr;
-  int bestDistance = 1 << 30;
-  for (ControlRef text : texts) {
-    Rect t = ControlBounds(text);
-    if (t.top <= middle && t.bottom >= middle && t.right <= f.left + 4) {
-      int distance = f.left - t.right;
-      if (distance < bestDistance) bestDistance = distance, best = text;
+// LabelFinder - the label of a field: the nearest static text that ends left of the
+// field on the same line; else the nearest one just above it (the first such text in
+// the pane's order on a tie). The texts are filed by rows of pixels once, so that each
+// field looks at the texts near it rather than at every text of the pane.
+class LabelFinder {
+ public:
+  explicit LabelFinder(const std::vector<ControlRef>& texts) {
+    texts_.reserve(texts.size());
+    for (ControlRef text : texts) {
+      Rect t = ControlBounds(text);
+      int index = static_cast<int>(texts_.size());
+      texts_.push_back({text, t});
+      int first = Band(t.top), last = Band(t.bottom);
+      if (first > last || last - first > kMaxBands) {
+        tall_.push_back(index);  // looked at by every field
+        continue;
+      }
+      for (int band = first; band <= last; ++band) spanning_[band].push_back(index);
+      ending_[Band(t.bottom)].push_back(index);
     }
   }
-  if (best) return best;
-  for (ControlRef text : texts) {
-    Rect t = ControlBounds(text);
-    int gap = f.top - t.bottom;
-    if (gap >= -2 && gap < 30 && t.left < f.right && t.right > f.left && gap < bestDistance)
-      bestDistance = gap, best = text;
+
+  ControlRef labelFor(ControlRef field) const {
+    Rect f = ControlBounds(field);
+    int middle = (f.top + f.bottom) / 2;
+    // Beside it: the text's rows hold the field's middle.
+    Best beside;
+    auto tryBeside = [&](int index) {
+      const Rect& t = texts_[static_cast<size_t>(index)].bounds;
+      if (t.top <= middle && t.bottom >= middle && t.right <= f.left + 4)
+        beside.offer(f.left - t.right, index);
+    };
+    if (auto found = spanning_.find(Band(middle)); found != spanning_.end())
+      for (int index : found->second) tryBeside(index);
+    for (int index : tall_) tryBeside(index);
+    if (beside.index >= 0) return texts_[static_cast<size_t>(beside.index)].control;
+    // Above it: the text ends less than 30 above the field's top (or 2 into it).
+    Best above;
+    auto tryAbove = [&](int index) {
+      const Rect& t = texts_[static_cast<size_t>(index)].bounds;
+      int gap = f.top - t.bottom;
+      if (gap >= -2 && gap < 30 && t.left < f.right && t.right > f.left) above.offer(gap, index);
+    };
+    for (int band = Band(f.top - 29); band <= Band(f.top + 2); ++band)
+      if (auto found = ending_.find(band); found != ending_.end())
+        for (int index : found->second) tryAbove(index);
+    for (int index : tall_) tryAbove(index);
+    return above.index >= 0 ? texts_[static_cast<size_t>(above.index)].control : nullptr;
   }
-  return best;
-}
+
+ private:
+  static constexpr int kBandShift = 4;  // rows of 16 pixels
+  static constexpr int kMaxBands = 64;
+  static int Band(int y) { return y >> kBandShift; }
+
+  struct Text {
+    ControlRef control;
+    Rect bounds;
+  };
+  // The smallest distance so far; the earlier text on a tie.
+  struct Best {
+    int distance = 1 << 30;
+    int index = -1;
+    void offer(int d, int i) {
+      if (d < distance || (d == distance && i < index)) distance = d, index = i;
+    }
+  };
+
+  std::vector<Text> texts_;
+  std::unordered_map<int, std::vector<int>> spanning_;  // band -> texts whose rows meet it
+  std::unordered_map<int, std::vector<int>> ending_;    // band -> texts whose bottom is in it
+  std::vector<int> tall_;                               // texts spanning too many bands
+};
 
 }  // namespace
 
@@ -157,10 +208,10 @@ PaneControls CollectPaneControls(ControlRef container) {
   PaneControls out;
   if (!container) return out;
   Walk(container, out);
+  LabelFinder labels(out.staticTexts);
   for (ControlRef other : out.others) {
     OSType kind = ControlKindOf(other);
-    if (kind == kControlKindPopupButton)
-      out.options.push_back({other, LabelFor(other, out.staticTexts), true});
+    if (kind == kControlKindPopupButton) out.options.push_back({other, labels.labelFor(other), true});
     if (kind == kControlKindCheckBox) out.options.push_back({other, nullptr, false});
   }
   std::stable_sort(
@@ -168,7 +219,7 @@ PaneControls CollectPaneControls(ControlRef container) {
       [](const OptionControl& a, const OptionControl& b) { return ReadingOrder(a.control, b.control); });
   std::sort(out.fields.begin(), out.fields.end(),
             [](const FieldControl& a, const FieldControl& b) { return ReadingOrder(a.field, b.field); });
-  for (FieldControl& field : out.fields) field.label = LabelFor(field.field, out.staticTexts);
+  for (FieldControl& field : out.fields) field.label = labels.labelFor(field.field);
   return out;
 }
 

@@ -249,7 +249,18 @@ DialogPane* PrintDialog::currentPane() {
 }
 
 PaneControls PrintDialog::controls() const {
-  return onView_ ? CollectPaneControls(onView_->userPane) : PaneControls{};
+  if (!onView_) return PaneControls{};
+  // Found again only when a control was made, moved or disposed of since: every key
+  // and every frame asks, and a pane may have thousands of controls.
+  UInt32 stamp = HostGetControlLayoutStamp();
+  if (!controlsCache_.valid || controlsCache_.userPane != onView_->userPane ||
+      controlsCache_.stamp != stamp) {
+    controlsCache_.controls = CollectPaneControls(onView_->userPane);
+    controlsCache_.userPane = onView_->userPane;
+    controlsCache_.stamp = stamp;
+    controlsCache_.valid = true;
+  }
+  return controlsCache_.controls;
 }
 
 void PrintDialog::showPane(bool shown) {

@@ -215,6 +215,14 @@ class PrintDialog {
   DialogPane* onView_ = nullptr;  // the pane whose tab is (or was last) selected
   bool summaryOnView_ = false;
   bool closed_ = false;
+  // What controls() found last, and the layout it found it in.
+  struct ControlsCache {
+    bool valid = false;
+    ControlRef userPane = nullptr;
+    UInt32 stamp = 0;
+    PaneControls controls;
+  };
+  mutable ControlsCache controlsCache_;
 };
 
 }  // namespace host

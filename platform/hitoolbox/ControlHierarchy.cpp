@@ -1,6 +1,7 @@
 // ControlHierarchy.cpp - making, embedding and disposing of controls.
 #include <algorithm>
 
+#include "HostServices.h"
 #include "Menu.h"
 #include "Window.h"
 
@@ -44,7 +45,18 @@ bool Control::isWithin(const Control* ancestor) const {
   return false;
 }
 
+namespace {
+
+UInt32 layoutStamp = 0;
+
+}  // namespace
+
+void noteLayoutChange() {
+  ++layoutStamp;
+}
+
 void Control::embedIn(Control* container) {
+  noteLayoutChange();
   if (super_) {
     auto& siblings = super_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -74,6 +86,10 @@ ControlRef controlRef(Control* control) {
 }  // namespace platform::toolbox
 
 using namespace platform::toolbox;
+
+UInt32 HostGetControlLayoutStamp(void) {
+  return layoutStamp;
+}
 
 // 'EmbedControl()' - Move a control into an embedder of the same window.
 OSErr EmbedControl(ControlRef inControl, ControlRef inContainer) {

@@ -27,7 +27,12 @@ Rect* GetControlBounds(ControlRef control, Rect* bounds) {
 
 void SetControlBounds(ControlRef control, const Rect* bounds) {
   Control* found = findControl(control);
-  if (found && bounds) found->bounds = *bounds;
+  if (!found || !bounds) return;
+  const Rect& now = found->bounds;
+  if (now.top != bounds->top || now.left != bounds->left || now.bottom != bounds->bottom ||
+      now.right != bounds->right)
+    noteLayoutChange();
+  found->bounds = *bounds;
 }
 
 // 'SetControlVisibility()' - Takes effect at once; drawing is the host's business.

@@ -32,6 +32,11 @@ CF_EXPORT void HostSetAlertPresenter(HostAlertPresenter presenter, void* context
 typedef void (*HostBeepPresenter)(short duration, void* context);
 CF_EXPORT void HostSetBeepPresenter(HostBeepPresenter presenter, void* context);
 
+/* A count that changes whenever a control is made, embedded elsewhere, moved, resized or
+ * disposed of, in any window: a host that keeps what it found among a window's controls
+ * knows by it when to look again. */
+CF_EXPORT UInt32 HostGetControlLayoutStamp(void);
+
 CF_EXTERN_C_END
 
 #endif

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "CFStringText.h"
@@ -234,6 +235,43 @@ TEST_F(SamplePane, PDEDebugShowsTheListsAndMarks) {
   StdoutCapture quiet;
   ASSERT_TRUE(OpenPane(kSample));
   EXPECT_EQ(quiet.finish(), "");
+}
+
+// After each change, every popup disables exactly the choices that CUPS finds in conflict
+// with the marks (on its own copy of the PPD, marked alike): those of options tied to the
+// changed one by a constraint (a keyword in other letter case included) and the others.
+TEST_F(SamplePane, EveryPopupFollowsTheMarksAfterEachChange) {
+  const std::string path = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneChainedConstraints.ppd";
+  ASSERT_TRUE(OpenPane(path));
+  std::unique_ptr<ppd_file_t, void (*)(ppd_file_t*)> reference(ppdOpenFile(path.c_str()), ppdClose);
+  ASSERT_TRUE(reference);
+  std::vector<PaneOption> options = Options();
+  ppd_file_t* ppd = SessionPPD();
+  std::vector<ppd_option_t*> shown = ShownOptions(ppd);
+  ASSERT_EQ(options.size(), shown.size());
+  ASSERT_EQ(options.size(), 5u);
+  enum { kA, kB, kC, kD, kFinish };
+  const struct {
+    int option, item;
+  } kSteps[] = {{kA, 2}, {kB, 2}, {kC, 2}, {kFinish, 3}, {kC, 1}, {kFinish, 3}, {kA, 3},
+                {kD, 2}, {kA, 1}, {kB, 3}, {kB, 1},      {kC, 3}, {kFinish, 1}, {kA, 2}};
+  for (size_t step = 0; step < std::size(kSteps); ++step) {
+    Choose(options[kSteps[step].option], kSteps[step].item);
+    for (ppd_option_t* option : shown)
+      ppdMarkOption(reference.get(), option->keyword, Marked(ppd, option->keyword).c_str());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const char* keyword = shown[i]->keyword;
+      std::string marked = Marked(ppd, keyword);
+      std::vector<int> expected;
+      for (int c = 0; c < shown[i]->num_choices; ++c) {
+        ppdMarkOption(reference.get(), keyword, shown[i]->choices[c].choice);
+        if (ppdFindOption(reference.get(), keyword)->conflicted) expected.push_back(c + 1);
+        ppdMarkOption(reference.get(), keyword, marked.c_str());
+      }
+      EXPECT_EQ(DisabledItems(options[i]), expected) << "step " << step << ", " << keyword;
+    }
+  }
+  EXPECT_EQ(Marked(ppd, "KVD"), "Two");
 }
 
 }  // namespace

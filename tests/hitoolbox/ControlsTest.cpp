@@ -1,4 +1,7 @@
 // ControlsTest.cpp - control kinds, hierarchy, disposal, visibility, enabling and values.
+#include <HostServices.h>
+
+#include <functional>
 #include <vector>
 
 #include "ToolboxFixture.h"
@@ -257,4 +260,33 @@ TEST_F(ToolboxTest, BadHandlesAndMissingArgumentsGiveStatuses) {
   DisposeControl(root);  // the root goes only with its window
   EXPECT_TRUE(IsControlActive(root));
   EXPECT_EQ(paramErr, GetRootControl(nullptr, &out));
+}
+
+// The layout stamp changes with what a host's view of the controls depends on (which
+// controls there are, where they are embedded and placed), and with nothing else.
+TEST_F(ToolboxTest, LayoutStampChangesWithTheControlsAndTheirPlaces) {
+  const Rect bounds{5, 6, 25, 106};
+  ControlRef pane = nullptr, text = nullptr;
+  ASSERT_EQ(noErr, CreateUserPaneControl(window, &bounds, 0, &pane));
+  ASSERT_EQ(noErr, CreateStaticTextControl(window, &bounds, StringOf("s").get(), nullptr, &text));
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool changes;
+  };
+  const Rect moved{30, 6, 50, 106};
+  const std::vector<Step> steps{
+      {"made", [&] { NewControl(window, &bounds, nullptr, true, 0, 0, 1, kControlCheckBoxProc, 1); }, true},
+      {"embedded", [&] { EmbedControl(text, pane); }, true},
+      {"moved", [&] { SetControlBounds(text, &moved); }, true},
+      {"same bounds", [&] { SetControlBounds(text, &moved); }, false},
+      {"value", [&] { SetControlValue(pane, 1); }, false},
+      {"hidden", [&] { SetControlVisibility(text, false, false); }, false},
+      {"disposed", [&] { DisposeControl(text); }, true},
+  };
+  for (const Step& step : steps) {
+    UInt32 before = HostGetControlLayoutStamp();
+    step.act();
+    EXPECT_EQ(HostGetControlLayoutStamp() != before, step.changes) << step.what;
+  }
 }
