@@ -4,6 +4,8 @@
 #include <cups/cups.h>
 #include <getopt.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "JobSettings.h"
@@ -28,6 +30,7 @@ enum : int {
   kOutput,
   kGui,
   kEventLog,
+  kHelp,
 };
 
 constexpr option kLongOptions[] = {
@@ -36,7 +39,7 @@ constexpr option kLongOptions[] = {
     {"option", required_argument, nullptr, 'o'},
     {"title", required_argument, nullptr, 't'},
     {"user", required_argument, nullptr, 'U'},
-    {"help", no_argument, nullptr, 'h'},
+    {"help", no_argument, nullptr, kHelp},
     {"plugins", required_argument, nullptr, kPlugins},
     {"ppd", required_argument, nullptr, kPPD},
     {"sample", no_argument, nullptr, kSample},
@@ -55,10 +58,10 @@ constexpr option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// Short options as lp and lpr spell them: -d/-P destination, -n/-# copies. The leading
-// '-' returns files in their place among the options (code 1), so --file and file
-// arguments keep the order they were given in.
-constexpr const char* kShortOptions = "-:d:P:n:#:o:t:U:h";
+// Short options as lp spells them (-# copies as lpr does). The leading '-' returns files
+// in their place among the options (code 1), so --file and file arguments keep the order
+// they were given in.
+constexpr const char* kShortOptions = "-:d:P:n:#:o:t:U:h:H:q:sEcm";
 
 // Split "a,b,c" on commas, dropping empty parts.
 std::vector<std::string> SplitList(std::string_view text) {
@@ -87,12 +90,60 @@ bool AddJobOptions(const char* text, HostOptions& options, std::string& error) {
   return true;
 }
 
+// -H as lp takes it: hold, immediate, or a time (HH:MM in UTC, or a period the server
+// names, such as night), all as job-hold-until. resume and restart act on a job already
+// sent (lp -i), which printdialog does not change.
+bool AddHold(const std::string& when, HostOptions& options, std::string& error) {
+  if (when == "resume" || when == "release" || when == "restart") {
+    error = "-H " + when + " acts on a job already sent (lp -i JOB -H " + when +
+            "); printdialog sends new jobs only";
+    return false;
+  }
+  options.jobOptions.emplace_back("job-hold-until", when == "hold"        ? "indefinite"
+                                                    : when == "immediate" ? "no-hold"
+                                                                          : when);
+  if (when == "immediate") options.jobOptions.emplace_back("job-priority", "100");
+  return true;
+}
+
+// -q: the job's priority, 1 (lowest) to 100, as lp takes it.
+bool AddPriority(const std::string& text, HostOptions& options, std::string& error) {
+  char* end = nullptr;
+  long priority = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end || priority < 1 || priority > 100) {
+    error = "-q wants a priority from 1 (lowest) to 100 (got \"" + text + "\")";
+    return false;
+  }
+  options.jobOptions.emplace_back("job-priority", std::to_string(priority));
+  return true;
+}
+
 // One option with its value; false with error.
 bool TakeOption(int code, const char* value, HostOptions& options, std::string& error) {
   switch (code) {
     case 'd':
-    case 'P':
       options.printerQueue = value;
+      return true;
+    case 'P':
+      options.jobOptions.emplace_back("page-ranges", value);
+      return true;
+    case 'h':
+      options.server = value;
+      return true;
+    case 'H':
+      return AddHold(value, options, error);
+    case 'q':
+      return AddPriority(value, options, error);
+    case 's':
+      options.silent = true;
+      return true;
+    case 'E':
+      options.encrypt = true;
+      return true;
+    case 'c':  // lp's "copy the files first": libcups always sends their bytes
+      return true;
+    case 'm':
+      options.mailWhenDone = true;
       return true;
     case 'n':
     case '#': {
@@ -109,7 +160,7 @@ bool TakeOption(int code, const char* value, HostOptions& options, std::string& 
     case 'U':
       options.user = value;
       return true;
-    case 'h':
+    case kHelp:
       options.help = true;
       return true;
     case kPlugins:
@@ -186,11 +237,14 @@ bool CheckContradictions(const HostOptions& options, std::string& error) {
     error = "--event-log records the window's events: it needs --gui";
     return false;
   }
-  for (const std::string& path : options.documentPaths) {
-    if (path == "-") {
-      error = "a document cannot come from standard input; name a file";
-      return false;
-    }
+  if (std::count(options.documentPaths.begin(), options.documentPaths.end(), "-") > 1) {
+    error = "standard input (\"-\") can be one document only";
+    return false;
+  }
+  if (options.scriptPath == "-" && std::find(options.documentPaths.begin(), options.documentPaths.end(),
+                                             "-") != options.documentPaths.end()) {
+    error = "--script - reads the script from standard input: the document cannot come from there too";
+    return false;
   }
   return true;
 }
@@ -228,7 +282,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
       error = spelling + " needs a value";
       return false;
     }
-    if (optarg && !*optarg && code != 'o') {
+    if (optarg && !*optarg && code != 'o' && code != 1) {
       error = spelling + " needs a value";
       return false;
     }
@@ -246,21 +300,32 @@ make one job) to a CUPS destination. Without -d, the destination is chosen as lp
 chooses it: LPDEST, then PRINTER, then the lpoptions default, then the server's
 default.
 
-Printing (as lp and lpr spell them):
-  -d, -P, --printer DEST  print to the CUPS destination DEST (a queue or a
+Printing (as lp spells them; FILE "-" is standard input):
+  -d, --printer DEST      print to the CUPS destination DEST (a queue or a
                           class; DEST/INSTANCE for an lpoptions instance)
   -n, -#, --copies N      print N copies (1 to 9999)
+  -P PAGES                the pages to print: "1-3,5", "3-" (3 to the end),
+                          "-3" (1 to 3); the dialog's Pages field
   -o, --option NAME=VALUE job option (repeatable), as lp takes it; the
                           destination's saved lpoptions apply beneath it
   -t, --title TITLE       the job's name (default: the first file's name)
   -U, --user USER         the user name the job is sent as
+  -h SERVER[:PORT]        the print server (default: CUPS_SERVER, client.conf)
+  -E                      encrypt the connections to the server
+  -H WHEN                 hold the job: hold (until released), immediate, a
+                          UTC time HH:MM, or a period the server knows (night)
+  -q PRIORITY             the job's priority, 1 (lowest) to 100 (default 50)
+  -m                      mail the user when the job is done
+  -s                      silent: no "request id is" line on success
+  -c                      accepted, as lp does (the files are always sent)
   --file FILE             one more document (like a FILE argument)
   --output FILE           write the job as the printer would receive it, through
                           the maker's filter, to FILE (mode 0600); not sent
 
 Session:
   --sample                the built-in sample printer: no print server needed,
-                          nothing is sent (also used when no destination exists)
+                          nothing is sent (also used when the server has no
+                          destination)
   --ppd FILE              an offline printer that the PPD FILE describes
   --device-uri URI        device URI of the offline printer
   --plugins DIR           folder of dialog-extension bundles (*.plugin)
@@ -280,7 +345,7 @@ Automation:
   --ticket-out FILE       write the print-settings ticket to FILE (mode 0600)
   --preset FILE           load the panes' settings saved in FILE
   --save-preset FILE      save the panes' settings, never a secret, to FILE
-  -h, --help              show this help
+  --help                  show this help
   --version               show the version
 
 Exit status: 0 printed, 1 cancelled, 2 usage or script error, 3 no pane could

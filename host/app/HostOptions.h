@@ -1,6 +1,6 @@
-// HostOptions.h - printdialog's command line: the lp family's options (-d, -P, -n, -#,
-// -o, -t, -U, files as arguments) beside the dialog's own long options. Which option
-// fills which setting is in ParseHostOptions.
+// HostOptions.h - printdialog's command line: lp's options (-d, -n, -#, -o, -P, -t, -U,
+// -h, -H, -q, -s, -E, -c, -m, files as arguments, "-" for standard input) beside the
+// dialog's own long options. Which option fills which setting is in ParseHostOptions.
 #pragma once
 
 #include <string>
@@ -10,20 +10,25 @@
 namespace host {
 
 // The dialog's settings and the program's own choices. The settings' options:
-//   printerQueue -d, -P, --printer DEST   ppdPath --ppd FILE      sample --sample
+//   printerQueue -d, --printer DEST       ppdPath --ppd FILE      sample --sample
 //   deviceURI --device-uri URI            pluginsDir --plugins DIR
 //   systemVersion --system-version X.Y.Z  languages --lang A,B,...
-//   documentPaths files, --file DOCUMENT  copies -n, -#, --copies N
-//   jobOptions -o NAME=VALUE              outputPath --output FILE  title -t, --title TITLE
+//   documentPaths files, --file DOCUMENT, "-" standard input   copies -n, -#, --copies N
+//   jobOptions -o NAME=VALUE, and lp's -P (page-ranges), -H (job-hold-until) and -q
+//     (job-priority), in the order given
+//   outputPath --output FILE  title -t, --title TITLE  silent -s
 //   ticketOutPath --ticket-out FILE       presetPath --preset FILE
 //   savePresetPath --save-preset FILE
 struct HostOptions : DialogSettings {
-  std::string user;          // -U, --user USER
-  std::string scriptPath;    // --script FILE or "-"
-  bool gui = false;          // --gui: the dialog in a window
-  std::string eventLogPath;  // --event-log FILE (with --gui)
-  bool help = false;         // -h, --help
-  bool version = false;      // --version
+  std::string user;           // -U, --user USER
+  std::string server;         // -h SERVER[:PORT]: the print server
+  bool encrypt = false;       // -E: the connections to the server are encrypted
+  bool mailWhenDone = false;  // -m: a mail to the user when the job is done
+  std::string scriptPath;     // --script FILE or "-"
+  bool gui = false;           // --gui: the dialog in a window
+  std::string eventLogPath;   // --event-log FILE (with --gui)
+  bool help = false;          // --help
+  bool version = false;       // --version
 };
 
 // 'ParseHostOptions()' - Parse argv (argv[0] skipped) as getopt_long does: options and

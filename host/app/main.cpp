@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "PrinterOutput.h"
 #include "PrivateFile.h"
 #include "ScriptRunner.h"
+#include "StandardInput.h"
 #include "TerminalUI.h"
 #ifdef PRINTDIALOG_HAVE_GTK
 #include "WindowDialog.h"
@@ -91,7 +93,7 @@ std::string CheckCommandLine(const host::HostOptions& options) {
   if (!options.outputPath.empty() && !host::PrinterOutputAvailable())
     return "this printdialog was built without the maker's filter: no --output";
   for (const std::string& document : options.documentPaths)
-    if (!IsReadableFile(document)) return "cannot read the document " + document;
+    if (document != "-" && !IsReadableFile(document)) return "cannot read the document " + document;
   if (!options.ppdPath.empty() && !IsReadableFile(options.ppdPath))
     return "cannot read the PPD " + options.ppdPath;
   std::string error;
@@ -103,6 +105,38 @@ std::string CheckCommandLine(const host::HostOptions& options) {
   if (!options.presetPath.empty() && !host::CheckRegularFile(options.presetPath, error))
     return "--preset " + error;
   return "";
+}
+
+// 'ApplyServerOptions()' - -h and -E for every connection libcups makes, on any thread:
+// libcups reads them from the environment, as lp's own settings. -m as lp spells it: a
+// mail to the user on this host when the job is done.
+void ApplyServerOptions(host::HostOptions& options) {
+  if (!options.server.empty()) setenv("CUPS_SERVER", options.server.c_str(), 1);
+  if (options.encrypt) setenv("CUPS_ENCRYPTION", "Required", 1);
+  if (options.mailWhenDone) {
+    char hostname[256];
+    std::string user = options.user.empty() ? cupsUser() : options.user;
+    options.jobOptions.emplace_back(
+        "notify-recipient-uri", "mailto:" + user + "@" + httpGetHostname(nullptr, hostname, sizeof hostname));
+  }
+}
+
+// 'TakeStandardInput()' - A terminal dialog with no file named prints standard input when
+// it is not a terminal, as lp does; the keys then come from the controlling terminal. A
+// standard input that is the terminal cannot be the document too. False with an error.
+bool TakeStandardInput(host::HostOptions& options, bool interactive, std::string& error) {
+  bool piped = !isatty(STDIN_FILENO);
+  if (interactive && !options.gui && piped && options.documentPaths.empty())
+    options.documentPaths.push_back("-");
+  bool named = std::find(options.documentPaths.begin(), options.documentPaths.end(), "-") !=
+               options.documentPaths.end();
+  if (!named || !interactive) return true;
+  if (!piped) {
+    error =
+        "standard input is the terminal the dialog reads its keys from: pipe the document in, or name a file";
+    return false;
+  }
+  return options.gui || host::MoveStandardInputAside(error);
 }
 
 // 'ReadScript()' - The --script file read whole now, so that no descriptor of it stays
@@ -203,8 +237,10 @@ int main(int argc, char** argv) {
 #ifndef PRINTDIALOG_HAVE_GTK
   if (options.gui) return UsageError("this printdialog was built without GTK 4 (libgtk-4-dev): no --gui");
 #endif
+  if (!TakeStandardInput(options, !scriptMode, error)) return UsageError(error);
   if (!scriptMode && !options.gui && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
     return UsageError("the dialog needs a terminal; without one, run a script with --script FILE");
+  ApplyServerOptions(options);
 
   host::DialogSession session;
   host::ScriptPresenter scriptPresenter(std::cout);

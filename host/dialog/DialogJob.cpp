@@ -2,12 +2,15 @@
 // when Print goes through.
 #include <cups/cups.h>
 
+#include <algorithm>
+
 #include "CFText.h"
 #include "DialogControls.h"
 #include "JobOptions.h"
 #include "JobPasswordSupport.h"
 #include "JobSettings.h"
 #include "JobSubmitter.h"
+#include "PINSealing.h"
 #include "Presets.h"
 #include "PrintDialog.h"
 #include "PrinterOutput.h"
@@ -15,12 +18,17 @@
 #include "RoutingNames.h"
 #include "SamplePrinter.h"
 #include "SecretEntries.h"
+#include "StandardInput.h"
 #include "UserMessages.h"
+#include "WireSecurity.h"
 
 namespace host {
 namespace {
 
 constexpr size_t kMaxDocumentBytes = 512u * 1024 * 1024;
+// The job's name when its first document comes from standard input (which has no
+// document name), as lp names it.
+constexpr const char* kStandardInputTitle = "(stdin)";
 
 // The last value of name in list, or null.
 const std::string* Find(const OptionList& list, const std::string& name) {
@@ -148,9 +156,24 @@ OSStatus PrintDialog::collectJobOptions(CupsOptions& typed, CupsOptions& entries
   return noErr;
 }
 
+bool PrintDialog::sealJobPassword(PrintJob& job, const std::string& pin, bool remote,
+                                  const SubmitWaits& waits, std::string& error) {
+  // The seal key from the PPD that opened the dialog when the server is on this computer;
+  // from the other computer, the PPD again over the job's encrypted connection.
+  std::string sealKey = remote ? "" : SealKeyOfPPD(PMSessionGetPPD(session_.get()));
+  if (remote && !FetchQueueSealKey(job.queue, waits, sealKey, error)) return false;
+  SealedPassword password;
+  if (!SealJobPassword(pin, sealKey, job.queue, password, error)) return false;
+  job.jobPassword = password.jobPassword;
+  if (!password.sealed) presenter_.notice(UnsealedNotice(job.queue));
+  return true;
+}
+
 PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
   PrintResult result;
   result.destination = session_.offline() ? session_.printerID() : session_.destination().spelling();
+  result.queue = session_.offline() ? session_.printerID() : session_.destination().name;
+  result.silent = options_.silent;
   // What the panes could not write into the ticket would be missing from the job.
   if (OSStatus synced = sync(false); synced != noErr) {
     result.exitStatus = kExitNotSent;
@@ -191,14 +214,18 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
   job.jobPassword = password;
   for (size_t i = 0; i < options_.documentPaths.size(); ++i) {
     const std::string& path = options_.documentPaths[i];
-    if (!ReadSmallFile(path, kMaxDocumentBytes, contents[i], result.error)) {
+    if (path == "-" ? !ReadStandardInput(kMaxDocumentBytes, contents[i], result.error)
+                    : !ReadSmallFile(path, kMaxDocumentBytes, contents[i], result.error)) {
       result.exitStatus = kExitNotSent;
       return result;
     }
-    job.documents.push_back({BaseName(path), contents[i], CUPS_FORMAT_AUTO});
+    job.documents.push_back({path == "-" ? "" : BaseName(path), contents[i], CUPS_FORMAT_AUTO});
   }
+  result.documents = static_cast<int>(std::max<size_t>(job.documents.size(), 1));
   if (job.documents.empty()) job.documents.push_back({kTestPageTitle, TestPageDocument(), kTestPageFormat});
-  job.title = !options_.title.empty() ? options_.title : job.documents.front().name;
+  job.title = !options_.title.empty()               ? options_.title
+              : !job.documents.front().name.empty() ? job.documents.front().name
+                                                    : kStandardInputTitle;
 
   // --output: the job as the printer would receive it, into the file; nothing is sent.
   if (!options_.outputPath.empty()) {
@@ -218,7 +245,18 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
   }
   SubmitWaits waits;
   waits.cancelRequested = cancelRequested;
+  // A PIN goes to a server on another computer only over TLS, on every connection of the job.
+  JobEncryption encryption(!password.empty(), waits);
+  if (!encryption.ok()) {
+    result.exitStatus = kExitNotSent;
+    result.error = encryption.error();
+    return result;
+  }
   if (!password.empty() && QueueRefusesPassword(job.queue, password, waits, presenter_, result.error)) {
+    result.exitStatus = kExitNotSent;
+    return result;
+  }
+  if (!password.empty() && !sealJobPassword(job, password, encryption.required(), waits, result.error)) {
     result.exitStatus = kExitNotSent;
     return result;
   }

@@ -13,6 +13,8 @@ class DialogPresenter {
   virtual void beep() = 0;
   // Shows a stop alert modally until dismissed.
   virtual void alert(const std::string& message, const std::string& explanation) = 0;
+  // Says something about the job being sent in the status line (the script: an event).
+  virtual void notice(const std::string& /*text*/) {}
 };
 
 }  // namespace host

@@ -21,11 +21,12 @@ struct DialogSettings {
   std::optional<std::string> systemVersion;  // "X.Y.Z"
   std::vector<std::string> languages;        // most preferred first
   // The job.
-  std::vector<std::string> documentPaths;                       // none: our test page
+  std::vector<std::string> documentPaths;                       // "-": standard input; none: our test page
   std::optional<int> copies;                                    // over the destination's saved copies
   std::vector<std::pair<std::string, std::string>> jobOptions;  // NAME=VALUE, in order
   std::string outputPath;                                       // the job written to this file, not sent
   std::string title;                                            // "" : the first document's name
+  bool silent = false;                                          // no line reports the job that went
   // Files the dialog reads or writes besides the job.
   std::string ticketOutPath;   // the ticket written here at Print
   std::string presetPath;      // a preset loaded into the ticket at open

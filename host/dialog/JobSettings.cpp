@@ -35,18 +35,23 @@ bool ParsePageRanges(std::string_view text, std::string& ranges, std::string& er
     size_t comma = text.find(',');
     std::string_view item = text.substr(0, comma);
     size_t dash = item.find('-');
-    int low = 0, high = 0;
-    bool good = dash == std::string_view::npos
-                    ? ParseNumber(item, low) && (high = low) > 0
-                    : ParseNumber(item.substr(0, dash), low) && ParseNumber(item.substr(dash + 1), high) &&
-                          low >= 1 && low <= high;
-    if (!good || low < 1) {
+    // As lp takes them: "3-" runs to the last page, "-3" starts at the first.
+    std::string_view lowText = dash == std::string_view::npos ? item : item.substr(0, dash);
+    std::string_view highText = dash == std::string_view::npos ? item : item.substr(dash + 1);
+    bool openEnd = dash != std::string_view::npos && highText.empty() && !lowText.empty();
+    int low = 1, high = 0;
+    bool good = (lowText.empty() && !highText.empty()) || ParseNumber(lowText, low);
+    good = good && (openEnd || ParseNumber(highText, high)) && low >= 1 && (openEnd || low <= high);
+    if (!good) {
       error = HostText("Pages must be page numbers or ranges from low to high, such as 1-3,5.");
       return false;
     }
     if (!out.empty()) out += ',';
     out += std::to_string(low);
-    if (high != low) out += "-" + std::to_string(high);
+    if (openEnd)
+      out += "-";
+    else if (high != low)
+      out += "-" + std::to_string(high);
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
     if (text.empty()) {

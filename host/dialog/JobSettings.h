@@ -15,8 +15,9 @@ inline constexpr int kMaxCopies = 9999;
 bool ParseCopies(std::string_view text, int& copies, std::string& error);
 
 // 'ParsePageRanges()' - "" (every page) or a comma-separated list of pages and ranges,
-// "1-3,5": each page at least 1 and each range from low to high. The ranges written
-// plainly ("01-3,5-5" gives "1-3,5"), or false with the pages field's message.
+// "1-3,5": each page at least 1 and each range from low to high; as lp takes them, "3-"
+// runs to the last page and "-3" starts at the first. The ranges written plainly
+// ("01-3,5-5,-2" gives "1-3,5,1-2"), or false with the pages field's message.
 bool ParsePageRanges(std::string_view text, std::string& ranges, std::string& error);
 
 }  // namespace host

@@ -191,6 +191,10 @@ class PrintDialog {
   // typed) go to entries, the rest (lp's syntax, typed by libcups) to typed. Not noErr
   // when an entry cannot become an option (nothing may be sent then).
   OSStatus collectJobOptions(class CupsOptions& typed, class CupsOptions& entries);
+  // The job's password for pin: sealed for the queue's seal key (read over the job's
+  // encrypted connection when the server is remote), or in clear with a notice.
+  bool sealJobPassword(struct PrintJob& job, const std::string& pin, bool remote,
+                       const struct SubmitWaits& waits, std::string& error);
 
   const DialogSettings& options_;
   DialogSession& session_;

@@ -7,10 +7,13 @@ void ReportPrintResult(int exitStatus, const PrintResult& result, const std::str
                        std::ostream& out, std::ostream& err) {
   switch (exitStatus) {
     case kExitPrinted:
+      if (result.silent) return;
       if (!result.written.empty())
         out << "Written to " << result.written << " (nothing was sent).\n";
       else
-        out << "Printed to " << result.destination << " as job " << result.jobID << ".\n";
+        out << "Printed to " << result.destination << " as job " << result.jobID << ".\n"
+            << "request id is " << result.queue << '-' << result.jobID << " (" << result.documents
+            << " file(s))\n";
       return;
     case kExitOffline:
       out << "Print went through, but " << result.error << ".\n";

@@ -22,14 +22,18 @@ enum ExitStatus {
 struct PrintResult {
   int exitStatus = kExitPrinted;
   std::string destination;
+  std::string queue;                                         // the destination's queue (no instance)
   int jobID = 0;                                             // the CUPS job, 0 when none was sent
+  int documents = 0;                                         // how many documents the job holds
+  bool silent = false;                                       // no line on success (lp -s)
   std::string written;                                       // --output: the file the job was written to
   std::vector<std::pair<std::string, std::string>> options;  // the job's options
   std::string error;                                         // why nothing was sent (kExitOffline included)
 };
 
-// 'ReportPrintResult()' - The line that ends an interactive dialog: how the job went
-// ("Printed ...") or "Cancelled." on out; why nothing was shown or sent on err.
+// 'ReportPrintResult()' - The lines that end an interactive dialog: how the job went
+// ("Printed ...", then lp's "request id is QUEUE-ID (N file(s))", neither when silent) or
+// "Cancelled." on out; why nothing was shown or sent on err.
 void ReportPrintResult(int exitStatus, const PrintResult& result, const std::string& noPaneReasons,
                        std::ostream& out, std::ostream& err);
 

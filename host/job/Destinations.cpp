@@ -127,9 +127,14 @@ DestinationLookup FindDestination(const std::string& spelling, Destination& dest
     name = spelling.substr(0, slash);
     instance = spelling.substr(slash + 1);
   }
-  // A connection of our own, so that a silent server is given up on (null when none
-  // accepts: libcups then looks at the local lpoptions alone).
+  // A connection of our own, so that a silent server is given up on. When none accepts,
+  // that is said now, as lp says it: the sample printer is only for a server that
+  // answered that it has no destination.
   auto probe = std::make_unique<ServerConnection>(LookupWaits());
+  if (!probe->get()) {
+    error = Describe(Failure::ServerUnreachable, {ServerName()});
+    return DestinationLookup::Failed;
+  }
   bool askedForPPD = ppd && IsPlainQueueName(name);
   if (ServerIsSilent(*probe, name, askedForPPD ? ppd : nullptr)) {
     error = Describe(Failure::ServerSilent, {ServerName()});

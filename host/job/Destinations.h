@@ -46,8 +46,9 @@ class FetchedPPD {
 
 // 'FindDestination()' - The destination named "NAME" or "NAME/INSTANCE", or for "" the
 // default that lp would use. NoneExists when no name was given (by -d, LPDEST or
-// PRINTER) and the server knows no destination at all (or no server answers): the
-// caller then uses the sample printer. Failed with a one-line reason otherwise.
+// PRINTER) and the server answered that it knows no destination at all: the caller then
+// uses the sample printer. Failed with a one-line reason otherwise (no server answers
+// included).
 // With ppd, the queue's PPD comes over the same connection (ppd is left without a
 // descriptor when the server has none for that name): for a spelling that names a queue
 // it is asked for first, so that its answer shows that the server answers before

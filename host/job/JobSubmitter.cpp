@@ -44,10 +44,12 @@ Ipp CreateJobRequest(const PrintJob& job) {
     cupsEncodeOptions2(ipp, numTyped, typed, IPP_TAG_OPERATION);
     cupsEncodeOptions2(ipp, numTyped, typed, IPP_TAG_JOB);
   }
-  cupsFreeOptions(numTyped, typed);
   for (int i = 0; i < job.numOptions; ++i)
     ippAddString(ipp, IPP_TAG_JOB, IPP_TAG_NAME, job.options[i].name, nullptr,
                  job.options[i].value ? job.options[i].value : "");
+  // The subscription group (lp -m's notify-recipient-uri) comes after the job's.
+  if (numTyped > 0) cupsEncodeOptions2(ipp, numTyped, typed, IPP_TAG_SUBSCRIPTION);
+  cupsFreeOptions(numTyped, typed);
   return request;
 }
 
@@ -73,8 +75,9 @@ std::string SendDocument(ServerConnection& connection, const PrintJob& job, int 
                          const JobDocument& document, bool last) {
   http_t* http = connection.get();
   connection.progressed();
-  if (cupsStartDocument(http, job.queue.c_str(), jobID, document.name.c_str(), document.format.c_str(),
-                        last ? 1 : 0) != HTTP_STATUS_CONTINUE ||
+  const char* name = document.name.empty() ? nullptr : document.name.c_str();
+  if (cupsStartDocument(http, job.queue.c_str(), jobID, name, document.format.c_str(), last ? 1 : 0) !=
+          HTTP_STATUS_CONTINUE ||
       connection.stopped())
     return connection.stopped() ? connection.stopReason()
                                 : Describe(Failure::JobNotStarted, {job.queue, ServerReason()});

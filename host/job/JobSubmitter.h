@@ -12,7 +12,7 @@
 namespace host {
 
 struct JobDocument {
-  std::string name;        // the document's name (its file name)
+  std::string name;        // the document's name (its file name), "" for none (standard input)
   std::string_view bytes;  // the bytes to print
   std::string format;      // MIME type, or CUPS_FORMAT_AUTO
 };

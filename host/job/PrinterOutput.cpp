@@ -90,8 +90,8 @@ bool WritePrinterOutput(const PrintJob& job, void* ppd, const std::string& path,
   std::string output;
   for (const JobDocument& document : job.documents) {
     if (!document.bytes.starts_with("%!")) {
-      error =
-          "--output takes PostScript documents, as the printer's filter does; " + document.name + " is not";
+      error = "--output takes PostScript documents, as the printer's filter does; " +
+              (document.name.empty() ? std::string("standard input") : document.name) + " is not";
       return false;
     }
     MemoryFile in, out;

@@ -97,6 +97,10 @@ void ScriptPresenter::alert(const std::string& message, const std::string& expla
   Emit(out_, event);
 }
 
+void ScriptPresenter::notice(const std::string& text) {
+  Emit(out_, JsonObject().add("event", "notice").add("text", text));
+}
+
 void ReportPanes(const PrintDialog& dialog, std::ostream& out) {
   for (const DialogPane& pane : dialog.panes()) {
     if (!pane.prologued && pane.initializeStatus == noErr) continue;

@@ -15,6 +15,8 @@ class ScriptPresenter : public DialogPresenter {
   explicit ScriptPresenter(std::ostream& out) : out_(out) {}
   void beep() override;
   void alert(const std::string& message, const std::string& explanation) override;
+  // A "notice" event.
+  void notice(const std::string& text) override;
 
  private:
   std::ostream& out_;

@@ -14,6 +14,10 @@ void TerminalPresenter::beep() {
   ::beep();
 }
 
+void TerminalPresenter::notice(const std::string& text) {
+  if (ui_) ui_->showStatus(text);
+}
+
 void TerminalPresenter::alert(const std::string& message, const std::string& explanation) {
   // A modal box in the middle of the dialog; only OK (Return, Space, Escape or a click) ends it.
   const int width = 60, left = (kScreenColumns - width) / 2, top = 8;

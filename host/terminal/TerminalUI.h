@@ -15,6 +15,8 @@ class TerminalPresenter : public DialogPresenter {
  public:
   void beep() override;
   void alert(const std::string& message, const std::string& explanation) override;
+  // The status line says it.
+  void notice(const std::string& text) override;
   // The dialog redrawn behind an alert.
   void setRedraw(class TerminalUI* ui) { ui_ = ui; }
 
@@ -36,6 +38,11 @@ class TerminalUI {
   // the exit status. The terminal is restored before it returns.
   int run();
   void draw();
+  // The status line shows text, at once.
+  void showStatus(const std::string& text) {
+    message_ = text;
+    draw();
+  }
   // 'readKey()' - The next key: an invalid byte rings the bell and is dropped; Lost once
   // the terminal has gone (then for good).
   TerminalKey readKey();

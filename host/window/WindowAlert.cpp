@@ -100,4 +100,10 @@ void WindowPresenter::alert(const std::string& message, const std::string& expla
   if (window_) window_->impl_->alert(message, explanation);
 }
 
+void WindowPresenter::notice(const std::string& text) {
+  if (!window_) return;
+  gtk_label_set_text(GTK_LABEL(window_->impl_->statusLabel), text.c_str());
+  window_->impl_->log.write(JsonObject().add("event", "notice").add("text", text));
+}
+
 }  // namespace host

@@ -22,6 +22,8 @@ class WindowPresenter : public DialogPresenter {
  public:
   void beep() override;
   void alert(const std::string& message, const std::string& explanation) override;
+  // The status line says it (and the event log has a "notice").
+  void notice(const std::string& text) override;
   void attach(WindowDialog* window) { window_ = window; }
 
  private:

@@ -77,7 +77,7 @@ TEST_F(DestinationTest, DefaultDestinationIsChosenAsLpChoosesIt) {
       {"lpoptions default", {}, "Default Second\n", {}, "Second"},
       {"PRINTER before lpoptions", {{"PRINTER", "Office"}}, "Default Second\n", {}, "Office"},
       {"-d before everything", {{"LPDEST", "Second"}}, "Default Second\n", {"-d", "First"}, "First"},
-      {"-P as lpr spells it", {}, "", {"-P", "Office"}, "Office"},
+      {"--printer, the long spelling", {}, "", {"--printer", "Office"}, "Office"},
       {"-d in another case: the server's spelling", {}, "", {"-d", "oFFICE"}, "Office"},
       {"an lpoptions instance",
        {{"LPDEST", "Office/duplex"}},
@@ -214,12 +214,46 @@ TEST_F(DestinationTest, EveryPanesEntriesReachTheJobAndThePreset) {
 
 TEST_F(DestinationTest, NoDestinationAtAllMeansTheSamplePrinterAndNothingSent) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  // No server answers and nothing names a destination: the sample printer, which sends nothing.
-  ProgramResult r = RunPrintDialog({"--script", "-"}, "print\n");
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  // The server answers that it has no destination, and nothing names one: the sample
+  // printer, which sends nothing.
+  PrivateCupsd empty;
+  ASSERT_TRUE(empty.started()) << empty.error();
+  ProgramResult r = RunPrintDialog({"--script", "-"}, "print\n", {{"CUPS_SERVER", empty.socketPath()}});
   EXPECT_EQ(r.exitStatus, 5) << Dump(r);
   EXPECT_NE(r.out.find(R"({"event":"not-sent","destination":"KorvaneSample")"), std::string::npos) << Dump(r);
   EXPECT_EQ(r.out.find("printed"), std::string::npos) << Dump(r);
   EXPECT_NE(r.err.find("nothing was sent"), std::string::npos) << Dump(r);
+}
+
+// No server answers: the dialog says so at once and does not open (no sample printer
+// that only says after Print that nothing was sent), unless --sample asks for it.
+TEST_F(DestinationTest, UnreachableServerIsSaidAtOnce) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  TempFolder temp;
+  const std::string nowhere = temp.file("no-server.sock");
+  static const struct {
+    const char* name;
+    std::vector<std::string> args;
+  } kCases[] = {
+      {"the default destination", {}},
+      {"a destination named with -d", {"-d", "Office"}},
+      {"a destination named with PRINTER", {}},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> args{"--script", "-"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Environment environment{{"CUPS_SERVER", nowhere}};
+    if (std::string(c.name).ends_with("PRINTER")) environment.push_back({"PRINTER", "Office"});
+    ProgramResult r = RunPrintDialog(args, "print\n", environment);
+    EXPECT_EQ(r.exitStatus, 4) << c.name << '\n' << Dump(r);
+    EXPECT_EQ(r.out, "") << c.name << ": the dialog opened";
+    EXPECT_NE(r.err.find("no print server answers at " + nowhere), std::string::npos) << c.name << '\n'
+                                                                                      << Dump(r);
+  }
+  // With --sample the sample printer opens without a server.
+  ProgramResult sample = RunPrintDialog({"--sample", "--script", "-"}, "print\n", {{"CUPS_SERVER", nowhere}});
+  EXPECT_EQ(sample.exitStatus, 5) << Dump(sample);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ std::string Dump(const ProgramResult& r) {
 // cannot become a job option, so the job is not sent.
 TEST_F(HeldJobTest, NameThatCannotBeSentFailsThePrint) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  ProgramResult r = RunPrintDialog({"--script", "-"}, "click Repeat Print\ntype Ann\nkey 55357\nprint\n");
+  ProgramResult r =
+      RunPrintDialog({"--sample", "--script", "-"}, "click Repeat Print\ntype Ann\nkey 55357\nprint\n");
   EXPECT_EQ(r.exitStatus, 4) << Dump(r);
   EXPECT_EQ(r.out.find("\"printed\""), std::string::npos) << Dump(r);
   EXPECT_NE(r.out.find("\"event\":\"error\""), std::string::npos) << Dump(r);

@@ -33,8 +33,8 @@ TEST_F(PaneLifecycleTest, CallsComeInTheExpectedOrder) {
   };
   for (const auto& c : kCases) {
     TempFolder temp;
-    ProgramResult r = RunPrintDialog({"--script", "-", "--plugins", RECORDING_PANE_PLUGINS}, c.script,
-                                     {{"RECORDING_PANE_LOG", temp.file("calls")}});
+    ProgramResult r = RunPrintDialog({"--sample", "--script", "-", "--plugins", RECORDING_PANE_PLUGINS},
+                                     c.script, {{"RECORDING_PANE_LOG", temp.file("calls")}});
     EXPECT_EQ(r.exitStatus, c.status) << c.name << '\n' << Dump(r);
     EXPECT_EQ(temp.read("calls"), c.calls) << c.name;
   }
@@ -43,7 +43,7 @@ TEST_F(PaneLifecycleTest, CallsComeInTheExpectedOrder) {
 TEST_F(PaneLifecycleTest, RefusedPaneIsNotShownAndSaysWhy) {
   TempFolder temp;
   ProgramResult r =
-      RunPrintDialog({"--script", "-", "--plugins", RECORDING_PANE_PLUGINS}, "print\n",
+      RunPrintDialog({"--sample", "--script", "-", "--plugins", RECORDING_PANE_PLUGINS}, "print\n",
                      {{"RECORDING_PANE_LOG", temp.file("calls")}, {"RECORDING_PANE_REFUSE", "1"}});
   EXPECT_EQ(r.exitStatus, 3) << Dump(r);
   EXPECT_EQ(r.out, "{\"event\":\"pane\",\"status\":-9533,\"shown\":false}\n");
@@ -65,7 +65,7 @@ TEST_F(PaneLifecycleTest, SwitchingPanesClosesAndOpensThem) {
       0);
   // In name order the Printer Features pane comes first and is on view.
   ProgramResult r =
-      RunPrintDialog({"--script", "-", "--plugins", plugins},
+      RunPrintDialog({"--sample", "--script", "-", "--plugins", plugins},
                      "pane Recording\npane Summary\npane Printer Features\npane Recording\ncancel\n",
                      {{"RECORDING_PANE_LOG", temp.file("calls")}});
   EXPECT_EQ(r.exitStatus, 1) << Dump(r);
@@ -87,8 +87,8 @@ TEST_F(PaneLifecycleTest, FailedPaneSaysWhatFailed) {
       {"-4242", "not shown: it could not be built (status -4242)"},
   };
   for (const auto& c : kCases) {
-    ProgramResult r = RunPrintDialog({"--script", "-", "--plugins", RECORDING_PANE_PLUGINS}, "print\n",
-                                     {{"RECORDING_PANE_REFUSE", c.status}});
+    ProgramResult r = RunPrintDialog({"--sample", "--script", "-", "--plugins", RECORDING_PANE_PLUGINS},
+                                     "print\n", {{"RECORDING_PANE_REFUSE", c.status}});
     EXPECT_EQ(r.exitStatus, 3) << c.status << '\n' << Dump(r);
     EXPECT_EQ(r.err, std::string("printdialog: Recording: ") + c.why + "\n") << c.status;
   }

@@ -27,7 +27,7 @@ TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
   SKIP_UNLESS_BUNDLE_BUILT();
   TempFolder temp;
   std::string ticket = temp.file("ticket.plist");
-  ProgramResult r = RunPrintDialog({"--script", "-", "--ticket-out", ticket},
+  ProgramResult r = RunPrintDialog({"--sample", "--script", "-", "--ticket-out", ticket},
                                    "# the Overview's request\n"
                                    "click Confidential Print\n"
                                    "state\n"
@@ -112,7 +112,7 @@ TEST_F(ScriptModeTest, PrintCheckHoldsIncompleteJobsBack) {
        "click Confidential Print\ntype Cy\nkey tab\ntype 1\nclick Reserve Print\nprint\n", "", nullptr},
   };
   for (const auto& c : kCases) {
-    ProgramResult r = RunPrintDialog({"--script", "-"}, c.script);
+    ProgramResult r = RunPrintDialog({"--sample", "--script", "-"}, c.script);
     std::vector<std::string> lines = r.lines();
     if (c.alert.empty()) {
       EXPECT_EQ(r.exitStatus, 5) << c.name << '\n' << Dump(r);
@@ -185,7 +185,7 @@ TEST_F(ScriptModeTest, PaneSelectAndCheckOnThePrinterFeatures) {
         R"({"label":"Output Tray","enabled":true,"value":"Finisher Tray","disabled":["Upper Tray"]}]})"}},
   };
   for (const auto& c : kCases) {
-    ProgramResult r = RunPrintDialog({"--script", "-"}, c.script);
+    ProgramResult r = RunPrintDialog({"--sample", "--script", "-"}, c.script);
     EXPECT_EQ(r.exitStatus, c.exitStatus) << c.name << '\n' << Dump(r);
     for (const std::string& text : c.expected) {
       bool found = Has(r.lines(), text);
@@ -196,7 +196,7 @@ TEST_F(ScriptModeTest, PaneSelectAndCheckOnThePrinterFeatures) {
   // What select and check chose reaches the job's options as the PPD's own keywords (the
   // offline sample printer sends nothing, exit status 5).
   ProgramResult printed = RunPrintDialog(
-      {"--script", "-"},
+      {"--sample", "--script", "-"},
       features + "select Output Tray Finisher Tray\ncheck Staple\nselect Two-Sided Short Edge\nprint\n");
   ASSERT_EQ(printed.exitStatus, 5) << Dump(printed);
   EXPECT_NE(printed.lines().back().find(
@@ -207,7 +207,7 @@ TEST_F(ScriptModeTest, PaneSelectAndCheckOnThePrinterFeatures) {
 
 TEST_F(ScriptModeTest, RefusedKeysAndPastesBeepAndChangeNothing) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  ProgramResult r = RunPrintDialog({"--script", "-"},
+  ProgramResult r = RunPrintDialog({"--sample", "--script", "-"},
                                    "click Confidential Print\n"
                                    "paste Ann\n"  // the user-name field takes a paste
                                    "key tab\n"
@@ -232,8 +232,9 @@ TEST_F(ScriptModeTest, RefusedKeysAndPastesBeepAndChangeNothing) {
 
 TEST_F(ScriptModeTest, HiddenFieldLosesTheFocusAndKeepsItsText) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  ProgramResult r = RunPrintDialog(
-      {"--script", "-"}, "click Confidential Print\ntype Ann\nclick Printer\nstate\ntype x\ncancel\n");
+  ProgramResult r =
+      RunPrintDialog({"--sample", "--script", "-"},
+                     "click Confidential Print\ntype Ann\nclick Printer\nstate\ntype x\ncancel\n");
   EXPECT_EQ(r.exitStatus, 2) << Dump(r);
   EXPECT_TRUE(Has(r.lines(), R"({"event":"state","value":1,"choice":"Printer","focus":null,"fields":[)"
                              R"({"label":"User Name:","visible":false,"enabled":false,"text":"Ann"},)"
@@ -246,11 +247,11 @@ TEST_F(ScriptModeTest, HiddenFieldLosesTheFocusAndKeepsItsText) {
 
 TEST_F(ScriptModeTest, LanguagesTranslateThePane) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  ProgramResult english = RunPrintDialog({"--script", "-"}, "state\n");
+  ProgramResult english = RunPrintDialog({"--sample", "--script", "-"}, "state\n");
   ASSERT_NE(english.out.find(R"("choice":"Printer")"), std::string::npos) << Dump(english);
   for (const char* language : {"French", "German", "Japanese", "Japanese,English"}) {
-    ProgramResult r =
-        RunPrintDialog({"--script", "-", "--lang", language}, "state\nclick Confidential Print\n");
+    ProgramResult r = RunPrintDialog({"--sample", "--script", "-", "--lang", language},
+                                     "state\nclick Confidential Print\n");
     EXPECT_EQ(r.exitStatus, 2) << language << '\n' << Dump(r);  // the English title is not shown
     EXPECT_NE(r.out.find(R"("event":"state","value":1,"choice":")"), std::string::npos) << language << '\n'
                                                                                         << Dump(r);
@@ -262,7 +263,7 @@ TEST_F(ScriptModeTest, LanguagesTranslateThePane) {
 
 TEST_F(ScriptModeTest, EntriesOfAnotherPaneLoadIntoThePane) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  ProgramResult r = RunPrintDialog({"--script", "-"},
+  ProgramResult r = RunPrintDialog({"--sample", "--script", "-"},
                                    "set PrintTo JRRepeat\n"
                                    "set JRUSERNAME Dee\n"
                                    "sync pane\n"
@@ -283,7 +284,7 @@ TEST_F(ScriptModeTest, PresetsKeepChoiceAndNameButNeverThePIN) {
   SKIP_UNLESS_BUNDLE_BUILT();
   TempFolder temp;
   std::string preset = temp.file("preset.plist");
-  ProgramResult saved = RunPrintDialog({"--script", "-", "--save-preset", preset},
+  ProgramResult saved = RunPrintDialog({"--sample", "--script", "-", "--save-preset", preset},
                                        "click Confidential Print\ntype Ann\nkey tab\ntype 1234\nprint\n");
   ASSERT_EQ(saved.exitStatus, 5) << Dump(saved);
   std::string text = temp.read("preset.plist");
@@ -292,7 +293,7 @@ TEST_F(ScriptModeTest, PresetsKeepChoiceAndNameButNeverThePIN) {
   EXPECT_EQ(text.find("1234"), std::string::npos) << text;
   EXPECT_EQ(text.find("JRHOLDKEY"), std::string::npos) << text;
 
-  ProgramResult loaded = RunPrintDialog({"--script", "-", "--preset", preset}, "state\n");
+  ProgramResult loaded = RunPrintDialog({"--sample", "--script", "-", "--preset", preset}, "state\n");
   ASSERT_EQ(loaded.exitStatus, 1) << Dump(loaded);
   EXPECT_NE(
       loaded.out.find(R"({"event":"state","value":2,"choice":"Confidential Print","focus":null,"fields":[)"
@@ -307,7 +308,7 @@ TEST_F(ScriptModeTest, PresetsKeepChoiceAndNameButNeverThePIN) {
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                  "<key>PrintTo</key><string>JRConf</string><key>JRUSERNAME</key><string>Bo</string>"
                  "<key>JRHOLDKEY</key><string>1234</string></dict></plist>\n");
-  ProgramResult hand = RunPrintDialog({"--script", "-", "--preset", handMade}, "state\n");
+  ProgramResult hand = RunPrintDialog({"--sample", "--script", "-", "--preset", handMade}, "state\n");
   EXPECT_NE(hand.out.find(R"({"label":"PIN(####, 1-6):","visible":true,"enabled":true,"text":""})"),
             std::string::npos)
       << Dump(hand);
@@ -318,7 +319,7 @@ TEST_F(ScriptModeTest, PresetsKeepThePrinterFeaturesChoices) {
   TempFolder temp;
   std::string preset = temp.file("preset.plist");
   ProgramResult saved =
-      RunPrintDialog({"--script", "-", "--save-preset", preset},
+      RunPrintDialog({"--sample", "--script", "-", "--save-preset", preset},
                      "pane Printer Features\nselect Output Tray Finisher Tray\ncheck Staple\nprint\n");
   ASSERT_EQ(saved.exitStatus, 5) << Dump(saved);
   std::string text = temp.read("preset.plist");
@@ -327,7 +328,7 @@ TEST_F(ScriptModeTest, PresetsKeepThePrinterFeaturesChoices) {
 
   // Loaded before the panes are built: the pane marks and shows them, conflicts included.
   ProgramResult loaded =
-      RunPrintDialog({"--script", "-", "--preset", preset}, "pane Printer Features\nstate\n");
+      RunPrintDialog({"--sample", "--script", "-", "--preset", preset}, "pane Printer Features\nstate\n");
   ASSERT_EQ(loaded.exitStatus, 1) << Dump(loaded);
   EXPECT_NE(
       loaded.out.find(
@@ -365,7 +366,7 @@ TEST_F(ScriptModeTest, PresetUserNameObeysTheFieldsRules) {
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                    "<key>PrintTo</key><string>JRRepeat</string><key>JRUSERNAME</key><string>" +
                        c.userName + "</string></dict></plist>\n");
-    ProgramResult r = RunPrintDialog({"--script", "-", "--preset", preset}, "state\nprint\n");
+    ProgramResult r = RunPrintDialog({"--sample", "--script", "-", "--preset", preset}, "state\nprint\n");
     if (!c.refusal) {
       EXPECT_EQ(r.exitStatus, 5) << c.name << '\n' << Dump(r);
       EXPECT_NE(r.out.find("\"text\":\"" + c.userName + "\""), std::string::npos) << c.name << '\n'
@@ -386,7 +387,7 @@ TEST_F(ScriptModeTest, ABundleIdentifierLoadsOnce) {
   TempFolder temp;
   for (const char* copy : {"JobRouting.plugin", "JobRouting copy.plugin", "Zeta.plugin"})
     std::filesystem::copy(TEST_BUNDLE_DIR, temp.file(copy), std::filesystem::copy_options::recursive);
-  ProgramResult r = RunPrintDialog({"--script", "-", "--plugins", temp.path()},
+  ProgramResult r = RunPrintDialog({"--sample", "--script", "-", "--plugins", temp.path()},
                                    "click Confidential Print\ntype Ann\nkey tab\ntype 1234\nprint\n");
   ASSERT_EQ(r.exitStatus, 5) << Dump(r);
   std::vector<std::string> lines = r.lines();
@@ -421,21 +422,22 @@ TEST_F(ScriptModeTest, ExitStatuses) {
     std::string script;
     int status;
   } kCases[] = {
-      {"offline: nothing sent", {"--script", "-"}, "print\n", 5},
-      {"cancelled", {"--script", "-"}, "cancel\n", 1},
-      {"script ends: cancelled", {"--script", "-"}, "state\n", 1},
-      {"a line not understood", {"--script", "-"}, "state\nfly away\nprint\n", 2},
-      {"a button that is not there", {"--script", "-"}, "click Fax\n", 2},
-      {"typing without a focused field", {"--script", "-"}, "type abc\n", 2},
+      {"offline: nothing sent", {"--sample", "--script", "-"}, "print\n", 5},
+      {"no server answers", {"--script", "-"}, "print\n", 4},
+      {"cancelled", {"--sample", "--script", "-"}, "cancel\n", 1},
+      {"script ends: cancelled", {"--sample", "--script", "-"}, "state\n", 1},
+      {"a line not understood", {"--sample", "--script", "-"}, "state\nfly away\nprint\n", 2},
+      {"a button that is not there", {"--sample", "--script", "-"}, "click Fax\n", 2},
+      {"typing without a focused field", {"--sample", "--script", "-"}, "type abc\n", 2},
       {"unknown option", {"--fly"}, "", 2},
-      {"bad system version", {"--script", "-", "--system-version", "ten"}, "", 2},
+      {"bad system version", {"--sample", "--script", "-", "--system-version", "ten"}, "", 2},
       {"no terminal and no script", {}, "", 2},
       {"missing script", {"--script", "/nonexistent/script"}, "", 2},
-      {"missing document", {"--script", "-", "--file", "/nonexistent/doc"}, "print\n", 2},
-      {"malformed preset", {"--script", "-", "--preset", badPreset}, "print\n", 2},
-      {"no pane in the folder", {"--script", "-", "--plugins", emptyPlugins}, "print\n", 3},
+      {"missing document", {"--sample", "--script", "-", "--file", "/nonexistent/doc"}, "print\n", 2},
+      {"malformed preset", {"--sample", "--script", "-", "--preset", badPreset}, "print\n", 2},
+      {"no pane in the folder", {"--sample", "--script", "-", "--plugins", emptyPlugins}, "print\n", 3},
       {"ticket file cannot be written",
-       {"--script", "-", "--ticket-out", "/nonexistent/dir/t.plist"},
+       {"--sample", "--script", "-", "--ticket-out", "/nonexistent/dir/t.plist"},
        "print\n",
        4},
       {"no such queue", {"--script", "-", "--printer", "NoSuchQueue"}, "print\n", 4},
@@ -451,7 +453,8 @@ TEST_F(ScriptModeTest, ExitStatuses) {
 
 TEST_F(ScriptModeTest, ErrorEventsNameTheLine) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  ProgramResult r = RunPrintDialog({"--script", "-"}, "# comment\n\nstate\nbogus \"x\"\ncancel\n");
+  ProgramResult r =
+      RunPrintDialog({"--sample", "--script", "-"}, "# comment\n\nstate\nbogus \"x\"\ncancel\n");
   EXPECT_EQ(r.exitStatus, 2) << Dump(r);
   EXPECT_TRUE(Has(r.lines(), R"({"event":"error","line":4,"message":"unknown command \"bogus\""})"))
       << Dump(r);

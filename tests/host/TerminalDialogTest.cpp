@@ -93,7 +93,7 @@ TEST_F(TerminalDialogTest, SummaryPasteAndCancel) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_TMUX();
   TempFolder temp;
-  TmuxSession tmux(Dialog(temp, ""), temp.file("status"));
+  TmuxSession tmux(Dialog(temp, "--sample"), temp.file("status"));
   ASSERT_TRUE(tmux.started());
   std::string screen;
   ASSERT_TRUE(tmux.waitFor("( ) Repeat Print", &screen)) << screen;
@@ -134,7 +134,7 @@ TEST_F(TerminalDialogTest, MouseChoosesFocusesAndCancels) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_TMUX();
   TempFolder temp;
-  TmuxSession tmux(Dialog(temp, ""), temp.file("status"));
+  TmuxSession tmux(Dialog(temp, "--sample"), temp.file("status"));
   ASSERT_TRUE(tmux.started());
   std::string screen;
   ASSERT_TRUE(tmux.waitFor("( ) Verify Print", &screen)) << screen;
@@ -201,7 +201,7 @@ TEST_F(TerminalDialogTest, FitsEightyByTwentyFour) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_TMUX();
   TempFolder temp;
-  TmuxSession tmux(Dialog(temp, ""), temp.file("status"));
+  TmuxSession tmux(Dialog(temp, "--sample"), temp.file("status"));
   ASSERT_TRUE(tmux.started());
   std::string screen;
   ASSERT_TRUE(tmux.waitFor("< Print >", &screen)) << screen;
@@ -222,7 +222,7 @@ TEST_F(TerminalDialogTest, NoPaneSaysWhyAndEndsWithThree) {
   TempFolder temp;
   std::string plugins = temp.file("plugins");
   ASSERT_EQ(mkdir(plugins.c_str(), 0700), 0);
-  TmuxSession tmux(Dialog(temp, "--plugins " + plugins), temp.file("status"));
+  TmuxSession tmux(Dialog(temp, "--sample --plugins " + plugins), temp.file("status"));
   ASSERT_TRUE(tmux.started());
   std::string screen;
   ASSERT_TRUE(tmux.waitFor("Press a key to close the dialog.", &screen)) << screen;
@@ -356,7 +356,7 @@ TEST_F(TerminalDialogTest, PrinterFeaturesTabsAndAPopupChoice) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_TMUX();
   TempFolder temp;
-  TmuxSession tmux(Dialog(temp, "--ticket-out " + temp.file("ticket.plist")), temp.file("status"));
+  TmuxSession tmux(Dialog(temp, "--sample --ticket-out " + temp.file("ticket.plist")), temp.file("status"));
   ASSERT_TRUE(tmux.started());
   std::string screen;
   ASSERT_TRUE(tmux.waitFor("[ Job Routing ]    Printer Features      Summary", &screen)) << screen;

@@ -56,7 +56,7 @@ class TerminalLossTest : public ::testing::Test {
 };
 
 TEST_F(TerminalLossTest, ATerminalThatGoesAwayIsCancel) {
-  PtySession pty({});
+  PtySession pty({"--sample"});
   ASSERT_TRUE(pty.started());
   ASSERT_TRUE(pty.waitFor("Confidential Print")) << pty.output();
   pty.closeTerminal();  // no hangup signal: the program's reads just fail
@@ -65,7 +65,7 @@ TEST_F(TerminalLossTest, ATerminalThatGoesAwayIsCancel) {
 
 TEST_F(TerminalLossTest, AnInvalidByteRingsAndTheNextKeyCounts) {
   for (const char* next : {"\x1b", "\x03"}) {
-    PtySession pty({});
+    PtySession pty({"--sample"});
     ASSERT_TRUE(pty.started());
     ASSERT_TRUE(pty.waitFor("Confidential Print")) << pty.output();
     size_t before = pty.output().size();

@@ -74,6 +74,18 @@ std::vector<JobAttributeMap> JobsAsSeenBy(const testsupport::PrivateCupsd& cupsd
   return jobs;
 }
 
+std::vector<JobAttributeMap> JobSubscriptions(const testsupport::PrivateCupsd& cupsd,
+                                              const std::string& queue, int jobID, const char* user) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_SUBSCRIPTIONS);
+  std::string uri = "ipp://localhost/printers/" + queue;
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-job-id", jobID);
+  std::vector<JobAttributeMap> subscriptions;
+  for (JobAttributeMap& group : Ask(cupsd, request, user))
+    if (group.count("notify-subscription-id")) subscriptions.push_back(std::move(group));
+  return subscriptions;
+}
+
 int NewestJob(const testsupport::PrivateCupsd& cupsd, const std::string& queue) {
   http_t* http = Connect(cupsd);
   if (!http) return 0;

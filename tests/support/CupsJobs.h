@@ -18,6 +18,11 @@ JobAttributeMap JobAttributes(const testsupport::PrivateCupsd& cupsd, int jobID,
 // Every job of queue, of any state, as user sees them with Get-Jobs, requested-attributes all.
 std::vector<JobAttributeMap> JobsAsSeenBy(const testsupport::PrivateCupsd& cupsd, const std::string& queue,
                                           const char* user);
+// The subscriptions made for the job (lp -m: a mail when it is done), as user sees them
+// with Get-Subscriptions, one map per subscription.
+std::vector<JobAttributeMap> JobSubscriptions(const testsupport::PrivateCupsd& cupsd,
+                                              const std::string& queue, int jobID,
+                                              const char* user = nullptr);
 // The ID of the newest job of any state on queue, or 0.
 int NewestJob(const testsupport::PrivateCupsd& cupsd, const std::string& queue);
 // Wait until the job has ended (completed, aborted, canceled) or stopped (what cupsd does
