@@ -144,6 +144,11 @@ OSStatus PrintDialog::collectJobOptions(CupsOptions& typed, CupsOptions& entries
     typed.remove(list[i].name);
   }
   cupsFreeOptions(count, list);
+  // A PPD entry that only repeats what an lp option of the job gives goes as lp sends it.
+  for (const auto& [keyword, choice] : derivedEntries_)
+    if (const char* value = cupsGetOption(keyword.c_str(), entries.count(), entries.get());
+        value && choice == value)
+      entries.remove(keyword);
   // The pane took -o job-password as its PIN: the PIN travels as the pane says, or not.
   if (cupsGetOption(kHoldKeyEntry, entries.count(), entries.get()))
     typed.remove(std::string(routing::kJobPasswordOption));

@@ -38,7 +38,7 @@ std::string PrintDialog::choosePrinter(const std::string& spelling) {
   // The new destination's saved options first (an error leaves them out), then what the
   // dialog held, which the user chose later.
   std::string seedError;
-  seedTicket(false, seedError);
+  seedTicket(true, seedError);
   for (const auto& [key, value] : carried) {
     auto keyString = FromUtf8(key);
     auto valueString = FromUtf8(value);

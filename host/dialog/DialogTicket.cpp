@@ -28,7 +28,9 @@ bool PrintDialog::seedTicket(bool commandLine, std::string& error) {
     for (const auto& option : session_.destination().savedOptions)
       if (option.first != routing::kJobPasswordOption) options.push_back(option);
   if (commandLine) options.insert(options.end(), options_.jobOptions.begin(), options_.jobOptions.end());
-  return SeedTicket(options, PMSessionGetPPD(session_.get()), session_.settingsTicket(), commandLine, error);
+  derivedEntries_.clear();
+  return SeedTicket(options, PMSessionGetPPD(session_.get()), session_.settingsTicket(), commandLine,
+                    derivedEntries_, error);
 }
 
 std::string PrintDialog::setTicketEntry(const std::string& keyText, const std::string& valueText) {

@@ -190,9 +190,11 @@ bool PrintDialog::open(std::string& error) {
   if (!seedTicket(true, error)) return false;
   if (!options_.presetPath.empty() && !LoadPreset(options_.presetPath, session_.settingsTicket(), error))
     return false;
+  std::map<std::string, std::string> derived;
   if (!SeedTicket(options_.jobOptions, PMSessionGetPPD(session_.get()), session_.settingsTicket(), true,
-                  error))
+                  derived, error))
     return false;
+  for (auto& [keyword, choice] : derived) derivedEntries_[keyword] = choice;
   if (!loadJobSettings(error)) return false;
   showJobSettings();
   startPanes();

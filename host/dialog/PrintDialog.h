@@ -219,6 +219,8 @@ class PrintDialog {
   DialogPane* onView_ = nullptr;  // the pane whose tab is (or was last) selected
   bool summaryOnView_ = false;
   bool closed_ = false;
+  // PPD entries that only lp's names gave (SeedTicket): not sent while unchanged.
+  std::map<std::string, std::string> derivedEntries_;
   // What controls() found last, and the layout it found it in.
   struct ControlsCache {
     bool valid = false;

@@ -62,7 +62,9 @@ bool IsJobOption(ppd_file_t* ppd, const std::string& name) {
 
 // 'PPDEntries()' - The PPD choices that options give as libcups marks them: each option
 // whose mark they change, and each job option they name (a custom value as written).
-std::map<std::string, std::string> PPDEntries(ppd_file_t* ppd, const OptionList& options) {
+// derived receives those that only lp's names gave.
+std::map<std::string, std::string> PPDEntries(ppd_file_t* ppd, const OptionList& options,
+                                              std::map<std::string, std::string>& derived) {
   ppdMarkDefaults(ppd);
   std::map<std::string, std::string> defaults = Marks(ppd);
   cups_option_t* list = nullptr;
@@ -77,8 +79,10 @@ std::map<std::string, std::string> PPDEntries(ppd_file_t* ppd, const OptionList&
     auto found = defaults.find(keyword);
     if (found == defaults.end() || found->second != choice) entries[keyword] = choice;
   }
+  derived = entries;
   for (const auto& [name, value] : options) {
     if (!IsJobOption(ppd, name)) continue;
+    derived.erase(name);
     if (value.size() > 7 && strncasecmp(value.c_str(), "Custom.", 7) == 0)
       entries[name] = value;
     else if (ppd_choice_t* marked = ppdFindMarkedChoice(ppd, name.c_str()))
@@ -112,9 +116,9 @@ bool SetEntry(PMTicketRef ticket, const std::string& key, const std::string& val
 }  // namespace
 
 bool SeedTicket(const OptionList& options, void* ppd, PMTicketRef ticket, bool withSecret,
-                std::string& error) {
+                std::map<std::string, std::string>& derived, std::string& error) {
   std::map<std::string, std::string> entries;
-  if (ppd) entries = PPDEntries(static_cast<ppd_file_t*>(ppd), options);
+  if (ppd) entries = PPDEntries(static_cast<ppd_file_t*>(ppd), options, derived);
   for (const auto& [name, value] : options) {
     if (IsRoutingKey(name)) entries[name] = value;
     if (withSecret && name == routing::kJobPasswordOption) entries[kHoldKeyEntry] = value;

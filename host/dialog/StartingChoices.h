@@ -10,6 +10,7 @@
 
 #include <PrintCore/PMCore.h>
 
+#include <map>
 #include <string>
 
 #include "JobOptions.h"
@@ -19,10 +20,12 @@ namespace host {
 // 'SeedTicket()' - Write the entries that options ask for into ticket under the host's
 // client; ppd (the session's, may be null) maps lp's names and tells PPD options, and
 // has its default marks again on return. withSecret: a job-password in options is the
-// PIN (only the command line's, never a saved one). An lp name and a PPD option that
-// both reach the job agree, or the PPD option wins, as libcups marks them. False with a
-// reason (an entry that breaks a field's rule, a ticket that refuses an entry).
+// PIN (only the command line's, never a saved one). derived receives the PPD entries
+// that only lp's names gave (keyword -> choice): while a pane leaves such an entry as it
+// is, lp's name says the same and goes alone, as lp sends it; a changed one goes too,
+// and a PPD option wins over lp's name when libcups marks them. False with a reason (an
+// entry that breaks a field's rule, a ticket that refuses an entry).
 bool SeedTicket(const OptionList& options, void* ppd, PMTicketRef ticket, bool withSecret,
-                std::string& error);
+                std::map<std::string, std::string>& derived, std::string& error);
 
 }  // namespace host

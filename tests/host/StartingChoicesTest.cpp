@@ -116,7 +116,9 @@ TEST_F(StartingChoicesTest, WhatTheUserThenChangesWins) {
   EXPECT_EQ(job["PrintTo"], "JRPrinter");
   EXPECT_EQ(job["OutputBin"], "Upper");
   EXPECT_EQ(job["JRUSERNAME"], "bob");
-  EXPECT_EQ(job["Duplex"], "DuplexNoTumble");  // lp's sides, as the PPD's choice
+  // lp's sides goes as lp sends it, without the PPD choice that it stands for.
+  EXPECT_EQ(job["sides"], "two-sided-long-edge");
+  EXPECT_EQ(job.count("Duplex"), 0u);
 }
 
 TEST_F(StartingChoicesTest, TheServersDefaultsAreMarkedAsLibcupsMapsThem) {
