@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "UELRemover.h"
+
 namespace kvfilter {
 
 // The copy's buffer: the whole job is never held in memory.
@@ -15,8 +17,9 @@ inline constexpr size_t kCopyBufferBytes = 256 * 1024;
 bool WriteAll(int fd, std::string_view data, std::string& error);
 
 // 'CopyDocument()' - Copy inFd to outFd unchanged except that every Universal Exit Language
-// sequence (ESC %-12345X, either case of X) is left out, also where it spans two reads:
-// a document cannot end the PostScript job and speak PJL itself. removedUELs counts them.
+// sequence (ESC %-12345X, either case of X) is left out, also where it spans two reads and
+// where leaving one out joins another (UELRemover): a document cannot end the PostScript
+// job and speak PJL itself. removedUELs counts them.
 bool CopyDocument(int inFd, int outFd, size_t& removedUELs, std::string& error);
 
 }  // namespace kvfilter

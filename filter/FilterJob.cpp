@@ -7,7 +7,8 @@
 
 namespace kvfilter {
 
-JobRouting RoutingFromOptions(int numOptions, cups_option_t* options, const char* title) {
+JobRouting RoutingFromOptions(int numOptions, cups_option_t* options, const char* title,
+                              const char* jobUser) {
   auto option = [&](std::string_view name) {
     const char* value = cupsGetOption(std::string(name).c_str(), numOptions, options);
     return std::string(value ? value : "");
@@ -17,6 +18,7 @@ JobRouting RoutingFromOptions(int numOptions, cups_option_t* options, const char
   routing.userName = option(routing::kUserNameEntry);
   routing.pin = option(routing::kJobPasswordOption);
   routing.title = title ? title : "";
+  routing.jobUser = jobUser ? jobUser : "";
   return routing;
 }
 

@@ -14,9 +14,9 @@
 namespace kvfilter {
 
 // 'RoutingFromOptions()' - PrintTo, JRUSERNAME and the PIN (the job-password option) of
-// the job's options, and its title. A JRHOLDKEY option is never read: the PIN travels only
-// as the job password.
-JobRouting RoutingFromOptions(int numOptions, cups_option_t* options, const char* title);
+// the job's options, its title and its CUPS user (title and jobUser may be null). A
+// JRHOLDKEY option is never read: the PIN travels only as the job password.
+JobRouting RoutingFromOptions(int numOptions, cups_option_t* options, const char* title, const char* jobUser);
 
 // 'RunFilterJob()' - Write the PJL job for the document on inFd to outFd, and the filter's
 // messages (one "ERROR:" / "WARNING:" line each, never the PIN) to messages. The exit

@@ -42,6 +42,17 @@ void AddQuotedSet(std::string& header, std::string_view name, std::string_view s
   header.append("@PJL SET ").append(name).append("=\"").append(safeValue).append("\"").append(kLineEnd);
 }
 
+// 'ChoiceList()' - "JRPrinter, JRConf, ... and JRVerify".
+std::string ChoiceList() {
+  std::string list;
+  for (size_t i = 0; i < routing::kRoutingChoiceCount; ++i)
+    list.append(i == 0                                  ? ""
+                : i + 1 == routing::kRoutingChoiceCount ? " and "
+                                                        : ", ")
+        .append(routing::kRoutingChoices[i].printTo);
+  return list;
+}
+
 JobHeader Refuse(std::string message) {
   JobHeader refused;
   refused.message = "ERROR: " + std::move(message) + " The job was not printed.";
@@ -52,14 +63,16 @@ JobHeader Refuse(std::string message) {
 
 JobHeader MakeJobHeader(const JobRouting& routing, const routing::PINRule& rule) {
   JobHeader result;
-  const routing::RoutingChoice* choice = &routing::kRoutingChoices[0];
-  if (!routing.printTo.empty()) {
-    if (const routing::RoutingChoice* found = routing::FindRoutingChoice(routing.printTo))
-      choice = found;
-    else
-      result.message = "WARNING: Unknown PrintTo \"" +
-                       MessageText(PJLQuotedText(routing.printTo, routing::kUserNameMaxLength)) +
-                       "\"; the job prints at once.";
+  const routing::RoutingChoice* choice = routing::FindRoutingChoice(routing.printTo);
+  std::string_view userName = routing.userName;
+  if (routing.printTo.empty()) {
+    // Without PrintTo, a PIN asks for a Confidential job.
+    choice = &routing::kRoutingChoices[routing.pin.empty() ? 0 : 1];
+    if (routing::IsBlankUserName(userName)) userName = routing.jobUser;
+  } else if (!choice) {
+    return Refuse("Unknown PrintTo \"" +
+                  MessageText(PJLQuotedText(routing.printTo, routing::kUserNameMaxLength)) +
+                  "\" (the choices are " + ChoiceList() + ").");
   }
 
   // Fail closed: a held job that the printer could not keep as asked is not printed. A
@@ -69,7 +82,7 @@ JobHeader MakeJobHeader(const JobRouting& routing, const routing::PINRule& rule)
     return Refuse("The " + title + " job has no PIN (job-password).");
   if (choice->needsPIN && !routing::IsPINAllowed(routing.pin, rule))
     return Refuse("The " + title + " PIN must be " + routing::DescribePINRule(rule) + ".");
-  if (choice->needsUserName && routing::IsBlankUserName(routing.userName))
+  if (choice->needsUserName && routing::IsBlankUserName(userName))
     return Refuse("The " + title + " job has no user name (JRUSERNAME).");
 
   result.print = true;
@@ -80,7 +93,7 @@ JobHeader MakeJobHeader(const JobRouting& routing, const routing::PINRule& rule)
     if (!command.empty()) AddSet(header, command);
   if (choice->needsPIN) AddQuotedSet(header, "HOLDKEY", routing.pin);
   if (choice->needsUserName)
-    AddQuotedSet(header, "USERNAME", PJLQuotedText(routing.userName, routing::kUserNameMaxLength));
+    AddQuotedSet(header, "USERNAME", PJLQuotedText(userName, routing::kUserNameMaxLength));
   header.append("@PJL ENTER LANGUAGE=POSTSCRIPT").append(kLineEnd);
   return result;
 }

@@ -14,10 +14,11 @@ inline constexpr std::string_view kUEL = "\x1b%-12345X";
 
 // What the job's options and attributes say about its routing.
 struct JobRouting {
-  std::string printTo;   // "PrintTo": JRPrinter, JRConf, JRRepeat, JRReserve, JRVerify ("" for none)
-  std::string userName;  // "JRUSERNAME"
-  std::string pin;       // the IPP job-password (a secret: never logged)
-  std::string title;     // the job's title
+  std::string printTo;    // "PrintTo": JRPrinter, JRConf, JRRepeat, JRReserve, JRVerify ("" for none)
+  std::string userName;   // "JRUSERNAME"
+  std::string pin;        // the IPP job-password (a secret: never logged)
+  std::string title;      // the job's title
+  std::string jobUser{};  // the job's CUPS user (the filter's argv[2])
 };
 
 struct JobHeader {
@@ -26,10 +27,12 @@ struct JobHeader {
   std::string message;  // an "ERROR: " or "WARNING: " line for cupsd, or ""
 };
 
-// 'MakeJobHeader()' - The header for the job. A Confidential job with a missing PIN or one
-// that breaks the rules, or a held job without a user name (blanks are none), fails closed
-// with an ERROR line; an unknown PrintTo prints at once with a WARNING line, as the pane
-// reads it.
+// 'MakeJobHeader()' - The header for the job. It fails closed (an ERROR line, no header)
+// on a PrintTo that is no routing choice (spelled in any other way), a Confidential job
+// with a missing PIN or one that breaks the rule, and a held job without a user name
+// (blanks are none). A job without PrintTo prints at once, unless it carries a PIN: that
+// is what a client that knows only the standard job-password sends, a Confidential job,
+// held under JRUSERNAME or, without one, the job's CUPS user.
 JobHeader MakeJobHeader(const JobRouting& routing, const routing::PINRule& rule);
 
 // 'JobTrailer()' - What follows the document: UEL, "@PJL EOJ", UEL.

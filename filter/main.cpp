@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
 
   cups_option_t* options = nullptr;
   int numOptions = cupsParseOptions(argv[5], 0, &options);
-  kvfilter::JobRouting routing = kvfilter::RoutingFromOptions(numOptions, options, argv[3]);
+  kvfilter::JobRouting routing = kvfilter::RoutingFromOptions(numOptions, options, argv[3], argv[2]);
   cupsFreeOptions(numOptions, options);
   // A queue with a seal key takes the PIN only sealed: opened here, or the job fails closed.
   if (!kvfilter::OpenQueueSealedPIN(std::getenv("PPD"), std::getenv("CUPS_SERVERROOT"), routing, stderr)) {

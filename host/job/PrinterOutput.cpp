@@ -84,7 +84,7 @@ bool WritePrinterOutput(const PrintJob& job, void* ppd, const std::string& path,
   for (int i = 0; i < job.numOptions; ++i) options.set(job.options[i].name, job.options[i].value);
   if (!job.jobPassword.empty()) options.set("job-password", job.jobPassword);
   kvfilter::JobRouting routing =
-      kvfilter::RoutingFromOptions(options.count(), options.get(), job.title.c_str());
+      kvfilter::RoutingFromOptions(options.count(), options.get(), job.title.c_str(), cupsUser());
   routing::PINRule rule = routing::ReadPINRule(static_cast<ppd_file_t*>(ppd));
 
   std::string output;

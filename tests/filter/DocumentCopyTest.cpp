@@ -62,6 +62,62 @@ TEST(DocumentCopy, LeavesOutEveryUELAndNothingElse) {
   }
 }
 
+using kvfilter::HasUEL;
+
+// A UEL that a removal would rebuild from the bytes around it is removed too, however
+// deep the nesting: the copy never holds one.
+TEST(DocumentCopy, NestedAndOverlappingUELsCannotBeRebuilt) {
+  const std::string esc = "\x1b";
+  const CopyCase cases[] = {
+      {"one inside another", esc + "%-1" + kUEL + "2345X@PJL SET HOLD=OFF\r\n", "@PJL SET HOLD=OFF\r\n", 2},
+      {"inside, lower-case x outside", "a" + esc + "%-1234" + kUEL + "5x" + "b", "ab", 2},
+      {"three deep", esc + "%-" + esc + "%-1" + kUEL + "2345X" + "12345X!", "!", 3},
+      {"split right after the ESC", esc + kUEL + "%-12345X", "", 2},
+      {"two inside one", esc + "%-12" + kUEL + kUEL + "345X", "", 3},
+      {"side by side inside one", esc + "%-1" + esc + "%-1" + kUEL + "2345X" + "2345X", "", 3},
+      {"a beginning that is not completed is kept", esc + "%-1" + kUEL + "2345Y", esc + "%-12345Y", 1},
+      {"an ESC before a removed UEL stays an ESC", esc + kUEL + "A", esc + "A", 1},
+      {"a completion with no beginning left", kUEL + "2345X", "2345X", 1},
+  };
+  for (const CopyCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    size_t removed = 0;
+    std::string copy = Copied(c.input, &removed);
+    EXPECT_EQ(copy, c.expected);
+    EXPECT_EQ(removed, c.removed);
+    EXPECT_FALSE(HasUEL(copy));
+  }
+}
+
+// The nested cases give the same copy wherever the buffer's edge cuts them.
+TEST(DocumentCopy, NestedUELsAcrossTheBufferEdge) {
+  const std::string esc = "\x1b";
+  const std::string nested = esc + "%-" + esc + "%-1" + kUEL + "2345X" + "12345X@PJL";
+  for (size_t before = 0; before <= nested.size(); ++before) {
+    SCOPED_TRACE("bytes of the pattern in the first read: " + std::to_string(before));
+    std::string head(kCopyBufferBytes - before, 'a');
+    size_t removed = 0;
+    EXPECT_EQ(Copied(head + nested + "b", &removed), head + "@PJLb");
+    EXPECT_EQ(removed, 3u);
+  }
+}
+
+// Beginnings nested deeper than the copy keeps (kMaxNestedUELs): the oldest lose their
+// ESC, so that nothing they hold can start a UEL, and the copy still holds none.
+TEST(DocumentCopy, BeginningsBeyondTheNestingLimitLoseTheirESC) {
+  const size_t extra = 10, depth = kvfilter::kMaxNestedUELs + extra;
+  std::string input, expected;
+  for (size_t i = 0; i < depth; ++i) input += "\x1b%-1";
+  for (size_t i = 0; i < depth; ++i) input += "2345X";
+  for (size_t i = 0; i < extra; ++i) expected += "%-1";
+  for (size_t i = 0; i < extra; ++i) expected += "2345X";
+  size_t removed = 0;
+  std::string copy = Copied(input, &removed);
+  EXPECT_EQ(copy, expected);
+  EXPECT_EQ(removed, depth);
+  EXPECT_FALSE(HasUEL(copy));
+}
+
 TEST(DocumentCopy, UELAcrossTheBufferEdgeIsLeftOut) {
   for (size_t before = 1; before < kUEL.size(); ++before) {
     SCOPED_TRACE("bytes of the UEL in the first read: " + std::to_string(before));

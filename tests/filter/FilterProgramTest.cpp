@@ -77,6 +77,51 @@ TEST(FilterProgram, WritesThePJLJobFromStandardInputOrAFile) {
   }
 }
 
+// A PrintTo that is no routing choice, however near one, is refused: nothing is written.
+TEST(FilterProgram, RefusesAPrintToItDoesNotKnow) {
+  const std::string document = kExpected + "document.ps";
+  const struct {
+    std::string options;
+    std::string shown;  // the value as the ERROR line names it
+  } cases[] = {
+      {"PrintTo=jrconf", "jrconf"},
+      {"PrintTo=JRCONF", "JRCONF"},
+      {"PrintTo='JRConf '", "JRConf "},
+      {"PrintTo=JRHold", "JRHold"},
+      {"PrintTo='JRLater\nERROR: x'", "JRLater_ERROR: x"},
+      {"PrintTo='\x1b%-12345X'", "_%-12345X"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    FilterRun run =
+        RunFilter({"7", "alice", "T", "1", c.options + " JRUSERNAME=alice job-password=2463"}, document, "");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "ERROR: Unknown PrintTo \"" + c.shown +
+                  "\" (the choices are JRPrinter, JRConf, JRRepeat, JRReserve and JRVerify). The job "
+                  "was not printed.\n");
+  }
+}
+
+// A job-password without PrintTo is what a client that knows only the standard attribute
+// sends: a Confidential job under the job's user (argv[2]), unless JRUSERNAME names one.
+TEST(FilterProgram, AJobPasswordAloneMakesAConfidentialJobOfTheJobsUser) {
+  const std::string document = kExpected + "document.ps";
+  const std::string ppd = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
+  FilterRun alone = RunFilter({"7", "alice", "Quarterly report", "1", "job-password=2463"}, document, ppd);
+  EXPECT_EQ(alone.exitStatus, 0) << alone.err;
+  EXPECT_EQ(alone.out, ReadFile(kExpected + "JRConf.pjl"));
+  FilterRun named =
+      RunFilter({"7", "root", "Quarterly report", "1", "JRUSERNAME=alice job-password=2463"}, document, ppd);
+  EXPECT_EQ(named.exitStatus, 0) << named.err;
+  EXPECT_EQ(named.out, ReadFile(kExpected + "JRConf.pjl"));
+  // The PIN still keeps the printer's rule.
+  FilterRun badPIN = RunFilter({"7", "alice", "T", "1", "job-password=2470"}, document, ppd);
+  EXPECT_EQ(badPIN.exitStatus, 1);
+  EXPECT_EQ(badPIN.out, "");
+}
+
 TEST(FilterProgram, FailsClosedOnThePPDsRulesAndWhenThePPDCannotBeRead) {
   const std::string document = kExpected + "document.ps";
   // The six-digit printer takes no four-digit PIN.

@@ -108,11 +108,15 @@ TEST(JobHeader, BadHeldJobsFailClosedWithAnErrorThatNeverShowsThePIN) {
   }
 }
 
-TEST(JobHeader, UnknownChoicePrintsAtOnceWithAWarning) {
+TEST(JobHeader, UnknownChoiceIsRefused) {
   kvfilter::JobHeader header = MakeJobHeader({"JRLater\nERROR: x", "ann", "2463", "T"}, PINRules{});
-  EXPECT_TRUE(header.print);
-  EXPECT_EQ(header.header, Header("T", ""));
-  EXPECT_EQ(header.message, "WARNING: Unknown PrintTo \"JRLater_ERROR: x\"; the job prints at once.");
+  EXPECT_FALSE(header.print);
+  EXPECT_EQ(header.header, "");
+  EXPECT_EQ(
+      header.message,
+      "ERROR: Unknown PrintTo \"JRLater_ERROR: x\" (the choices are JRPrinter, JRConf, JRRepeat, JRReserve "
+      "and JRVerify). The job was not printed.");
+  // No PrintTo and no PIN: printed at once.
   EXPECT_EQ(MakeJobHeader({"", "", "", "T"}, PINRules{}).header, Header("T", ""));
 }
 
