@@ -231,9 +231,13 @@ bool PrivateCupsd::writeConfig(const Options& options) {
   // The printcap file that cupsd keeps of its queues goes with the rest, not to /run/cups.
   files += "Printcap " + folder_ + "/state/printcap\n";
   files += std::string("FileDevice ") + (options.fileDevice ? "Yes" : "No") + "\n";
+  // Without a certificate of its own (the keychain folder stays empty), cupsd refuses TLS.
+  if (!options.tls) files += "CreateSelfSignedCerts No\n";
 
   std::string conf;
   conf += "Listen " + socket_ + "\n";
+  // Reached under a network address (through a relay, say): any Host: field is taken.
+  if (!options.tcpListen.empty()) conf += "Listen " + options.tcpListen + "\nServerAlias *\n";
   conf += "Browsing No\nBrowseLocalProtocols none\nDefaultAuthType None\nWebInterface No\n";
   conf += "LogLevel " + options.logLevel + "\nMaxLogSize 0\n";
   // When a job fails, cupsd writes its debug messages to the log whatever the LogLevel,

@@ -37,6 +37,10 @@ class PrivateCupsd {
     std::string logLevel = "warn";  // the error log's LogLevel
     // LogDebugHistory: 0 (none), or "" for cupsd's default (200 messages when a job fails).
     std::string logDebugHistory = "0";
+    // Also listen on this TCP address, "ADDRESS:PORT" ("": the local socket only), where
+    // cupsd takes TLS with a certificate it makes itself, unless tls is false.
+    std::string tcpListen;
+    bool tls = true;
   };
 
   // Start the server and wait until its socket accepts connections.
