@@ -12,15 +12,21 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 
 status=0
-# The tree is kept formatted with the repository's .clang-format.
-echo "=== format check ==="
+# The tree is kept formatted with the repository's .clang-format, by one version of
+# clang-format (another version formats some constructs differently): Debian's 14,
+# which scripts/deps.d/format.list installs.
+clang_format=clang-format-14
+echo "=== format check ($clang_format) ==="
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -d '' sources < <(git ls-files -z -- '*.c' '*.cpp' '*.h')
 else
   mapfile -d '' sources < <(find . -path ./build -prune -o -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print0)
 fi
-if ! clang-format --dry-run --Werror "${sources[@]}"; then
-  echo "Files differ from clang-format's output: run clang-format -i on them." >&2
+if ! command -v "$clang_format" >/dev/null; then
+  echo "$clang_format is not installed (scripts/deps.sh installs it)." >&2
+  status=1
+elif ! "$clang_format" --dry-run --Werror "${sources[@]}"; then
+  echo "Files differ from $clang_format's output: run $clang_format -i on them." >&2
   status=1
 fi
 
@@ -29,7 +35,7 @@ for variant in plain asan; do
   sanitize=OFF
   [ "$variant" = asan ] && sanitize=ON
   echo "=== $variant build ==="
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLATFORM_SANITIZE=$sanitize >/dev/null
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLATFORM_DEVELOPER=ON -DPLATFORM_SANITIZE=$sanitize >/dev/null
   cmake --build "$build" -j"$jobs"
   echo "=== $variant tests ==="
   if ! (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600); then
@@ -44,7 +50,7 @@ done
 if command -v clang++ >/dev/null 2>&1; then
   echo "=== fuzz build ==="
   cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DPLATFORM_FUZZ=ON -DPLATFORM_TESTS=OFF -DPLATFORM_BENCHMARKS=OFF >/dev/null
+    -DPLATFORM_DEVELOPER=ON -DPLATFORM_FUZZ=ON -DPLATFORM_TESTS=OFF -DPLATFORM_BENCHMARKS=OFF >/dev/null
   if cmake --build build/fuzz -j"$jobs"; then
     echo "=== fuzz runs ==="
     FUZZ_SEED=${FUZZ_SEED:-20261224} ./scripts/fuzz.sh build/fuzz "${FUZZ_SECONDS:-45}" || status=1

@@ -91,7 +91,7 @@ std::string CheckCommandLine(const host::HostOptions& options) {
   if (options.systemVersion && HostParseSystemVersion(options.systemVersion->c_str()) < 0)
     return "--system-version wants X.Y.Z, e.g. 10.3.0 (got \"" + *options.systemVersion + "\")";
   if (!options.outputPath.empty() && !host::PrinterOutputAvailable())
-    return "this printdialog was built without the maker's filter: no --output";
+    return "the maker's filter program " + host::FilterProgramPath() + " is not there: no --output";
   for (const std::string& document : options.documentPaths)
     if (document != "-" && !IsReadableFile(document)) return "cannot read the document " + document;
   if (!options.ppdPath.empty() && !IsReadableFile(options.ppdPath))

@@ -220,6 +220,8 @@ PaneControls CollectPaneControls(ControlRef container) {
   std::sort(out.fields.begin(), out.fields.end(),
             [](const FieldControl& a, const FieldControl& b) { return ReadingOrder(a.field, b.field); });
   for (FieldControl& field : out.fields) field.label = labels.labelFor(field.field);
+  // The group's title stands beside its first button.
+  if (out.radioGroup && !out.radios.empty()) out.radioGroupLabel = labels.labelFor(out.radios.front());
   return out;
 }
 

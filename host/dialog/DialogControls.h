@@ -24,11 +24,12 @@ struct OptionControl {
 
 struct PaneControls {
   ControlRef radioGroup = nullptr;
-  std::vector<ControlRef> radios;       // the radio group's buttons, in order
-  std::vector<FieldControl> fields;     // in reading order (top, then left)
-  std::vector<ControlRef> staticTexts;  // every static text, labels included
-  std::vector<ControlRef> others;       // push buttons, check boxes, popups
-  std::vector<OptionControl> options;   // popups and check boxes, in reading order
+  std::vector<ControlRef> radios;        // the radio group's buttons, in order
+  ControlRef radioGroupLabel = nullptr;  // the static text that titles the group, or null
+  std::vector<FieldControl> fields;      // in reading order (top, then left)
+  std::vector<ControlRef> staticTexts;   // every static text, labels included
+  std::vector<ControlRef> others;        // push buttons, check boxes, popups
+  std::vector<OptionControl> options;    // popups and check boxes, in reading order
 };
 
 // 'CollectPaneControls()' - Walk everything embedded in container.

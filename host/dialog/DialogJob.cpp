@@ -234,7 +234,8 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
 
   // --output: the job as the printer would receive it, into the file; nothing is sent.
   if (!options_.outputPath.empty()) {
-    if (!WritePrinterOutput(job, PMSessionGetPPD(session_.get()), options_.outputPath, result.error)) {
+    PrinterDescription printer{session_.offline() ? session_.ppdPath() : "", job.queue};
+    if (!WritePrinterOutput(job, printer, options_.outputPath, result.error)) {
       result.exitStatus = kExitNotSent;
       return result;
     }

@@ -90,6 +90,7 @@ bool DialogSession::openFound(Destination destination, FetchedPPD& ppd, std::str
   session_ = session;
   offline_ = false;
   sample_ = false;
+  ppdPath_.clear();
   destination_ = std::move(destination);
   readPrinter(destination_.name);
   return true;
@@ -117,6 +118,7 @@ bool DialogSession::open(const DialogSettings& options, std::string& error) {
     session_ = nullptr;
     return false;
   }
+  ppdPath_ = ppdPath;
   readPrinter(kSamplePrinterID);
   return true;
 }

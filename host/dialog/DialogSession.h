@@ -39,6 +39,9 @@ class DialogSession {
   const std::string& printerID() const { return printerID_; }
   // The printer's device URI.
   const std::string& deviceURI() const { return deviceURI_; }
+  // The PPD file of an offline session (the sample printer's written for it); "" for a
+  // queue session, whose PPD is the server's.
+  const std::string& ppdPath() const { return ppdPath_; }
   // The print-settings ticket (0 when the session has none).
   PMTicketRef settingsTicket() const;
 
@@ -52,6 +55,7 @@ class DialogSession {
   Destination destination_;
   std::string printerID_;
   std::string deviceURI_;
+  std::string ppdPath_;
   std::string tempDir_;  // holds the sample PPD while the session lives
 };
 

@@ -1,36 +1,27 @@
-// PrinterOutput.cpp - the maker's filter run in-process on the job's documents.
+// PrinterOutput.cpp - the maker's filter program run on the job's documents, as cupsd
+// runs a queue's filter, its output kept in a file.
 #include "PrinterOutput.h"
 
-#include "PrivateFile.h"
-
-#ifdef PRINTDIALOG_HAVE_FILTER
+#include <cups/cups.h>
+#include <cups/ppd.h>
+#include <spawn.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
-#include "FilterJob.h"
+#include "InstalledPaths.h"
 #include "JobOptions.h"
+#include "PrivateFile.h"
 
-// The filter reads its PIN rules from the PPD record; libcups marks that API deprecated.
+// cupsGetPPD2 is the PPD API, which libcups marks deprecated.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#endif
+
+extern char** environ;
 
 namespace host {
-
-#ifndef PRINTDIALOG_HAVE_FILTER
-
-bool PrinterOutputAvailable() {
-  return false;
-}
-
-bool WritePrinterOutput(const PrintJob&, void*, const std::string&, std::string& error) {
-  error = "this printdialog was built without the maker's filter: --output is not available";
-  return false;
-}
-
-#else
-
 namespace {
 
 // An anonymous in-memory file (closed by the holder).
@@ -60,32 +51,134 @@ bool ReadAll(int fd, std::string& bytes) {
   return true;
 }
 
-// The filter's first message line ("ERROR: ..."), for the reason.
-std::string FirstMessage(std::FILE* messages) {
-  std::rewind(messages);
-  char line[512] = "";
-  if (!std::fgets(line, sizeof line, messages)) return "";
-  std::string text = line;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+// 'FirstMessage()' - The filter's first message line ("ERROR: ..."), for the reason.
+std::string FirstMessage(const std::string& messages) {
+  std::string line = messages.substr(0, messages.find('\n'));
+  while (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+// A PPD that the server sent for the queue, in a temporary file removed with the holder.
+struct FetchedPPDFile {
+  std::string path;
+  ~FetchedPPDFile() {
+    if (!path.empty()) unlink(path.c_str());
+  }
+};
+
+// The filter's run: its input, output and messages.
+struct FilterRun {
+  int in = -1, out = -1, messages = -1;
+};
+
+// 'RunFilter()' - Spawn the filter with argv and env on the run's descriptors and wait
+// for it: its exit status, or -1 (error set) when it could not run or was killed.
+int RunFilter(const std::vector<std::string>& argv, const std::vector<std::string>& env, const FilterRun& run,
+              std::string& error) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, run.in, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, run.out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, run.messages, STDERR_FILENO);
+  // Nothing else of ours reaches the filter (a terminal, a connection to the server).
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  std::vector<char*> args, vars;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& var : env) vars.push_back(const_cast<char*>(var.c_str()));
+  args.push_back(nullptr);
+  vars.push_back(nullptr);
+  pid_t pid = -1;
+  int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), vars.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    error = "cannot run the printer's filter " + argv[0] + ": " + std::strerror(spawned);
+    return -1;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) {
+      error = "cannot wait for the printer's filter: " + std::string(std::strerror(errno));
+      return -1;
+    }
+  if (!WIFEXITED(status)) {
+    error = "the printer's filter ended on a signal";
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
+// 'FilterEnvironment()' - This process's environment with what cupsd sets for a filter:
+// $PPD (when there is one), $PRINTER, $CONTENT_TYPE; any earlier value of those is dropped.
+std::vector<std::string> FilterEnvironment(const std::string& ppdPath, const std::string& printer) {
+  std::vector<std::string> env;
+  for (char** var = environ; *var; ++var) {
+    std::string_view entry = *var;
+    if (entry.starts_with("PPD=") || entry.starts_with("PRINTER=") || entry.starts_with("CONTENT_TYPE="))
+      continue;
+    env.emplace_back(entry);
+  }
+  if (!ppdPath.empty()) env.push_back("PPD=" + ppdPath);
+  if (!printer.empty()) env.push_back("PRINTER=" + printer);
+  env.push_back("CONTENT_TYPE=application/postscript");
+  return env;
 }
 
 }  // namespace
 
-bool PrinterOutputAvailable() {
-  return true;
+std::string FilterProgramPath() {
+  std::string beside = ProgramFolder() + "/../libexec/korvane-pjl";
+  if (access(beside.c_str(), X_OK) == 0) return beside;
+  return PRINTDIALOG_FILTER_PROGRAM;
 }
 
-bool WritePrinterOutput(const PrintJob& job, void* ppd, const std::string& path, std::string& error) {
-  // The routing as the filter would get it from cupsd: the options, the password as job-password.
+bool PrinterOutputAvailable() {
+  return access(FilterProgramPath().c_str(), X_OK) == 0;
+}
+
+std::string EncodeFilterOptions(int numOptions, const cups_option_t* options) {
+  auto escaped = [](std::string_view text) {
+    std::string out;
+    for (char c : text) {
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\\' || c == '\'' || c == '"') out += '\\';
+      out += c;
+    }
+    return out;
+  };
+  std::string encoded;
+  for (int i = 0; i < numOptions; ++i) {
+    if (!encoded.empty()) encoded += ' ';
+    encoded += escaped(options[i].name) + "=" + escaped(options[i].value);
+  }
+  return encoded;
+}
+
+bool WritePrinterOutput(const PrintJob& job, const PrinterDescription& printer, const std::string& path,
+                        std::string& error) {
+  // The options as cupsd gives them to the filter, the password as job-password.
   CupsOptions options;
   for (int i = 0; i < job.numTypedOptions; ++i)
     options.set(job.typedOptions[i].name, job.typedOptions[i].value);
   for (int i = 0; i < job.numOptions; ++i) options.set(job.options[i].name, job.options[i].value);
   if (!job.jobPassword.empty()) options.set("job-password", job.jobPassword);
-  kvfilter::JobRouting routing =
-      kvfilter::RoutingFromOptions(options.count(), options.get(), job.title.c_str(), cupsUser());
-  routing::PINRule rule = routing::ReadPINRule(static_cast<ppd_file_t*>(ppd));
+  const char* copies = cupsGetOption("copies", options.count(), options.get());
+
+  FetchedPPDFile fetched;
+  std::string ppdPath = printer.ppdPath;
+  if (ppdPath.empty() && !printer.queue.empty()) {
+    const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, printer.queue.c_str());
+    if (!file) {
+      error = "cannot get the PPD of " + printer.queue + " for its filter: " + cupsLastErrorString();
+      return false;
+    }
+    ppdPath = fetched.path = file;
+  }
+  const std::vector<std::string> argv = {FilterProgramPath(),
+                                         "1",
+                                         cupsUser(),
+                                         job.title,
+                                         copies ? copies : "1",
+                                         EncodeFilterOptions(options.count(), options.get())};
+  const std::vector<std::string> env = FilterEnvironment(ppdPath, printer.queue);
 
   std::string output;
   for (const JobDocument& document : job.documents) {
@@ -94,24 +187,22 @@ bool WritePrinterOutput(const PrintJob& job, void* ppd, const std::string& path,
               (document.name.empty() ? std::string("standard input") : document.name) + " is not";
       return false;
     }
-    MemoryFile in, out;
-    std::FILE* messages = std::tmpfile();
-    if (in.fd < 0 || out.fd < 0 || !messages || !WriteAll(in.fd, document.bytes)) {
-      if (messages) std::fclose(messages);
+    MemoryFile in, out, messages;
+    if (in.fd < 0 || out.fd < 0 || messages.fd < 0 || !WriteAll(in.fd, document.bytes)) {
       error = "cannot make room for the job in memory";
       return false;
     }
-    int status = kvfilter::RunFilterJob(routing, rule, in.fd, out.fd, messages);
-    std::string message = FirstMessage(messages);
-    std::fclose(messages);
+    int status = RunFilter(argv, env, {in.fd, out.fd, messages.fd}, error);
+    if (status < 0) return false;
+    std::string message;
+    ReadAll(messages.fd, message);
     if (status != 0 || !ReadAll(out.fd, output)) {
+      message = FirstMessage(message);
       error = "the printer's filter refused the job" + (message.empty() ? std::string() : ": " + message);
       return false;
     }
   }
   return WritePrivateFile(path, output, error);
 }
-
-#endif
 
 }  // namespace host

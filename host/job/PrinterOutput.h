@@ -1,5 +1,5 @@
 // PrinterOutput.h - --output FILE: the job as the printer would receive it, written to a
-// file instead of being sent.
+// file instead of being sent. The maker's filter program makes it, run as cupsd runs it.
 #pragma once
 
 #include <string>
@@ -8,15 +8,32 @@
 
 namespace host {
 
-// 'PrinterOutputAvailable()' - False when this printdialog was built without the maker's
-// filter (then --output cannot be offered).
+// 'FilterProgramPath()' - The maker's filter program: <program folder>/../libexec/korvane-pjl
+// where the tree has one (the build tree), else the one installed in CUPS's filter folder.
+std::string FilterProgramPath();
+
+// 'PrinterOutputAvailable()' - False when the filter program is not there (then --output
+// cannot be offered).
 bool PrinterOutputAvailable();
 
-// 'WritePrinterOutput()' - Run each of the job's documents through the maker's filter
-// with the job's options, its password and the printer's PIN rules (ppd: the session's
-// PPD record, or null for the defaults), and write what comes out to path as a private
-// file (mode 0600, written beside it and renamed, never through a link). Documents must be
-// PostScript, as the filter takes them. False with a one-line reason; path is unchanged then.
-bool WritePrinterOutput(const PrintJob& job, void* ppd, const std::string& path, std::string& error);
+// Where the filter reads the printer's PIN rules: a PPD file, else the queue's PPD (asked
+// of the server), else neither (the filter's defaults).
+struct PrinterDescription {
+  std::string ppdPath;
+  std::string queue;
+};
+
+// 'WritePrinterOutput()' - Run each of the job's documents through the filter program as
+// cupsd would (arguments job-id, user, title, copies and the job's options with its
+// password as job-password; $PPD the printer's PPD; the document on standard input), and
+// write what comes out to path as a private file (mode 0600, written beside it and
+// renamed, never through a link). Documents must be PostScript, as the filter takes them.
+// False with a one-line reason (the filter's own message among it); path is unchanged then.
+bool WritePrinterOutput(const PrintJob& job, const PrinterDescription& printer, const std::string& path,
+                        std::string& error);
+
+// 'EncodeFilterOptions()' - The options as one argument that cupsParseOptions reads back
+// exactly: NAME=VALUE separated by spaces, with spaces, quotes and backslashes escaped.
+std::string EncodeFilterOptions(int numOptions, const cups_option_t* options);
 
 }  // namespace host

@@ -12,18 +12,20 @@
 #include "CFText.h"
 #include "DialogControls.h"
 #include "HostText.h"
+#include "PaneScale.h"
 #include "WindowDialogImpl.h"
 
 namespace host {
 namespace {
 
 // Platform controls are drawn at their own sizes: widgets give up GTK's larger minimums.
+// The text's size and the check marks' follow the desktop font (see PaneScale.h).
 constexpr const char* kPaneStyle = R"(
-.pane { font-size: 13px; }
+.pane { font-size: %dpx; }
 .pane entry { min-height: 0; padding-top: 0; padding-bottom: 0; }
 .pane button, .pane menubutton > button { min-height: 0; padding: 0 8px; }
 .pane checkbutton { min-height: 0; padding: 0; }
-.pane checkbutton check, .pane checkbutton radio { min-width: 12px; min-height: 12px; margin: 0 4px 0 0; }
+.pane checkbutton check, .pane checkbutton radio { min-width: %dpx; min-height: %dpx; margin: 0 4px 0 0; }
 )";
 
 int Width(const Rect& r) {
@@ -33,9 +35,12 @@ int Height(const Rect& r) {
   return std::max(r.bottom - r.top, 1);
 }
 
-void InstallStyle() {
+void InstallStyle(double scale) {
+  int mark = ScaledLength(12, scale);
+  gchar* css = g_strdup_printf(kPaneStyle, ScaledLength(13, scale), mark, mark);
   GtkCssProvider* provider = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(provider, kPaneStyle, -1);
+  gtk_css_provider_load_from_data(provider, css, -1);
+  g_free(css);
   gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider),
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(provider);
@@ -137,16 +142,36 @@ GtkWidget* WindowDialog::Impl::makeWidget(BoundControl& each) {
   return each.widget;
 }
 
-void WindowDialog::Impl::bind(ControlRef control, GtkWidget* parent) {
+void WindowDialog::Impl::bind(ControlRef control, GtkWidget* parent, int left, int top) {
   BoundControl each;
   each.control = control;
   each.kind = ControlKindOf(control);
   if (!makeWidget(each)) return;
-  Rect bounds = ControlBounds(control);
+  Rect bounds = ScaledRect(ControlBounds(control), scale);
   gtk_widget_set_size_request(each.widget, Width(bounds), Height(bounds));
-  gtk_fixed_put(GTK_FIXED(parent), each.widget, bounds.left, bounds.top);
+  gtk_fixed_put(GTK_FIXED(parent), each.widget, bounds.left - left, bounds.top - top);
   bound.push_back(each);
 }
+
+namespace {
+
+// The rectangle that holds every one of the controls.
+Rect Union(const std::vector<ControlRef>& controls) {
+  Rect all = ControlBounds(controls.front());
+  for (ControlRef control : controls) {
+    Rect r = ControlBounds(control);
+    all = {std::min(all.top, r.top), std::min(all.left, r.left), std::max(all.bottom, r.bottom),
+           std::max(all.right, r.right)};
+  }
+  return all;
+}
+
+void LabelBy(GtkWidget* widget, GtkWidget* label) {
+  gtk_accessible_update_relation(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_RELATION_LABELLED_BY, label, nullptr,
+                                 -1);
+}
+
+}  // namespace
 
 namespace {
 
@@ -160,7 +185,7 @@ std::vector<ControlRef> PageControls(const PaneControls& controls) {
 }
 
 // The pane's area, grown to hold a control that a pane placed past its edge.
-void SizePage(GtkWidget* fixed, const std::vector<ControlRef>& controls) {
+void SizePage(GtkWidget* fixed, const std::vector<ControlRef>& controls, double scale) {
   int width = kUserPaneBounds.right - kUserPaneBounds.left,
       height = kUserPaneBounds.bottom - kUserPaneBounds.top;
   for (ControlRef control : controls) {
@@ -168,7 +193,7 @@ void SizePage(GtkWidget* fixed, const std::vector<ControlRef>& controls) {
     width = std::max<int>(width, bounds.right);
     height = std::max<int>(height, bounds.bottom);
   }
-  gtk_widget_set_size_request(fixed, width, height);
+  gtk_widget_set_size_request(fixed, ScaledLength(width, scale), ScaledLength(height, scale));
 }
 
 }  // namespace
@@ -178,7 +203,7 @@ GtkWidget* WindowDialog::Impl::makePage(const DialogPane& pane) {
   gtk_widget_add_css_class(fixed, "pane");
   gtk_widget_set_overflow(fixed, GTK_OVERFLOW_HIDDEN);
   // Sized now, so that the window has its final size before the page is built.
-  SizePage(fixed, PageControls(CollectPaneControls(pane.userPane)));
+  SizePage(fixed, PageControls(CollectPaneControls(pane.userPane)), scale);
   return fixed;
 }
 
@@ -258,17 +283,41 @@ void WindowDialog::Impl::buildPage(int index) {
   page.built = true;
   PaneControls controls = CollectPaneControls(page.pane->userPane);
   std::vector<ControlRef> all = PageControls(controls);
-  SizePage(page.fixed, all);
+  SizePage(page.fixed, all, scale);
   radioLeader = nullptr;
-  for (ControlRef control : all) bind(control, page.fixed);
-  // A field is named by its label, for assistive technologies: never by its text.
+  // The radio buttons sit in a group of their own, which assistive technologies name by
+  // the group's title.
+  GtkWidget* group = nullptr;
+  Rect groupBounds{};
+  if (!controls.radios.empty()) {
+    groupBounds = ScaledRect(Union(controls.radios), scale);
+    group =
+        GTK_WIDGET(g_object_new(GTK_TYPE_FIXED, "accessible-role", GTK_ACCESSIBLE_ROLE_RADIO_GROUP, nullptr));
+    gtk_widget_set_size_request(group, Width(groupBounds), Height(groupBounds));
+    gtk_fixed_put(GTK_FIXED(page.fixed), group, groupBounds.left, groupBounds.top);
+  }
+  for (ControlRef control : all) {
+    if (group && ControlKindOf(control) == kControlKindRadioButton)
+      bind(control, group, groupBounds.left, groupBounds.top);
+    else
+      bind(control, page.fixed);
+  }
+  // Controls are named by their labels, for assistive technologies (a field never by its text).
   for (const FieldControl& field : controls.fields) {
     GtkWidget* entry = widgetFor(field.field);
     GtkWidget* label = widgetFor(field.label);
-    if (entry && label)
-      gtk_accessible_update_relation(GTK_ACCESSIBLE(entry), GTK_ACCESSIBLE_RELATION_LABELLED_BY, label,
-                                     nullptr, -1);
+    if (entry && label) LabelBy(entry, label);
   }
+  for (const OptionControl& option : controls.options) {
+    GtkWidget* popup = option.popup ? widgetFor(option.control) : nullptr;
+    GtkWidget* label = widgetFor(option.label);
+    if (!popup || !label) continue;
+    LabelBy(popup, label);
+    // The menu button's own button is what a screen reader lands on.
+    if (GtkWidget* button = gtk_widget_get_first_child(popup)) LabelBy(button, label);
+  }
+  if (group && controls.radioGroupLabel)
+    if (GtkWidget* title = widgetFor(controls.radioGroupLabel)) LabelBy(group, title);
   connectControls();
 }
 
@@ -286,7 +335,8 @@ GtkWidget* WindowDialog::Impl::buildButtons() {
 }
 
 void WindowDialog::Impl::build() {
-  InstallStyle();
+  scale = DesktopFontScale();
+  InstallStyle(scale);
   window = gtk_window_new();
   gtk_window_set_title(GTK_WINDOW(window), "Print");
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
@@ -328,7 +378,8 @@ void WindowDialog::Impl::buildPages() {
     if (reasons.empty()) reasons = "No dialog-extension pane could be loaded.";
     GtkWidget* why = gtk_label_new(reasons.c_str());
     gtk_label_set_wrap(GTK_LABEL(why), TRUE);
-    gtk_widget_set_size_request(why, kUserPaneBounds.right, kUserPaneBounds.bottom);
+    gtk_widget_set_size_request(why, ScaledLength(kUserPaneBounds.right, scale),
+                                ScaledLength(kUserPaneBounds.bottom, scale));
     gtk_notebook_append_page(GTK_NOTEBOOK(notebook), why, gtk_label_new("No pane"));
   }
   summaryGrid = gtk_grid_new();

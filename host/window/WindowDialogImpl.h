@@ -43,7 +43,8 @@ struct WindowDialog::Impl {
   GtkWidget* makePage(const DialogPane& pane);
   // The widgets of the page at tab index, once: the first frame builds only the pane on view.
   void buildPage(int index);
-  void bind(ControlRef control, GtkWidget* parent);
+  // The control's widget in parent, at its bounds less (left, top): parent's place.
+  void bind(ControlRef control, GtkWidget* parent, int left = 0, int top = 0);
   // The widget for a control's kind, null for kinds that draw nothing.
   GtkWidget* makeWidget(BoundControl& each);
   GtkWidget* buildButtons();
@@ -103,6 +104,7 @@ struct WindowDialog::Impl {
   GtkWidget* printButton = nullptr;
   GtkWidget* cancelButton = nullptr;
   int summaryPage = -1;
+  double scale = 1.0;                // the panes' geometry at the desktop font (PaneScale.h)
   GtkWidget* radioLeader = nullptr;  // the first radio button of the pane being built
   std::vector<PanePage> pages;       // the shown panes' pages, in tab order
   std::vector<BoundControl> bound;

@@ -98,6 +98,9 @@ gboolean OnKeyPressed(GtkEventControllerKey* controller, guint keyval, guint, Gd
   if (ui->summaryView && code != kKeyTab && code != kKeyBacktab && code != kKeyEscape && code != kKeyReturn &&
       code != kKeyEnter)
     return TRUE;
+  // A move by the keyboard shows the focus ring, as GTK's own keyboard navigation does.
+  if (code == kKeyTab || code == kKeyBacktab || (code >= kKeyLeft && code <= kKeyDown))
+    gtk_window_set_focus_visible(GTK_WINDOW(ui->window), TRUE);
   if (code < ' ' || code == kKeyDelete) {
     // The dialog's own key codes (back-tab among them) are no characters.
     ui->dialog.key(ActivatesFocusedButton(ui->dialog, code) ? ' ' : code);

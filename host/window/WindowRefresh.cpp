@@ -2,6 +2,7 @@
 // values, the fields' texts (masked for the PIN) and the keyboard focus. Nothing a
 // widget shows comes from anywhere else.
 #include <algorithm>
+#include <cstdio>
 
 #include "CFText.h"
 #include "DialogControls.h"
@@ -42,6 +43,12 @@ int MissingGlyphs(GtkWidget* widget) {
        child = gtk_widget_get_next_sibling(child))
     missing += MissingGlyphs(child);
   return missing;
+}
+
+std::string ScaleJson(double scale) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", scale);
+  return text;
 }
 
 std::string TooltipOf(GtkWidget* widget) {
@@ -115,10 +122,8 @@ void WindowDialog::Impl::refreshControl(const BoundControl& each) {
     case kControlKindPopupButton: {
       MenuRef menu = GetControlPopupMenuHandle(control);
       std::string text = MenuItemText(menu, GetControlValue(control));
-      if (each.label && text != gtk_label_get_text(GTK_LABEL(each.label))) {
+      if (each.label && text != gtk_label_get_text(GTK_LABEL(each.label)))
         gtk_label_set_text(GTK_LABEL(each.label), text.c_str());
-        gtk_widget_set_tooltip_text(widget, text.c_str());
-      }
       UInt16 count = menu ? CountMenuItems(menu) : 0;
       for (UInt16 item = 1; item <= count; ++item) {
         GAction* action =
@@ -144,7 +149,10 @@ void WindowDialog::Impl::refreshFocus() {
   std::string name = focusName();
   if (name != lastFocus) {
     lastFocus = name;
-    log.write(JsonObject().add("event", "focus").add("control", name));
+    log.write(JsonObject()
+                  .add("event", "focus")
+                  .add("control", name)
+                  .add("focusVisible", static_cast<bool>(gtk_window_get_focus_visible(GTK_WINDOW(window)))));
   }
 }
 
@@ -312,6 +320,7 @@ void WindowDialog::Impl::logLayout() {
   std::string layout = JsonObject()
                            .add("event", "layout")
                            .addRaw("pane", RectJson(window, area ? area : notebook))
+                           .addRaw("scale", ScaleJson(scale))
                            .addRaw("print", RectJson(window, printButton))
                            .addRaw("cancel", RectJson(window, cancelButton))
                            .addRaw("tabs", tabs + "]")

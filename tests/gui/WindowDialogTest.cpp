@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -294,6 +295,128 @@ TEST_F(WindowDialogTest, TheAccessibleTreeHoldsNoPIN) {
   std::ofstream(ArtifactPath("print-window-accessible-tree.txt")) << all;
   ExpectCancelledByEscape(window);
 #endif
+}
+
+// Every control is named by its label for a screen reader: the popups and check boxes
+// of the Printer Features pane, the fields, and the radio group by its title.
+TEST_F(WindowDialogTest, TheAccessibleTreeNamesEveryControlByItsLabel) {
+#ifndef ACCESSIBLE_TREE_READER_PATH
+  GTEST_SKIP() << "the tests were built without libatspi2.0-dev";
+#else
+  SessionBus bus;
+  if (!bus.started()) GTEST_SKIP() << "no session bus: " << bus.error();
+  WindowSession window(server, {}, {{"GTK_A11Y", "atspi"}, {"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+  ASSERT_NE(Painted(window), "") << window.standardError();
+  auto tree = [&] {
+    ProgramResult reader =
+        RunProgram({ACCESSIBLE_TREE_READER_PATH, "printdialog"}, "",
+                   {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+    EXPECT_EQ(reader.exitStatus, 0) << reader.err;
+    return reader.out;
+  };
+  std::string routing = tree();
+  for (const char* line : {"grouping | Print To: |", "radio button | Confidential Print |",
+                           "text | Copies: |", "text | Pages: |"})
+    EXPECT_NE(routing.find(line), std::string::npos) << line << "\n" << routing;
+
+  ASSERT_TRUE(window.key("F3"));
+  ASSERT_NE(window.waitFor({"\"event\":\"layout\"", "\"title\":\"OutputBin\""}), "")
+      << window.standardError();
+  std::string all = tree();
+  std::ofstream(ArtifactPath("print-window-accessible-names.txt")) << routing << "\n" << all;
+  for (const char* line : {"check box | Staple |", "button | Page Size: |", "button | Paper Source: |",
+                           "button | Two-Sided: |", "button | Output Tray: |"})
+    EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
+  EXPECT_EQ(all.find("GtkMenuButton"), std::string::npos) << all;
+  ExpectCancelledByEscape(window);
+#endif
+}
+
+// The layout event's pane scale: the desktop font over the one the panes were made for.
+double ScaleOf(const std::string& layout) {
+  size_t at = layout.find("\"scale\":");
+  return at == std::string::npos ? 0 : std::strtod(layout.c_str() + at + 8, nullptr);
+}
+
+// Each control of the layout at its bounds times scale: (name, expected, placed) where they differ.
+std::vector<std::string> MisplacedControls(const std::string& layout, double scale) {
+  std::vector<std::string> wrong;
+  auto scaled = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+  for (size_t at = layout.find("{\"kind\":"); at != std::string::npos;
+       at = layout.find("{\"kind\":", at + 1)) {
+    std::string entry = layout.substr(at, layout.find('}', at) - at + 1);
+    auto bounds = RectOf(entry, "\"bounds\":");  // top, left, bottom, right
+    auto place = RectOf(entry, "\"pane\":");     // x, y, width, height
+    if (!bounds || !place) {
+      wrong.push_back(entry);
+      continue;
+    }
+    WindowRect wanted{scaled((*bounds)[1]), scaled((*bounds)[0]), scaled((*bounds)[3]) - scaled((*bounds)[1]),
+                      scaled((*bounds)[2]) - scaled((*bounds)[0])};
+    if (wanted != *place) wrong.push_back(entry);
+  }
+  return wrong;
+}
+
+// With an 18-point desktop font the pane grows with the rest of the window: its text
+// and every rectangle by 1.8 (the panes were made for the desktop's usual 10 points).
+TEST_F(WindowDialogTest, ThePaneScalesWithTheDesktopFont) {
+  XvfbServer large("1600x1200");
+  SKIP_UNLESS_X_SERVER(large);
+  TempFolder config;
+  std::filesystem::create_directories(config.path() + "/gtk-4.0");
+  std::ofstream(config.path() + "/gtk-4.0/settings.ini") << "[Settings]\ngtk-font-name=Sans 18\n";
+  for (const auto& [font, scale] : {std::pair{"", 1.0}, {"large", 1.8}}) {
+    std::vector<std::pair<std::string, std::string>> env;
+    if (*font) env.push_back({"XDG_CONFIG_HOME", config.path()});
+    WindowSession window(large, {}, env);
+    std::string layout = Painted(window);
+    ASSERT_NE(layout, "") << window.standardError();
+    ASSERT_NO_FATAL_FAILURE(ChooseConfidential(window, layout));
+    ASSERT_TRUE(window.type("Ann"));
+    layout = window.waitFor({"\"event\":\"layout\"", "\"kind\":\"pwtx\""});
+    EXPECT_DOUBLE_EQ(ScaleOf(layout), scale) << layout;
+    EXPECT_EQ(MisplacedControls(layout, scale), std::vector<std::string>()) << font;
+    auto screen = window.screenRect();
+    ASSERT_TRUE(screen);
+    std::string error;
+    EXPECT_TRUE(SaveScreenshot(
+        large.screenFile(), *screen,
+        ArtifactPath(std::string("print-window-font-") + (*font ? font : "usual") + ".png"), error))
+        << error;
+    ExpectCancelledByEscape(window);
+  }
+}
+
+// At twice the scale the window is drawn with twice the pixels, at the same geometry.
+TEST_F(WindowDialogTest, AtTwiceTheScaleTheGeometryHolds) {
+  XvfbServer large("1600x1200");
+  SKIP_UNLESS_X_SERVER(large);
+  WindowSession window(large, {}, {{"GDK_SCALE", "2"}});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  EXPECT_EQ(MisplacedControls(layout, 1.0), std::vector<std::string>());
+  auto pane = RectOf(layout, "\"pane\":");
+  auto screen = window.screenRect();
+  ASSERT_TRUE(pane && screen);
+  EXPECT_GE((*screen)[2], 2 * (*pane)[2]) << "device pixels";
+  std::string error;
+  EXPECT_TRUE(SaveScreenshot(large.screenFile(), *screen, ArtifactPath("print-window-2x.png"), error))
+      << error;
+  ASSERT_TRUE(window.key("Escape"));
+  EXPECT_EQ(window.waitForExit(), 1);
+}
+
+// A keyboard move shows the focus ring; GTK draws it only while focus-visible is on.
+TEST_F(WindowDialogTest, KeyboardMovesShowTheFocusRing) {
+  WindowSession window(server, {});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  ASSERT_NO_FATAL_FAILURE(ChooseConfidential(window, layout));
+  ASSERT_TRUE(window.key("Tab"));
+  std::string focus = window.waitFor({"\"event\":\"focus\"", kPINLabel});
+  EXPECT_NE(focus.find("\"focusVisible\":true"), std::string::npos) << focus;
+  ExpectCancelledByEscape(window);
 }
 
 // The dialog's own controls: Copies refuses a bad value with its message when the focus

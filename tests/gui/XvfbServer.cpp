@@ -3,9 +3,9 @@
 
 #include "Daemon.h"
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const std::string& size) {
   std::string number;
-  pid_ = StartDaemon({"Xvfb", "-displayfd", "{fd}", "-screen", "0", "800x600x24", "-nolisten", "tcp",
+  pid_ = StartDaemon({"Xvfb", "-displayfd", "{fd}", "-screen", "0", size + "x24", "-nolisten", "tcp",
                       "-fbdir", folder_.path(), "-noreset"},
                      number, error_);
   if (pid_ > 0) display_ = ":" + number;

@@ -10,8 +10,9 @@
 
 class XvfbServer {
  public:
-  // Starts Xvfb with an 800x600 screen of 24 bits; started() tells whether it came up.
-  XvfbServer();
+  // Starts Xvfb with a screen of 24 bits, 800x600 unless given ("1600x1200");
+  // started() tells whether it came up.
+  explicit XvfbServer(const std::string& size = "800x600");
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;

@@ -15,17 +15,8 @@ std::string Dump(const ProgramResult& r) {
   return "stdout:\n" + r.out + "stderr:\n" + r.err;
 }
 
-#ifndef PRINTDIALOG_HAVE_FILTER
-#define SKIP_UNLESS_FILTER_BUILT() GTEST_SKIP() << "this build has no maker's filter"
-#else
-#define SKIP_UNLESS_FILTER_BUILT() \
-  do {                             \
-  } while (0)
-#endif
-
 TEST_F(OutputTest, ConfidentialJobIsWrittenAsThePrinterWouldReceiveIt) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  SKIP_UNLESS_FILTER_BUILT();
   TempFolder temp;
   std::string output = temp.file("job.prn");
   ProgramResult r = RunPrintDialog({"--sample", "--script", "-", "--output", output},
@@ -46,7 +37,6 @@ TEST_F(OutputTest, ConfidentialJobIsWrittenAsThePrinterWouldReceiveIt) {
 
 TEST_F(OutputTest, NothingIsSentToTheQueue) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  SKIP_UNLESS_FILTER_BUILT();
   SKIP_UNLESS_CUPSD_INSTALLED();
   testsupport::PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
@@ -62,7 +52,6 @@ TEST_F(OutputTest, NothingIsSentToTheQueue) {
 
 TEST_F(OutputTest, DocumentThatIsNotPostScriptIsRefusedAndNothingWritten) {
   SKIP_UNLESS_BUNDLE_BUILT();
-  SKIP_UNLESS_FILTER_BUILT();
   TempFolder temp;
   std::string document = temp.write("notes.txt", "just text\n");
   ProgramResult r =

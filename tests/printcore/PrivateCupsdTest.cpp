@@ -143,4 +143,35 @@ TEST_F(PrivateCupsdTest, RefusedQueueIsReportedWithLpadminsReason) {
   EXPECT_NE(cupsd.error().find("lpadmin"), std::string::npos) << cupsd.error();
 }
 
+// Where the maker's filter is installed system-wide, the ServerBin's link of that name is
+// replaced by our copy: the system's file is never written through the link.
+TEST(PrivateCupsdServerBin, OurFilterReplacesTheLinkNotTheSystemsFile) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/serverbin-test-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern, system = folder + "/system", built = folder + "/build/korvane-pjl";
+  fs::create_directories(system + "/filter");
+  fs::create_directories(system + "/backend");
+  fs::create_directories(folder + "/build");
+  auto write = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
+  write(system + "/filter/korvane-pjl", "the system's filter\n");
+  write(system + "/filter/pstops", "another filter\n");
+  write(built, "our built filter\n");
+  auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+
+  std::string error;
+  ASSERT_TRUE(testsupport::MakeServerBin(system, built, folder + "/serverbin", error)) << error;
+  EXPECT_EQ(read(system + "/filter/korvane-pjl"), "the system's filter\n");
+  EXPECT_FALSE(fs::is_symlink(folder + "/serverbin/filter/korvane-pjl"));
+  EXPECT_EQ(read(folder + "/serverbin/filter/korvane-pjl"), "our built filter\n");
+  EXPECT_TRUE(fs::is_symlink(folder + "/serverbin/filter/pstops"));
+  EXPECT_TRUE(fs::is_symlink(folder + "/serverbin/backend"));
+  fs::remove_all(folder);
+}
+
 }  // namespace

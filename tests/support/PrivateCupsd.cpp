@@ -159,36 +159,43 @@ bool PrivateCupsd::start(const Options& options) {
   return waitUntilReady();
 }
 
-// A ServerBin of symlinks to the system's entries, with a filter/ folder of its own that
-// adds a copy of our filter. cupsd runs only filters that are root-owned and not group- or
-// world-writable when it runs as root, so the copy (not a link into the build tree, which
-// lp may not even reach) is made 0755 in folders of the same kind.
-bool PrivateCupsd::makeServerBin() {
+// cupsd runs only filters that are root-owned and not group- or world-writable when it
+// runs as root, so the copy (not a link into the build tree, which lp may not even reach)
+// is made 0755 in folders of the same kind.
+bool MakeServerBin(const std::string& systemServerBin, const std::string& builtFilter,
+                   const std::string& target, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const std::string serverBin = folder_ + "/serverbin";
-  fs::create_directories(serverBin + "/filter", ec);
-  for (const auto& entry : fs::directory_iterator(kSystemServerBin, ec)) {
+  fs::create_directories(target + "/filter", ec);
+  for (const auto& entry : fs::directory_iterator(systemServerBin, ec)) {
     if (entry.path().filename() == "filter") continue;
-    fs::create_symlink(entry.path(), serverBin + "/" + entry.path().filename().string(), ec);
+    fs::create_symlink(entry.path(), target + "/" + entry.path().filename().string(), ec);
     if (ec) break;
   }
-  for (const auto& entry : fs::directory_iterator(std::string(kSystemServerBin) + "/filter", ec)) {
-    fs::create_symlink(entry.path(), serverBin + "/filter/" + entry.path().filename().string(), ec);
+  // The system's filter of our filter's name (the maker's, installed by a package) gets
+  // no link: a copy over the link would write through it into the system's folder.
+  const std::string ours = builtFilter.empty() ? "" : fs::path(builtFilter).filename().string();
+  for (const auto& entry : fs::directory_iterator(systemServerBin + "/filter", ec)) {
+    if (!ours.empty() && entry.path().filename() == ours) continue;
+    fs::create_symlink(entry.path(), target + "/filter/" + entry.path().filename().string(), ec);
     if (ec) break;
   }
-  if (!ec && *kBuiltFilter) {
-    const std::string copy = serverBin + "/filter/" + fs::path(kBuiltFilter).filename().string();
-    fs::copy_file(kBuiltFilter, copy, fs::copy_options::overwrite_existing, ec);
+  if (!ec && !ours.empty()) {
+    const std::string copy = target + "/filter/" + ours;
+    fs::copy_file(builtFilter, copy, ec);
     if (!ec) chmod(copy.c_str(), 0755);
   }
-  chmod(serverBin.c_str(), 0755);
-  chmod((serverBin + "/filter").c_str(), 0755);
+  chmod(target.c_str(), 0755);
+  chmod((target + "/filter").c_str(), 0755);
   if (ec) {
-    error_ = "cannot make the ServerBin in " + serverBin + ": " + ec.message();
+    error = "cannot make the ServerBin in " + target + ": " + ec.message();
     return false;
   }
   return true;
+}
+
+bool PrivateCupsd::makeServerBin() {
+  return MakeServerBin(kSystemServerBin, kBuiltFilter, folder_ + "/serverbin", error_);
 }
 
 bool PrivateCupsd::writeConfig(const Options& options) {

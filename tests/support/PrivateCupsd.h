@@ -30,6 +30,13 @@ struct ToolResult {
   std::string err;      // its error output
 };
 
+// 'MakeServerBin()' - In target, a ServerBin of symlinks to the entries of systemServerBin,
+// with a filter/ folder of its own: links to the system's filters, and a root-owned 0755
+// copy of builtFilter (when not "") in place of any system filter of that name, whose
+// link is replaced, never written through. False with error set when it cannot be made.
+bool MakeServerBin(const std::string& systemServerBin, const std::string& builtFilter,
+                   const std::string& target, std::string& error);
+
 class PrivateCupsd {
  public:
   struct Options {

@@ -1,0 +1,32 @@
+# WarningsAsErrorsForDevelopers.cmake - configure the tree (cmake -P, with SOURCE_DIR and
+# WORK_DIR) as a release builder does and as a developer does: warnings are errors only
+# in the developer's build, so that a newer compiler's new warning cannot stop a release.
+# Each case: the configure option, and whether the platform library's flags hold -Werror.
+# (-DPLATFORM_NONE=1 stands for "no option given".)
+set(cases "-DPLATFORM_NONE=1|OFF" "-DPLATFORM_DEVELOPER=OFF|OFF" "-DPLATFORM_DEVELOPER=ON|ON")
+foreach(case ${cases})
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 option)
+  list(GET parts 1 expected)
+  file(REMOVE_RECURSE ${WORK_DIR})
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR} -DPLATFORM_TESTS=OFF
+    -DPLATFORM_BENCHMARKS=OFF ${option} RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the configuration with '${option}' failed:\n${err}")
+  endif()
+  file(GLOB_RECURSE flag_files ${WORK_DIR}/platform/*/flags.make)
+  if(NOT flag_files)
+    message(FATAL_ERROR "no compile flags written for platform/")
+  endif()
+  list(GET flag_files 0 flags_file)
+  file(READ ${flags_file} flags)
+  set(found OFF)
+  if(flags MATCHES "-Werror")
+    set(found ON)
+  endif()
+  if(NOT found STREQUAL expected)
+    message(FATAL_ERROR "with '${option}': -Werror in the flags is ${found}, expected ${expected}")
+  endif()
+  message(STATUS "with '${option}': -Werror ${found}")
+endforeach()
+file(REMOVE_RECURSE ${WORK_DIR})
