@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BoundaryGuard.h"
 #include "Bundle.h"
 #include "PlugInRegistry.h"
 #include "StringBridge.h"
@@ -143,48 +144,59 @@ CFBundleRef CFPlugInGetBundle(CFPlugInRef plugIn) {
 
 CFArrayRef CFPlugInFindFactoriesForPlugInType(CFUUIDRef typeUUID) {
   if (!typeUUID || CFGetTypeID(typeUUID) != CFUUIDGetTypeID()) return nullptr;
-  Key type = keyOf(typeUUID);
-  auto result = cf::CFRef<CFMutableArrayRef>::adopt(
-      CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
-  if (!result) return nullptr;
-  for (const auto& entry : registry().types) {
-    // Only factories that some bundle really offers, each once.
-    if (entry.type != type || !findFactory(entry.factory)) continue;
-    auto uuid = cf::CFRef<CFUUIDRef>::adopt(createUUID(entry.factory));
-    if (!uuid) return nullptr;
-    if (CFArrayContainsValue(result.get(), CFRangeMake(0, CFArrayGetCount(result.get())), uuid.get()))
-      continue;
-    CFIndex before = CFArrayGetCount(result.get());
-    CFArrayAppendValue(result.get(), uuid.get());
-    if (CFArrayGetCount(result.get()) == before) return nullptr;
-  }
-  return result.release();
+  return cf::GuardBoundary<CFArrayRef>(nullptr, [&]() -> CFArrayRef {
+    Key type = keyOf(typeUUID);
+    auto result = cf::CFRef<CFMutableArrayRef>::adopt(
+        CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+    if (!result) return nullptr;
+    for (const auto& entry : registry().types) {
+      // Only factories that some bundle really offers, each once.
+      if (entry.type != type || !findFactory(entry.factory)) continue;
+      auto uuid = cf::CFRef<CFUUIDRef>::adopt(createUUID(entry.factory));
+      if (!uuid) return nullptr;
+      if (CFArrayContainsValue(result.get(), CFRangeMake(0, CFArrayGetCount(result.get())), uuid.get()))
+        continue;
+      CFIndex before = CFArrayGetCount(result.get());
+      CFArrayAppendValue(result.get(), uuid.get());
+      if (CFArrayGetCount(result.get()) == before) return nullptr;
+    }
+    return result.release();
+  });
 }
 
+// 'CFPlugInInstanceCreate()' - The instance that the factory's function makes; null when
+// there is none, and when the function (the plug-in's code) throws.
 void* CFPlugInInstanceCreate(CFAllocatorRef allocator, CFUUIDRef factoryUUID, CFUUIDRef typeUUID) {
   if (!factoryUUID || !typeUUID || CFGetTypeID(factoryUUID) != CFUUIDGetTypeID()) return nullptr;
-  const Factory* factory = findFactory(keyOf(factoryUUID));
-  if (!factory) return nullptr;
-  CFBundleRef bundle = cf::toBundleRef(factory->bundle);
-  auto name = cf::CFRef<CFStringRef>::adopt(cf::createStringFromUtf8(kCFAllocatorDefault, factory->function));
-  if (!name) return nullptr;
-  auto function =
-      reinterpret_cast<CFPlugInFactoryFunction>(CFBundleGetFunctionPointerForName(bundle, name.get()));
-  if (!function) return nullptr;
-  return function(allocator, typeUUID);
+  return cf::GuardBoundary<void*>(nullptr, [&]() -> void* {
+    const Factory* factory = findFactory(keyOf(factoryUUID));
+    if (!factory) return nullptr;
+    CFBundleRef bundle = cf::toBundleRef(factory->bundle);
+    auto name =
+        cf::CFRef<CFStringRef>::adopt(cf::createStringFromUtf8(kCFAllocatorDefault, factory->function));
+    if (!name) return nullptr;
+    auto function =
+        reinterpret_cast<CFPlugInFactoryFunction>(CFBundleGetFunctionPointerForName(bundle, name.get()));
+    if (!function) return nullptr;
+    return function(allocator, typeUUID);
+  });
 }
 
+// 'CFPlugInAddInstanceForFactory()' - Count one instance more; without memory for the
+// count it is not counted (a later removal of it is then ignored).
 void CFPlugInAddInstanceForFactory(CFUUIDRef factoryID) {
   if (!factoryID || CFGetTypeID(factoryID) != CFUUIDGetTypeID()) return;
-  Key id = keyOf(factoryID);
-  Instances& instances = registry().instances[id];
-  if (instances.count++ == 0) {
-    // The first instance keeps the factory's bundle, and so its executable, alive.
-    if (const Factory* factory = findFactory(id)) {
-      instances.heldBundle = factory->bundle;
-      CFRetain(cf::toBundleRef(factory->bundle));
+  cf::GuardBoundary([&] {
+    Key id = keyOf(factoryID);
+    Instances& instances = registry().instances[id];
+    if (instances.count++ == 0) {
+      // The first instance keeps the factory's bundle, and so its executable, alive.
+      if (const Factory* factory = findFactory(id)) {
+        instances.heldBundle = factory->bundle;
+        CFRetain(cf::toBundleRef(factory->bundle));
+      }
     }
-  }
+  });
 }
 
 // 'CFPlugInRemoveInstanceForFactory()' - Count one instance less. Removing more than
@@ -192,21 +204,25 @@ void CFPlugInAddInstanceForFactory(CFUUIDRef factoryID) {
 // executable is closed later, because the caller is usually the plug-in's own code.
 void CFPlugInRemoveInstanceForFactory(CFUUIDRef factoryID) {
   if (!factoryID || CFGetTypeID(factoryID) != CFUUIDGetTypeID()) return;
-  auto& all = registry().instances;
-  auto found = all.find(keyOf(factoryID));
-  if (found == all.end() || found->second.count == 0) return;
-  if (--found->second.count > 0) return;
-  cf::Bundle* held = found->second.heldBundle;
-  all.erase(found);
-  if (held) {
-    cf::DeferExecutableClosing defer;
-    CFRelease(cf::toBundleRef(held));
-  }
+  cf::GuardBoundary([&] {
+    auto& all = registry().instances;
+    auto found = all.find(keyOf(factoryID));
+    if (found == all.end() || found->second.count == 0) return;
+    if (--found->second.count > 0) return;
+    cf::Bundle* held = found->second.heldBundle;
+    all.erase(found);
+    if (held) {
+      cf::DeferExecutableClosing defer;
+      CFRelease(cf::toBundleRef(held));
+    }
+  });
 }
 
 CFIndex PTGetInstanceCountForFactory(CFUUIDRef factoryID) {
   if (!factoryID || CFGetTypeID(factoryID) != CFUUIDGetTypeID()) return 0;
-  auto& all = registry().instances;
-  auto found = all.find(keyOf(factoryID));
-  return found == all.end() ? 0 : found->second.count;
+  return cf::GuardBoundary<CFIndex>(0, [&] {
+    auto& all = registry().instances;
+    auto found = all.find(keyOf(factoryID));
+    return found == all.end() ? CFIndex{0} : found->second.count;
+  });
 }

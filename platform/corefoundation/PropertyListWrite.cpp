@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Base64.h"
+#include "BoundaryGuard.h"
 #include "PlistDate.h"
 #include "StringBridge.h"
 
@@ -99,7 +100,7 @@ bool writeValue(pugi::xml_node parent, CFTypeRef value, int depth) {
 
 CFDataRef CFPropertyListCreateXMLData(CFAllocatorRef allocator, CFPropertyListRef propertyList) {
   if (!propertyList) return nullptr;
-  try {
+  return cf::GuardBoundary<CFDataRef>(nullptr, [&]() -> CFDataRef {
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
@@ -118,7 +119,5 @@ CFDataRef CFPropertyListCreateXMLData(CFAllocatorRef allocator, CFPropertyListRe
       text.replace(at, 1, "&#13;");
     return CFDataCreate(allocator, reinterpret_cast<const UInt8*>(writer.text.data()),
                         static_cast<CFIndex>(writer.text.size()));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  });
 }

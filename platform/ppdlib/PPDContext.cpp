@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "corefoundation/BoundaryGuard.h"
 
 struct PPDContextViel {
   std::vector<std::string> mainStrings;
@@ -52,13 +54,12 @@ OSStatus lookup(const std::vector<std::string>* strings, SInt16 index, StringPtr
 PPDContext PPDContextCreateWithCUPSPPD(void* ppdRecord) {
   auto* ppd = static_cast<ppd_file_t*>(ppdRecord);
   if (!ppd) return nullptr;
-  try {
-    auto* context = new PPDContextViel;
+  return cf::GuardBoundary<PPDContext>(nullptr, [&] {
+    // A snapshot that runs out of memory half-way is given back whole.
+    auto context = std::make_unique<PPDContextViel>();
     for (int g = 0; g < ppd->num_groups; ++g) addGroup(*context, ppd->groups[g]);
-    return context;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+    return context.release();
+  });
 }
 
 // 'PPDContextDispose()' - Free a context; null is allowed.

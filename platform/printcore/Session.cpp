@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "Ticket.h"
+#include "corefoundation/BoundaryGuard.h"
 #include "corefoundation/Runtime.h"
 
 using cf::CFRef;
@@ -199,7 +200,7 @@ void* PMSessionGetPPD(PMPrintSession printSession) {
 // 'PTSessionSetDataResult()' - Force the answer of the data lookup for key.
 void PTSessionSetDataResult(PMPrintSession session, CFStringRef key, OSStatus status, CFTypeRef object) {
   if (!printcore::sessionIsLive(session) || !key) return;
-  try {
+  cf::GuardBoundary([&] {
     auto& forced = session->forced;
     auto found =
         std::find_if(forced.begin(), forced.end(), [&](const auto& f) { return CFEqual(f.key.get(), key); });
@@ -210,8 +211,7 @@ void PTSessionSetDataResult(PMPrintSession session, CFStringRef key, OSStatus st
     }
     auto keyCopy = CFRef<CFStringRef>::adopt(CFStringCreateCopy(kCFAllocatorDefault, key));
     if (keyCopy) forced.push_back({std::move(keyCopy), status, CFRef<CFTypeRef>::retain(object)});
-  } catch (const std::bad_alloc&) {
-  }
+  });
 }
 
 // 'PTSessionCreateEmpty()' - A session with neither tickets nor a PPD.

@@ -17,6 +17,7 @@
 
 #include "CFText.h"
 #include "SessionBuilder.h"
+#include "corefoundation/BoundaryGuard.h"
 #include "corefoundation/StringBridge.h"
 
 namespace {
@@ -180,11 +181,7 @@ OSStatus PMSessionCreateWithQueue(CFStringRef queueName, PMPrintSession* outSess
   if (!outSession) return paramErr;
   *outSession = nullptr;
   if (!queueName) return paramErr;
-  try {
-    return createWithQueue(queueName, outSession);
-  } catch (const std::bad_alloc&) {
-    return memFullErr;
-  }
+  return cf::GuardBoundary<OSStatus>(memFullErr, [&] { return createWithQueue(queueName, outSession); });
 }
 
 // 'PMSessionCreateWithQueuePPD()' - A session for a queue whose PPD the caller fetched.
@@ -195,9 +192,6 @@ OSStatus PMSessionCreateWithQueuePPD(CFStringRef printerID, CFStringRef deviceUR
     if (ppdFd >= 0) close(ppdFd);
     return paramErr;
   }
-  try {
-    return createWithQueuePPD(printerID, deviceURI, ppdFd, outSession);
-  } catch (const std::bad_alloc&) {
-    return memFullErr;
-  }
+  return cf::GuardBoundary<OSStatus>(
+      memFullErr, [&] { return createWithQueuePPD(printerID, deviceURI, ppdFd, outSession); });
 }
