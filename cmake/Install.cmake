@@ -13,7 +13,9 @@
 #   share/printdialog/printdialog.bundle/...   the host's own strings tables
 #   share/man/man1/printdialog.1
 #   share/doc/printdialog/README.md
-#   `cups-config --serverbin`/filter/korvane-pjl   the maker's filter (filter/CMakeLists.txt)
+#   lib/cups/filter/korvane-pjl                the maker's filter (CUPS_FILTER_INSTALL_DIR,
+#                                              filter/CMakeLists.txt)
+#   share/ppd/korvane/*.ppd                    the maker's PPDs, for lpadmin -m korvane/...
 #   sbin/korvane-seal-key                      the administrator's program for the seal key
 
 install(TARGETS platform LIBRARY DESTINATION lib)
@@ -44,3 +46,10 @@ endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/doc/printdialog.1 DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/printdialog)
+
+# The maker's PPDs: the KV-4500 (the sample printer) and the KV-1000. Under /usr (the
+# package) cupsd's driver list shows them (lpinfo -m), and lpadmin -m korvane/NAME.ppd
+# makes a queue of one.
+install(FILES ${PROJECT_SOURCE_DIR}/tests/fixtures/ppd/KorvaneSample.ppd
+              ${PROJECT_SOURCE_DIR}/tests/fixtures/ppd/KorvaneNoFurtherOptions.ppd
+        DESTINATION share/ppd/korvane)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# test.sh - build and run every test twice: a plain build, then a build with
-# AddressSanitizer, UndefinedBehaviorSanitizer and leak detection; then a short run of
-# every fuzz program (with clang). Any failure or any sanitizer report fails the run.
+# test.sh - build and run every test twice: a plain build (then its Debian package made,
+# installed and removed), then a build with AddressSanitizer, UndefinedBehaviorSanitizer
+# and leak detection; then a short run of every fuzz program (with clang). Any failure or any sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
@@ -40,6 +40,12 @@ for variant in plain asan; do
   echo "=== $variant tests ==="
   if ! (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600); then
     status=1
+  fi
+  # The Debian package, from the plain build: made, installed, used and removed, with
+  # nothing else running (scripts/check-package.sh); the machine is left as it was.
+  if [ "$variant" = plain ]; then
+    echo "=== package ==="
+    ./scripts/check-package.sh "$build" || status=1
   fi
 done
 # Fuzzing, when clang is there (deps.sh installs it): every fuzz program for a bounded

@@ -128,7 +128,8 @@ std::vector<std::string> FilterEnvironment(const std::string& ppdPath, const std
 std::string FilterProgramPath() {
   std::string beside = ProgramFolder() + "/../libexec/korvane-pjl";
   if (access(beside.c_str(), X_OK) == 0) return beside;
-  return PRINTDIALOG_FILTER_PROGRAM;
+  const std::string installed = PRINTDIALOG_FILTER_PROGRAM;
+  return installed.starts_with("/") ? installed : ProgramFolder() + "/../" + installed;
 }
 
 bool PrinterOutputAvailable() {

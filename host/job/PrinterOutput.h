@@ -9,7 +9,8 @@
 namespace host {
 
 // 'FilterProgramPath()' - The maker's filter program: <program folder>/../libexec/korvane-pjl
-// where the tree has one (the build tree), else the one installed in CUPS's filter folder.
+// where the tree has one (the build tree), else the installed one (under the program's
+// prefix, or in the absolute folder the build was configured with).
 std::string FilterProgramPath();
 
 // 'PrinterOutputAvailable()' - False when the filter program is not there (then --output

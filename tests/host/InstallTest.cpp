@@ -3,6 +3,7 @@
 // out of reach (hidden under empty folders in a mount namespace of its own).
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -47,15 +48,19 @@ TEST_F(InstallTest, InstalledProgramRunsWithoutTheBuildTree) {
         "/lib/printdialog/plugins/KorvaneFeatures.plugin/Contents/Linux/KorvaneFeatures.so",
         "/lib/printdialog/plugins/KorvaneFeatures.plugin/Contents/Resources/French.lproj/Localizable.strings",
         "/share/printdialog/printdialog.bundle/Contents/Resources/German.lproj/Localizable.strings",
-        "/share/man/man1/printdialog.1", "/share/doc/printdialog/README.md", "/sbin/korvane-seal-key"})
+        "/share/man/man1/printdialog.1", "/share/doc/printdialog/README.md", "/sbin/korvane-seal-key",
+        "/share/ppd/korvane/KorvaneSample.ppd", "/share/ppd/korvane/KorvaneNoFurtherOptions.ppd"})
     EXPECT_TRUE(Exists(root + path)) << path << '\n' << install.out;
 #ifdef PRINTDIALOG_GTK_PATH
   EXPECT_TRUE(Exists(root + "/libexec/printdialog-gtk")) << install.out;
 #endif
 
-  // The maker's filter goes to CUPS's filter folder (an absolute path, under DESTDIR).
+  // The maker's filter goes to the filter folder of the build's configuration: under the
+  // prefix unless it was configured as an absolute path (for a package).
   struct stat filter;
-  std::string filterPath = destdir.path() + CUPS_FILTER_INSTALL_DIR + "/korvane-pjl";
+  std::string filterDir = CUPS_FILTER_INSTALL_DIR;
+  std::string filterPath =
+      (filterDir.starts_with("/") ? destdir.path() : root + "/") + filterDir + "/korvane-pjl";
   ASSERT_EQ(stat(filterPath.c_str(), &filter), 0) << filterPath << '\n' << install.out;
   EXPECT_EQ(filter.st_mode & 07777, 0755u) << "cupsd runs only filters that nobody else may change";
 
@@ -89,6 +94,58 @@ TEST_F(InstallTest, InstalledProgramRunsWithoutTheBuildTree) {
   EXPECT_EQ(gui.exitStatus, 2) << gui.err;
   EXPECT_NE(gui.err.find("cannot open the display"), std::string::npos) << gui.err;
 #endif
+}
+
+// Every file that `cmake --install` writes lies under the prefix (DESTDIR included), and
+// a user who is not root installs into a prefix of their own. Root installs under a
+// DESTDIR, so that a rule that escapes the prefix never reaches this machine's folders.
+TEST_F(InstallTest, WritesOnlyUnderThePrefixForAnyUser) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    bool asNobody;
+  };
+  for (const Case& c : {Case{"root, with DESTDIR", false}, Case{"a user who is not root", true}}) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    std::string top = temp.path(), prefix = c.asNobody ? temp.file("prefix") : "/opt/printdialog";
+    std::vector<std::string> command = {CMAKE_COMMAND_PATH, "--install", BUILD_ROOT_DIR, "--prefix", prefix};
+    std::vector<std::pair<std::string, std::string>> environment;
+    if (c.asNobody) {
+      if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) {
+        std::cout << "[ SKIPPED  ] not root, or no setpriv: this run is itself not root\n";
+        if (geteuid() == 0) continue;
+      } else {
+        ASSERT_EQ(chown(top.c_str(), 65534, 65534), 0);
+        // A user installs from a build of their own, where cmake writes its list of the
+        // files installed; this build is root's, so that one file is made theirs.
+        std::string manifest = std::string(BUILD_ROOT_DIR) + "/install_manifest.txt";
+        std::ofstream(manifest, std::ios::app).close();
+        ASSERT_EQ(chown(manifest.c_str(), 65534, 65534), 0);
+        command.insert(command.begin(),
+                       {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+      }
+    } else {
+      top = temp.file("destdir");
+      environment.push_back({"DESTDIR", top});
+    }
+    ProgramResult install = RunProgram(command, "", environment);
+    EXPECT_EQ(install.exitStatus, 0) << install.out << install.err;
+    std::string root = c.asNobody ? prefix : top + prefix;
+    size_t files = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(top, ec)) {
+      if (entry.is_directory()) continue;
+      ++files;
+      EXPECT_TRUE(entry.path().string().starts_with(root + "/")) << entry.path() << " is outside " << root;
+    }
+    EXPECT_GT(files, 10u) << install.out << install.err;
+    std::string filterDir = CUPS_FILTER_INSTALL_DIR;
+    if (!filterDir.starts_with("/")) {
+      EXPECT_EQ(access((root + "/" + filterDir + "/korvane-pjl").c_str(), X_OK), 0) << install.out;
+    }
+  }
 }
 
 }  // namespace
