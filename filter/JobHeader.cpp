@@ -63,12 +63,11 @@ JobHeader Refuse(std::string message) {
 
 JobHeader MakeJobHeader(const JobRouting& routing, const routing::PINRule& rule) {
   JobHeader result;
-  const routing::RoutingChoice* choice = routing::FindRoutingChoice(routing.printTo);
+  const routing::RoutingChoice* choice = routing::JobRoutingChoice(routing.printTo, !routing.pin.empty());
   std::string_view userName = routing.userName;
-  if (routing.printTo.empty()) {
-    // Without PrintTo, a PIN asks for a Confidential job.
-    choice = &routing::kRoutingChoices[routing.pin.empty() ? 0 : 1];
-    if (routing::IsBlankUserName(userName)) userName = routing.jobUser;
+  if (routing.printTo.empty() && routing::IsBlankUserName(userName)) {
+    // Confidential by its PIN alone: held under the job's user.
+    userName = routing.jobUser;
   } else if (!choice) {
     return Refuse("Unknown PrintTo \"" +
                   MessageText(PJLQuotedText(routing.printTo, routing::kUserNameMaxLength)) +

@@ -9,6 +9,11 @@ const RoutingChoice* FindRoutingChoice(std::string_view printTo) {
   return nullptr;
 }
 
+const RoutingChoice* JobRoutingChoice(std::string_view printTo, bool carriesPIN) {
+  if (printTo.empty()) return &kRoutingChoices[carriesPIN ? 1 : 0];
+  return FindRoutingChoice(printTo);
+}
+
 bool IsConfidential(std::string_view printTo) {
   return printTo == ROUTING_PRINTTO_CONF;
 }

@@ -30,6 +30,11 @@ inline constexpr RoutingChoice kRoutingChoices[kRoutingChoiceCount] = {
 // blanks count), or null: a value spelled any other way is no choice.
 const RoutingChoice* FindRoutingChoice(std::string_view printTo);
 
+// 'JobRoutingChoice()' - The choice a job makes with PrintTo printTo: the exact value's,
+// or, without PrintTo, Confidential Print when the job carries a PIN (what a client that
+// knows only the IPP job-password sends) and Printer when not; null for any other value.
+const RoutingChoice* JobRoutingChoice(std::string_view printTo, bool carriesPIN);
+
 // 'IsConfidential()' - True for exactly "JRConf": the only choice whose job carries a PIN.
 bool IsConfidential(std::string_view printTo);
 

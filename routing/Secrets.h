@@ -9,7 +9,9 @@
 
 namespace routing {
 
-// 'IsSecretEntry()' - True for an entry that holds a secret: JRHOLDKEY, the PIN.
+// 'IsSecretEntry()' - True for an entry or job option that holds the PIN: JRHOLDKEY (the
+// pane's entry) and job-password (the IPP attribute that carries it), in any case of
+// letters, as libcups finds option names.
 bool IsSecretEntry(std::string_view name);
 
 }  // namespace routing

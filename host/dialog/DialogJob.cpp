@@ -6,6 +6,7 @@
 
 #include "CFText.h"
 #include "DialogControls.h"
+#include "JobBuilder.h"
 #include "JobOptions.h"
 #include "JobPasswordSupport.h"
 #include "JobSettings.h"
@@ -128,36 +129,30 @@ bool PrintDialog::loadJobSettings(std::string& error) {
   return true;
 }
 
-OSStatus PrintDialog::collectJobOptions(CupsOptions& typed, CupsOptions& entries) {
-  if (!session_.offline()) typed.setAll(session_.destination().savedOptions);
-  // A saved job password is no PIN: the Job Routing pane's entry is the only one.
-  typed.remove(std::string(routing::kJobPasswordOption));
-  typed.setAll(options_.jobOptions);
+OSStatus PrintDialog::collectJobOptions(JobOptionSet& job) {
+  JobOptionLayers layers;
+  // A saved job password is no PIN: only the command line's or the pane's is.
+  if (!session_.offline())
+    for (const auto& option : session_.destination().savedOptions)
+      if (option.first != routing::kJobPasswordOption) layers.saved.push_back(option);
+  layers.typed = options_.jobOptions;
   // Every pane's print-settings entries, whichever client wrote them: text as typed.
   int count = 0;
   void* raw = nullptr;
   OSStatus status = PMSessionCopyJobOptions(session_.get(), nullptr, &count, &raw);
   if (status != noErr) return status;
   auto* list = static_cast<cups_option_t*>(raw);
-  for (int i = 0; i < count; ++i) {
-    entries.set(list[i].name, list[i].value ? list[i].value : "");
-    typed.remove(list[i].name);
-  }
+  for (int i = 0; i < count; ++i)
+    layers.entries.emplace_back(list[i].name, list[i].value ? list[i].value : "");
   cupsFreeOptions(count, list);
   // A PPD entry that only repeats what an lp option of the job gives goes as lp sends it.
-  for (const auto& [keyword, choice] : derivedEntries_)
-    if (const char* value = cupsGetOption(keyword.c_str(), entries.count(), entries.get());
-        value && choice == value)
-      entries.remove(keyword);
-  // The pane took -o job-password as its PIN: the PIN travels as the pane says, or not.
-  if (cupsGetOption(kHoldKeyEntry, entries.count(), entries.get()))
-    typed.remove(std::string(routing::kJobPasswordOption));
-  for (const char* name : {"copies", "page-ranges"}) {
-    entries.remove(name);
-    typed.remove(name);
-  }
-  typed.set("copies", std::to_string(copies_));
-  if (!pageRanges_.empty()) typed.set("page-ranges", pageRanges_);
+  std::erase_if(layers.entries, [this](const std::pair<std::string, std::string>& entry) {
+    auto derived = derivedEntries_.find(entry.first);
+    return derived != derivedEntries_.end() && derived->second == entry.second;
+  });
+  layers.copies = copies_;
+  layers.pageRanges = pageRanges_;
+  BuildJobOptions(layers, job);
   return noErr;
 }
 
@@ -191,16 +186,16 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
     result.exitStatus = kExitNotSent;
     return result;
   }
-  CupsOptions typed, entries;
-  if (OSStatus status = collectJobOptions(typed, entries); status != noErr) {
+  // The job's options with the secret apart: the PIN of a Confidential job goes only as
+  // its job password.
+  JobOptionSet built;
+  if (OSStatus status = collectJobOptions(built); status != noErr) {
     result.exitStatus = kExitNotSent;
     result.error = Describe(Failure::JobOptionsUnreadable, {DescribeStatus(status)});
     return result;
   }
-  // Secrets leave the job options; the PIN of a Confidential job goes as its job password.
-  const std::string password = JobPasswordOf(entries.count(), entries.get());
-  *entries.countRef() = RemoveSecretOptions(entries.count(), entries.optionsRef());
-  *typed.countRef() = RemoveSecretOptions(typed.count(), typed.optionsRef());
+  CupsOptions &typed = built.typed, &entries = built.entries;
+  const std::string& password = built.jobPassword;
   result.options = typed.list();
   for (const auto& entry : entries.list()) result.options.push_back(entry);
   if (!options_.ticketOutPath.empty() && !WriteTicketFile(options_.ticketOutPath, ticket, result.error)) {

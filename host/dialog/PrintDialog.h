@@ -186,11 +186,11 @@ class PrintDialog {
   bool seedTicket(bool commandLine, std::string& error);
   // Copies and pages from -n and -o, else the destination's saved options.
   bool loadJobSettings(std::string& error);
-  // The job's options: saved, then -o, then every pane's entries, then copies and pages,
-  // each later one replacing an earlier one of its name. The panes' entries (text as
-  // typed) go to entries, the rest (lp's syntax, typed by libcups) to typed. Not noErr
-  // when an entry cannot become an option (nothing may be sent then).
-  OSStatus collectJobOptions(class CupsOptions& typed, class CupsOptions& entries);
+  // The job's options (BuildJobOptions): the destination's saved options, -o, then every
+  // pane's entries, then copies and pages, each later one replacing an earlier one of its
+  // name, with the PIN apart as the job password of a Confidential job only. Not noErr
+  // when the entries cannot be read (nothing may be sent then).
+  OSStatus collectJobOptions(struct JobOptionSet& job);
   // The job's password for pin: sealed for the queue's seal key (read over the job's
   // encrypted connection when the server is remote), or in clear with a notice.
   bool sealJobPassword(struct PrintJob& job, const std::string& pin, bool remote,

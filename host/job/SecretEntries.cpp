@@ -1,20 +1,12 @@
 // SecretEntries.cpp - which print-settings entries are secret, and the job password.
 #include "SecretEntries.h"
 
-#include "RoutingChoices.h"
 #include "Secrets.h"
 
 namespace host {
 
 bool IsSecretEntry(std::string_view name) {
   return routing::IsSecretEntry(name);
-}
-
-std::string JobPasswordOf(int numOptions, cups_option_t* options) {
-  const char* printTo = cupsGetOption(ROUTING_PRINTTO_ENTRY, numOptions, options);
-  const char* pin = cupsGetOption(kHoldKeyEntry, numOptions, options);
-  if (!printTo || !routing::IsConfidential(printTo) || !pin) return "";
-  return pin;
 }
 
 int RemoveSecretOptions(int numOptions, cups_option_t** options) {

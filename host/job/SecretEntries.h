@@ -18,13 +18,9 @@ namespace host {
 // The entry that holds the Confidential Print PIN.
 inline constexpr const char* kHoldKeyEntry = ROUTING_HOLDKEY_ENTRY;
 
-// 'IsSecretEntry()' - True for a ticket entry that must never be shown, logged or sent as a
-// job option (JRHOLDKEY).
+// 'IsSecretEntry()' - True for a ticket entry or option that must never be shown, logged or
+// sent as a job option (JRHOLDKEY, job-password; the routing contract's secrets).
 bool IsSecretEntry(std::string_view name);
-
-// 'JobPasswordOf()' - The PIN that the job sends as its IPP job-password: the JRHOLDKEY
-// option when PrintTo is JRConf, else "" (a PIN typed and then abandoned does not travel).
-std::string JobPasswordOf(int numOptions, cups_option_t* options);
 
 // 'RemoveSecretOptions()' - Remove every secret entry from the options; the new count.
 int RemoveSecretOptions(int numOptions, cups_option_t** options);

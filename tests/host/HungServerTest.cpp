@@ -125,3 +125,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace
+
+namespace {
+
+// A Confidential job goes only to a queue known to take its PIN as a job password: when
+// the server cannot say (its answer to the question is an error), nothing is created.
+TEST(HungServerTest, ConfidentialJobIsNotSentWhenThePasswordSupportCannotBeAsked) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  LoopbackIppServer server("Office", SamplePPD());
+  ASSERT_TRUE(server.started());
+  server.failQueryFor("job-password-supported");
+  ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office"},
+                                   "click Confidential Print\ntype Ann\nkey tab\ntype 1234\nprint\n",
+                                   {{"CUPS_SERVER", server.address()}}, /*timeoutSeconds=*/30);
+  EXPECT_EQ(r.exitStatus, 4) << Dump(r);
+  EXPECT_NE(r.err.find("could not be asked about job passwords"), std::string::npos) << Dump(r);
+  EXPECT_EQ(r.out.find(R"("event":"printed")"), std::string::npos) << Dump(r);
+  for (const LoopbackIppServer::Request& request : server.requests())
+    EXPECT_NE(request.operation, IPP_OP_CREATE_JOB) << Dump(r);
+}
+
+}  // namespace

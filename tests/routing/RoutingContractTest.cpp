@@ -46,9 +46,11 @@ TEST(RoutingChoices, OnlyConfidentialNeedsAPINAndOnlyPrinterNoName) {
   }
 }
 
-TEST(Secrets, OnlyTheHoldKeyIsSecret) {
-  EXPECT_TRUE(routing::IsSecretEntry("JRHOLDKEY"));
-  for (const char* name : {"PrintTo", "JRUSERNAME", "jrholdkey", "JRHOLDKEY ", "job-password", ""})
+// The PIN's entry and its job option, spelled in any case as libcups finds them.
+TEST(Secrets, ThePINsEntryAndJobPasswordAreSecret) {
+  for (const char* name : {"JRHOLDKEY", "jrholdkey", "JrHoldKey", "job-password", "JOB-PASSWORD"})
+    EXPECT_TRUE(routing::IsSecretEntry(name)) << name;
+  for (const char* name : {"PrintTo", "JRUSERNAME", "JRHOLDKEY ", "job-password-encryption", "JRHOLDKE", ""})
     EXPECT_FALSE(routing::IsSecretEntry(name)) << name;
 }
 
@@ -108,6 +110,18 @@ TEST(Utf8Text, StrictDecoding) {
       EXPECT_EQ(codePoint, c.codePoint);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoutingChoices, AJobWithoutPrintToIsConfidentialOnlyWithAPIN) {
+  EXPECT_EQ(routing::JobRoutingChoice("", false)->printTo, "JRPrinter");
+  EXPECT_EQ(routing::JobRoutingChoice("", true)->printTo, "JRConf");
+  EXPECT_EQ(routing::JobRoutingChoice("JRRepeat", true)->printTo, "JRRepeat");
+  EXPECT_EQ(routing::JobRoutingChoice("JRPrinter", true)->printTo, "JRPrinter");
+  EXPECT_EQ(routing::JobRoutingChoice("jrconf", true), nullptr);
 }
 
 }  // namespace

@@ -147,6 +147,11 @@ void LoopbackIppServer::hangAt(Step step) {
   hangStep_ = step;
 }
 
+void LoopbackIppServer::failQueryFor(const std::string& attribute) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failedAttribute_ = attribute;
+}
+
 std::vector<LoopbackIppServer::Request> LoopbackIppServer::requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return requests_;
@@ -239,7 +244,16 @@ void LoopbackIppServer::serve(int fd) {
     }
     ipp_t* response = ippNewResponse(ipp);
     ippSetStatusCode(response, IPP_STATUS_OK);
-    if (peek == IPP_OP_GET_PRINTER_ATTRIBUTES) {
+    bool failed = false;
+    if (ipp_attribute_t* asked = ippFindAttribute(ipp, "requested-attributes", IPP_TAG_KEYWORD);
+        asked && peek == IPP_OP_GET_PRINTER_ATTRIBUTES) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (int i = 0; i < ippGetCount(asked); ++i)
+        failed = failed || (!failedAttribute_.empty() && failedAttribute_ == ippGetString(asked, i, nullptr));
+    }
+    if (failed) {
+      ippSetStatusCode(response, IPP_STATUS_ERROR_INTERNAL);
+    } else if (peek == IPP_OP_GET_PRINTER_ATTRIBUTES) {
       ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, queue_.c_str());
       ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, "socket://192.0.2.10:9100");
       std::string uri = "ipp://localhost/printers/" + queue_;

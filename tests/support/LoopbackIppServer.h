@@ -38,6 +38,9 @@ class LoopbackIppServer {
   // "127.0.0.1:PORT", the value to give CUPS_SERVER.
   std::string address() const;
   void hangAt(Step step);
+  // Answer a Get-Printer-Attributes that asks for attribute with an error status (the
+  // queue's other attributes are still answered).
+  void failQueryFor(const std::string& attribute);
 
   struct Request {
     int operation = 0;  // IPP operation, or 0 for an HTTP GET
@@ -61,6 +64,7 @@ class LoopbackIppServer {
   int port_ = 0;
   int stopPipe_[2] = {-1, -1};
   Step hangStep_ = Step::Never;
+  std::string failedAttribute_;
   bool stopping_ = false;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
