@@ -30,6 +30,7 @@ enum : int {
   kOutput,
   kGui,
   kEventLog,
+  kPortal,
   kHelp,
 };
 
@@ -55,6 +56,7 @@ constexpr option kLongOptions[] = {
     {"output", required_argument, nullptr, kOutput},
     {"gui", no_argument, nullptr, kGui},
     {"event-log", required_argument, nullptr, kEventLog},
+    {"portal", required_argument, nullptr, kPortal},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -212,6 +214,17 @@ bool TakeOption(int code, const char* value, HostOptions& options, std::string& 
     case kEventLog:
       options.eventLogPath = value;
       return true;
+    case kPortal: {
+      // The descriptor of the link that the print portal backend started us with.
+      char* end = nullptr;
+      long fd = std::strtol(value, &end, 10);
+      if (end == value || *end || fd < 3 || fd > 1024) {
+        error = "--portal wants the link's descriptor number (got \"" + std::string(value) + "\")";
+        return false;
+      }
+      options.portalSocket = static_cast<int>(fd);
+      return true;
+    }
     default:
       error = "unknown option";  // not reached: getopt_long knows only the table's codes
       return false;
@@ -231,6 +244,10 @@ bool CheckContradictions(const HostOptions& options, std::string& error) {
   }
   if (options.gui && !options.scriptPath.empty()) {
     error = "--gui and --script exclude each other: a script drives the dialog without a window";
+    return false;
+  }
+  if (options.portalSocket >= 0 && (!options.gui || !options.documentPaths.empty())) {
+    error = "--portal is the print portal's window: it needs --gui and takes no files";
     return false;
   }
   if (!options.eventLogPath.empty() && !options.gui) {
@@ -338,6 +355,8 @@ Window:
   --event-log FILE        with --gui: the window's events, one JSON object a
                           line (painted, layout, focus, beep, alert, tab, state,
                           exit); the PIN is never written
+  --portal FD             with --gui: the window of the print portal backend,
+                          which passes the link's descriptor FD
 
 Automation:
   --script FILE           run the dialog script FILE ("-": standard input)

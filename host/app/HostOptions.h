@@ -27,6 +27,7 @@ struct HostOptions : DialogSettings {
   std::string scriptPath;     // --script FILE or "-"
   bool gui = false;           // --gui: the dialog in a window
   std::string eventLogPath;   // --event-log FILE (with --gui)
+  int portalSocket = -1;      // --portal FD (with --gui): the print portal backend's link
   bool help = false;          // --help
   bool version = false;       // --version
 };

@@ -1,6 +1,7 @@
 // main.cpp - printdialog: the Print dialog host.
 #include <HostServices.h>
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +190,7 @@ bool OpenBesideDisplay(host::HostOptions& options, host::DialogSession& session,
 int RunWindow(host::PrintDialog& dialog, host::DialogSession& session, const host::HostOptions& options,
               host::WindowPresenter& presenter) {
   host::WindowDialog window(dialog, session, options.eventLogPath);
+  if (options.portalSocket >= 0) window.servePortal(options.portalSocket, options.title);
   presenter.attach(&window);
   int status = window.run();
   presenter.attach(nullptr);
@@ -237,6 +239,13 @@ int main(int argc, char** argv) {
 #ifndef PRINTDIALOG_HAVE_GTK
   if (options.gui) return UsageError("this printdialog was built without GTK 4 (libgtk-4-dev): no --gui");
 #endif
+  // The print portal's link: a socket, kept from every program the dialog runs.
+  if (options.portalSocket >= 0) {
+    struct stat link;
+    if (fstat(options.portalSocket, &link) != 0 || !S_ISSOCK(link.st_mode) ||
+        fcntl(options.portalSocket, F_SETFD, FD_CLOEXEC) != 0)
+      return UsageError("--portal " + std::to_string(options.portalSocket) + " is not the portal's socket");
+  }
   if (!TakeStandardInput(options, !scriptMode, error)) return UsageError(error);
   if (!scriptMode && !options.gui && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
     return UsageError("the dialog needs a terminal; without one, run a script with --script FILE");

@@ -203,8 +203,13 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
     return result;
   }
 
-  // The documents: the files in order, or our test page.
+  // The documents: the files in order, the one handed over, or our test page.
   std::vector<std::string> contents(options_.documentPaths.size());
+  std::string handedOver;
+  if (documentSource_ && !documentSource_(result, handedOver, result.error)) {
+    result.exitStatus = kExitNotSent;
+    return result;
+  }
   PrintJob job;
   job.queue = session_.destination().name;
   job.numOptions = entries.count();
@@ -221,6 +226,9 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
     }
     job.documents.push_back({path == "-" ? "" : BaseName(path), contents[i], CUPS_FORMAT_AUTO});
   }
+  if (documentSource_)
+    job.documents.push_back(
+        {options_.title.empty() ? "document" : options_.title, handedOver, CUPS_FORMAT_AUTO});
   result.documents = static_cast<int>(std::max<size_t>(job.documents.size(), 1));
   if (job.documents.empty()) job.documents.push_back({kTestPageTitle, TestPageDocument(), kTestPageFormat});
   job.title = !options_.title.empty()               ? options_.title

@@ -137,6 +137,13 @@ class PrintDialog {
   // Any failure on the way stops the print (exit status 4, nothing sent). While the
   // server is waited for, cancelRequested (when given) is asked whether the user gave up.
   PrintResult print(const std::function<bool()>& cancelRequested = {});
+  // Where the job's document comes from when the command line names none and the test
+  // page is not wanted: the print portal hands over the application's rendered document
+  // once it has the dialog's settings. Given the job so far (its options hold no
+  // secret), it fills document, or returns false with a reason (nothing is sent then).
+  using DocumentSource =
+      std::function<bool(const PrintResult& job, std::string& document, std::string& error)>;
+  void setDocumentSource(DocumentSource source) { documentSource_ = std::move(source); }
   // Terminate and Release every pane, dispose of the window (idempotent).
   void close(OSStatus status);
 
@@ -221,6 +228,7 @@ class PrintDialog {
   bool closed_ = false;
   // PPD entries that only lp's names gave (SeedTicket): not sent while unchanged.
   std::map<std::string, std::string> derivedEntries_;
+  DocumentSource documentSource_;
   // What controls() found last, and the layout it found it in.
   struct ControlsCache {
     bool valid = false;

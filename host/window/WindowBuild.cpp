@@ -338,7 +338,9 @@ void WindowDialog::Impl::build() {
   scale = DesktopFontScale();
   InstallStyle(scale);
   window = gtk_window_new();
-  gtk_window_set_title(GTK_WINDOW(window), "Print");
+  // Under the print portal the window carries the application's title.
+  std::string windowTitle = portalSocket >= 0 && !portalTitle.empty() ? portalTitle : "Print";
+  gtk_window_set_title(GTK_WINDOW(window), windowTitle.c_str());
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
   gtk_widget_set_margin_start(content, 12);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "HostText.h"
+#include "PortalHandOver.h"
 #include "WindowDialogImpl.h"
 
 #ifdef GDK_WINDOWING_X11
@@ -62,6 +63,11 @@ WindowDialog::WindowDialog(PrintDialog& dialog, DialogSession& session, const st
 
 WindowDialog::~WindowDialog() = default;
 
+void WindowDialog::servePortal(int socket, const std::string& title) {
+  impl_->portalSocket = socket;
+  impl_->portalTitle = title;
+}
+
 int WindowDialog::run() {
   Impl& ui = *impl_;
   ui.startTime = g_get_monotonic_time();
@@ -99,9 +105,24 @@ int WindowDialog::run() {
       return ui.cancelSending;
     };
     cancelRequested();
+    if (ui.portalSocket >= 0) {
+      // The print portal's dialog: the settings go to the application, the window goes
+      // away, and the application's document comes back to be sent.
+      ui.dialog.setDocumentSource([&ui](const PrintResult& job, std::string& document, std::string& error) {
+        gtk_widget_set_visible(ui.window, FALSE);
+        while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+        return AwaitPortalDocument(ui.portalSocket, PreparedRecord(job, PMSessionGetPPD(ui.session.get())),
+                                   document, error);
+      });
+    }
     result = ui.dialog.print(cancelRequested);
     ui.sending = false;
     exitStatus = result.exitStatus;
+    if (ui.portalSocket >= 0) {
+      std::string error;
+      if (!SendPortalRecord(ui.portalSocket, PortalResultRecord(exitStatus, result), error))
+        std::cerr << "printdialog: " << error << '\n';
+    }
   }
   // The widgets go before the controls they show.
   gtk_window_destroy(GTK_WINDOW(ui.window));

@@ -37,6 +37,11 @@ class WindowDialog {
   WindowDialog(const WindowDialog&) = delete;
   WindowDialog& operator=(const WindowDialog&) = delete;
 
+  // 'servePortal()' - The window is the print portal backend's dialog: titled with the
+  // application's title, it answers the prepared settings over the link at Print and
+  // sends the document that comes back (see PortalHandOver.h).
+  void servePortal(int socket, const std::string& title);
+
   // 'run()' - Show the window until Print goes through or the user cancels; returns
   // the exit status. The panes are closed before it returns.
   int run();

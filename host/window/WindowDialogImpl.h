@@ -89,6 +89,8 @@ struct WindowDialog::Impl {
   PrintDialog& dialog;
   DialogSession& session;
   std::string eventLogPath;  // --event-log: where the events go ("" : nowhere)
+  int portalSocket = -1;     // the print portal backend's link, when the window is its dialog
+  std::string portalTitle;   // the application's title, for the window
   EventLog log;
 
   GtkWidget* window = nullptr;

@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 WindowSession::WindowSession(const XvfbServer& server, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& environment)
     : server_(server) {
-  std::vector<std::string> argStrings{PRINTDIALOG_PATH, "--gui", "--event-log", folder_.file("events.jsonl")};
+  eventLog_ = folder_.file("events.jsonl");
+  std::vector<std::string> argStrings{PRINTDIALOG_PATH, "--gui", "--event-log", eventLog_};
   // The built-in sample printer unless a test names one: the machine's own CUPS default
   // is no part of a test.
   bool namesPrinter = std::find(args.begin(), args.end(), "--printer") != args.end() ||
@@ -40,6 +42,9 @@ WindowSession::WindowSession(const XvfbServer& server, const std::vector<std::st
   env.insert(env.end(), environment.begin(), environment.end());
   pid_ = SpawnProgram(argStrings, env, folder_.file("stdout"), folder_.file("stderr"));
 }
+
+WindowSession::WindowSession(const XvfbServer& server, EventLogOf eventLog)
+    : server_(server), eventLog_(std::move(eventLog.path)), watching_(true) {}
 
 pid_t SpawnProgram(const std::vector<std::string>& program,
                    const std::vector<std::pair<std::string, std::string>>& environment,
@@ -70,7 +75,7 @@ WindowSession::~WindowSession() {
 
 std::vector<std::string> WindowSession::events() const {
   std::vector<std::string> lines;
-  std::istringstream in(folder_.read("events.jsonl"));
+  std::ifstream in(eventLog_);
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) lines.push_back(line);
   return lines;
@@ -107,7 +112,7 @@ std::string WindowSession::waitFor(const std::vector<std::string>& parts, int ti
       pid_ = -1;
       exitStatus_ = WIFEXITED(exitStatus_) ? WEXITSTATUS(exitStatus_) : -1;
     }
-    if (pid_ < 0 && seen >= events().size()) return "";  // ended without it
+    if (!watching_ && pid_ < 0 && seen >= events().size()) return "";  // ended without it
     poll(nullptr, 0, 20);
   } while (std::chrono::steady_clock::now() < deadline);
   return "";

@@ -21,6 +21,13 @@ class WindowSession {
   // Starts printdialog --gui --event-log ... with args, on the server's display.
   WindowSession(const XvfbServer& server, const std::vector<std::string>& args,
                 const std::vector<std::pair<std::string, std::string>>& environment = {});
+  // Watches the event log that another program's window writes (the print portal's
+  // dialog): no process of its own; waitForExit() is not for it.
+  struct EventLogOf {
+    explicit EventLogOf(std::string log) : path(std::move(log)) {}
+    std::string path;
+  };
+  WindowSession(const XvfbServer& server, EventLogOf eventLog);
   ~WindowSession();
   WindowSession(const WindowSession&) = delete;
   WindowSession& operator=(const WindowSession&) = delete;
@@ -57,6 +64,8 @@ class WindowSession {
   int exitStatus_ = -1;
   size_t mark_ = 0;
   long window_ = 0;
+  std::string eventLog_;   // the log watched
+  bool watching_ = false;  // another program's log: its end is not ours to see
 };
 
 // 'SpawnProgram()' - Start program (path first) with the environment entries on top of

@@ -1,0 +1,103 @@
+// PortalSettings.cpp - GTK print settings in, the dialog's prepared settings out.
+#include "PortalSettings.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace portal {
+namespace {
+
+// The string value of key in settings, or "" when it is missing or not a string.
+std::string Setting(GVariant* settings, const char* key) {
+  if (!settings || !g_variant_is_of_type(settings, G_VARIANT_TYPE_VARDICT)) return "";
+  const char* value = nullptr;
+  if (!g_variant_lookup(settings, key, "&s", &value) || !value) return "";
+  return value;
+}
+
+bool WholeNumber(std::string_view text, long& number) {
+  auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return !text.empty() && problem == std::errc() && end == text.data() + text.size();
+}
+
+// GTK's page ranges count from 0 ("0-2,4"); the dialog's from 1 ("1-3,5"). "" when a
+// part is not a page or a range.
+std::string RangesFromOne(const std::string& ranges) {
+  std::string out;
+  std::string_view rest = ranges;
+  while (!rest.empty()) {
+    size_t comma = rest.find(',');
+    std::string_view part = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    if (part.empty()) continue;
+    size_t dash = part.find('-');
+    long first = 0, last = 0;
+    if (!WholeNumber(part.substr(0, dash), first) || first < 0 || first > 99999) return "";
+    if (!out.empty()) out += ',';
+    out += std::to_string(first + 1);
+    if (dash == std::string_view::npos) continue;
+    if (!WholeNumber(part.substr(dash + 1), last) || last < first || last > 99999) return "";
+    out += "-" + std::to_string(last + 1);
+  }
+  return out;
+}
+
+bool IsPageSetupNumber(const std::string& key) {
+  return key == "Width" || key == "Height" || key.starts_with("Margin");
+}
+
+GVariant* Answered(const host::PortalRecord& prepared, std::string_view prefix, bool pageSetup) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
+  for (const auto& [name, value] : prepared.fields) {
+    if (!name.starts_with(prefix)) continue;
+    std::string key = name.substr(prefix.size());
+    if (pageSetup && IsPageSetupNumber(key))
+      g_variant_builder_add(&builder, "{sv}", key.c_str(),
+                            g_variant_new_double(std::strtod(value.c_str(), nullptr)));
+    else
+      g_variant_builder_add(&builder, "{sv}", key.c_str(), g_variant_new_string(value.c_str()));
+  }
+  return g_variant_builder_end(&builder);
+}
+
+}  // namespace
+
+std::vector<std::string> DialogArguments(GVariant* settings, bool (*knownPrinter)(const std::string& name)) {
+  std::vector<std::string> args;
+  std::string printer = Setting(settings, "printer");
+  if (!printer.empty() && knownPrinter && knownPrinter(printer)) args.insert(args.end(), {"-d", printer});
+  long copies = 0;
+  if (WholeNumber(Setting(settings, "n-copies"), copies) && copies >= 1 && copies <= 9999)
+    args.insert(args.end(), {"-n", std::to_string(copies)});
+  if (Setting(settings, "print-pages") == "ranges")
+    if (std::string ranges = RangesFromOne(Setting(settings, "page-ranges")); !ranges.empty())
+      args.insert(args.end(), {"-o", "page-ranges=" + ranges});
+  std::string duplex = Setting(settings, "duplex");
+  if (duplex == "simplex") args.insert(args.end(), {"-o", "sides=one-sided"});
+  if (duplex == "vertical") args.insert(args.end(), {"-o", "sides=two-sided-long-edge"});
+  if (duplex == "horizontal") args.insert(args.end(), {"-o", "sides=two-sided-short-edge"});
+  for (const char* key : {"collate", "reverse"}) {
+    std::string value = Setting(settings, key);
+    if (value != "true" && value != "false") continue;
+    if (std::string_view(key) == "collate") args.insert(args.end(), {"-o", "collate=" + value});
+    if (std::string_view(key) == "reverse" && value == "true")
+      args.insert(args.end(), {"-o", "outputorder=reverse"});
+  }
+  long numberUp = 0;
+  if (WholeNumber(Setting(settings, "number-up"), numberUp) &&
+      (numberUp == 1 || numberUp == 2 || numberUp == 4 || numberUp == 6 || numberUp == 9 || numberUp == 16))
+    args.insert(args.end(), {"-o", "number-up=" + std::to_string(numberUp)});
+  return args;
+}
+
+GVariant* AnsweredSettings(const host::PortalRecord& prepared) {
+  return Answered(prepared, "setting.", false);
+}
+
+GVariant* AnsweredPageSetup(const host::PortalRecord& prepared) {
+  return Answered(prepared, "page.", true);
+}
+
+}  // namespace portal
