@@ -97,6 +97,8 @@ struct OpenDialog {
     if (!dialog->open(error) || !dialog->hasShownPane()) return false;
     if (features && !dialog->selectTab("Printer Features").empty()) return false;
     dialog->showPane(true);
+    // The first look at the pane's controls is part of opening it, not of a key.
+    benchmark::DoNotOptimize(dialog->controls().options.size());
     return true;
   }
   ~OpenDialog() {

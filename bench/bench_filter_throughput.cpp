@@ -1,15 +1,21 @@
 // bench_filter_throughput.cpp - korvane-pjl against `cat` on the same 100 MiB PostScript
-// file, each writing into a pipe that this program drains (as a backend would). Prints the
-// best of several runs of each, their ratio, and the filter's peak memory for a 1 MiB and
-// a 100 MiB job (flat memory: the two stay alike).
+// file, each writing into a pipe that this program drains (as a backend would). Both
+// pipes are made the same size before the program starts (1 MiB unless --pipe says
+// otherwise; the filter's own widening then changes nothing), and their sizes after the
+// run are printed and must agree. Prints the best of several runs of each (wall time, and
+// the CPU time of the same runs), their ratios, and the filter's peak memory for a 1 MiB
+// and a 100 MiB job (flat memory: the two stay alike).
 //
-//   bench_filter_throughput [MiB]
+//   bench_filter_throughput [MiB] [--pipe BYTES] [--runs N]
+//
+// A bad argument is a usage error (exit 2); a failed run exits 1.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +28,22 @@ namespace {
 
 struct Measured {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system time of the program
   long maxRSSKiB = 0;
   size_t bytes = 0;
+  int pipeBytes = 0;  // the pipe's size once the program is done with it
 };
+
+// 'ParseCount()' - text as a whole number in [low, high]; false for anything else.
+bool ParseCount(const char* text, long low, long high, long* value) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  long parsed = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
+  *value = parsed;
+  return true;
+}
 
 // 'WritePostScript()' - A file of about mib MiB of PostScript text; false on failure.
 bool WritePostScript(const std::string& path, size_t mib) {
@@ -42,10 +61,15 @@ bool WritePostScript(const std::string& path, size_t mib) {
 }
 
 // 'RunOnce()' - argv with stdin from input and stdout into a pipe drained here.
-Measured RunOnce(std::vector<std::string> args, const std::string& input) {
+Measured RunOnce(std::vector<std::string> args, const std::string& input, int pipeBytes) {
   Measured m;
   int fds[2];
   if (pipe(fds) != 0) return m;
+  if (fcntl(fds[1], F_SETPIPE_SZ, pipeBytes) < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return m;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
@@ -65,11 +89,14 @@ Measured RunOnce(std::vector<std::string> args, const std::string& input) {
   }
   static char buffer[128 * 1024];
   for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) m.bytes += static_cast<size_t>(got);
+  m.pipeBytes = fcntl(fds[0], F_GETPIPE_SZ);
   close(fds[0]);
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   m.maxRSSKiB = usage.ru_maxrss;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) m.bytes = 0;
   return m;
@@ -78,9 +105,14 @@ Measured RunOnce(std::vector<std::string> args, const std::string& input) {
 // 'BestOfEach()' - The fastest of runs runs of a and of b, taken in turns so that a busy
 // machine weighs on both alike.
 void BestOfEach(const std::vector<std::string>& a, const std::vector<std::string>& b,
-                const std::string& input, int runs, Measured& bestA, Measured& bestB) {
+                const std::string& input, int runs, int pipeBytes, Measured& bestA, Measured& bestB) {
   for (int i = 0; i < runs; ++i) {
-    Measured ma = RunOnce(a, input), mb = RunOnce(b, input);
+    Measured ma = RunOnce(a, input, pipeBytes), mb = RunOnce(b, input, pipeBytes);
+    if (ma.bytes == 0 || mb.bytes == 0) {
+      bestA = ma.bytes == 0 ? ma : bestA;
+      bestB = mb.bytes == 0 ? mb : bestB;
+      return;
+    }
     if (i == 0 || ma.seconds < bestA.seconds) bestA = ma;
     if (i == 0 || mb.seconds < bestB.seconds) bestB = mb;
   }
@@ -88,8 +120,33 @@ void BestOfEach(const std::vector<std::string>& a, const std::vector<std::string
 
 }  // namespace
 
+int Usage(const char* message) {
+  std::fprintf(
+      stderr, "bench_filter_throughput: %s\nUsage: bench_filter_throughput [MiB] [--pipe BYTES] [--runs N]\n",
+      message);
+  return 2;
+}
+
 int main(int argc, char* argv[]) {
-  const size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
+  long mibValue = 100, pipeValue = 1 << 20, runsValue = 9;
+  bool sawSize = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--pipe" || arg == "--runs") {
+      if (i + 1 >= argc) return Usage((arg + " needs a number").c_str());
+      bool ok = arg == "--pipe" ? ParseCount(argv[++i], 4096, 1L << 30, &pipeValue)
+                                : ParseCount(argv[++i], 1, 1000, &runsValue);
+      if (!ok)
+        return Usage((arg + " takes " + (arg == "--pipe" ? "4096 to 2^30 bytes" : "1 to 1000")).c_str());
+    } else if (!sawSize && ParseCount(argv[i], 1, 100000, &mibValue)) {
+      sawSize = true;
+    } else {
+      return Usage(
+          ("unknown argument \"" + arg + "\" (the size is a whole number of MiB, 1 to 100000)").c_str());
+    }
+  }
+  const size_t mib = static_cast<size_t>(mibValue);
+  const int pipeBytes = static_cast<int>(pipeValue);
   const std::string big = "/tmp/bench_filter." + std::to_string(getpid()) + ".ps";
   const std::string small = "/tmp/bench_filter_small." + std::to_string(getpid()) + ".ps";
   if (!WritePostScript(big, mib) || !WritePostScript(small, 1)) {
@@ -99,22 +156,31 @@ int main(int argc, char* argv[]) {
   const std::vector<std::string> filter = {FILTER_PATH,        "1", "alice",
                                            "Quarterly report", "1", "PrintTo=JRRepeat JRUSERNAME=alice"};
   const std::vector<std::string> cat = {"/bin/cat"};
-  const int runs = 9;
+  const int runs = static_cast<int>(runsValue);
   Measured catRun, filterRun;
-  BestOfEach(cat, filter, big, runs, catRun, filterRun);
-  Measured filterSmall = RunOnce(filter, small);
+  BestOfEach(cat, filter, big, runs, pipeBytes, catRun, filterRun);
+  Measured filterSmall = RunOnce(filter, small, pipeBytes);
   unlink(big.c_str());
   unlink(small.c_str());
   if (catRun.bytes == 0 || filterRun.bytes == 0 || filterSmall.bytes == 0) {
-    std::fprintf(stderr, "a run failed\n");
+    std::fprintf(stderr, "a run failed (or the pipe could not be made %d bytes)\n", pipeBytes);
     return 1;
   }
-  std::printf("document          %zu MiB of PostScript, best of %d runs, into a pipe\n", mib, runs);
+  if (catRun.pipeBytes != filterRun.pipeBytes) {
+    std::fprintf(stderr, "unequal pipes: cat's %d bytes, the filter's %d\n", catRun.pipeBytes,
+                 filterRun.pipeBytes);
+    return 1;
+  }
+  std::printf("document          %zu MiB of PostScript, best of %d runs, each into a pipe of %d bytes\n", mib,
+              runs, catRun.pipeBytes);
   std::printf("cat               %8.3f s  %7.1f MiB/s  peak RSS %ld KiB\n", catRun.seconds,
               static_cast<double>(catRun.bytes) / 1048576.0 / catRun.seconds, catRun.maxRSSKiB);
   std::printf("korvane-pjl       %8.3f s  %7.1f MiB/s  peak RSS %ld KiB (1 MiB job: %ld KiB)\n",
               filterRun.seconds, static_cast<double>(filterRun.bytes) / 1048576.0 / filterRun.seconds,
               filterRun.maxRSSKiB, filterSmall.maxRSSKiB);
-  std::printf("ratio filter/cat  %8.2f  (goal: at most 1.20)\n", filterRun.seconds / catRun.seconds);
+  std::printf("ratio filter/cat  %8.2f wall  (goal: at most 1.20)\n", filterRun.seconds / catRun.seconds);
+  if (catRun.cpuSeconds > 0)
+    std::printf("                  %8.2f CPU time of the same runs\n",
+                filterRun.cpuSeconds / catRun.cpuSeconds);
   return 0;
 }

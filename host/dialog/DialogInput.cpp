@@ -55,15 +55,45 @@ std::string PrintDialog::focus(ControlRef control) {
 }
 
 void PrintDialog::moveFocus(int step) {
-  std::vector<ControlRef> ring = focusRing();
-  if (ring.empty()) return;
+  // The focus ring of focusRing(), walked from the focused control to the next one that
+  // is in it, rather than made whole: a pane may have thousands of options.
+  static const PaneControls kNoPane;
+  const PaneControls& pane = onView_ ? controlsCache_.controls(onView_->userPane) : kNoPane;
+  std::vector<ControlRef> hosts;
+  for (ControlRef control : {copiesField_, pagesField_, printButton_, cancelButton_, printerButton_})
+    if (control) hosts.push_back(control);
+  const int radios = pane.radioGroup ? 1 : 0;
+  const int fields = static_cast<int>(pane.fields.size());
+  const int paneCount = radios + fields + static_cast<int>(pane.options.size());
+  const int total = paneCount + static_cast<int>(hosts.size());
+  auto at = [&](int i) -> ControlRef {
+    if (i < radios) return pane.radioGroup;
+    if (i < radios + fields) return pane.fields[static_cast<size_t>(i - radios)].field;
+    if (i < paneCount) return pane.options[static_cast<size_t>(i - radios - fields)].control;
+    return hosts[static_cast<size_t>(i - paneCount)];
+  };
+  auto inRing = [&](int i) { return i >= paneCount || IsShownAndEnabled(at(i)); };
+  auto first = [&](int from, int direction) {
+    for (int k = 0; k < total; ++k) {
+      int i = ((from + direction * k) % total + total) % total;
+      if (inRing(i)) return i;
+    }
+    return -1;
+  };
+  if (total == 0 || first(0, 1) < 0) return;
+
   // Leaving Copies or Pages checks it: a bad value keeps the focus there.
   ControlRef current = focusedControl();
   if ((current == copiesField_ || current == pagesField_) && !commitJobFields()) return;
-  int n = static_cast<int>(ring.size());
-  auto found = std::find(ring.begin(), ring.end(), current);
-  int index = found == ring.end() ? (step > 0 ? -1 : 0) : static_cast<int>(found - ring.begin());
-  focus(ring[static_cast<size_t>(((index + step) % n + n) % n)]);
+  int index = -1;
+  for (size_t h = 0; h < hosts.size() && current; ++h)
+    if (hosts[h] == current) index = paneCount + static_cast<int>(h);
+  if (index < 0 && current && onView_) index = controlsCache_.focusPosition(onView_->userPane, current);
+  if (index >= 0 && !inRing(index)) index = -1;
+  int next = index >= 0 ? first(index + step, step > 0 ? 1 : -1)
+             : step > 0 ? first(0, 1)
+                        : first(total - 1, -1);
+  if (next >= 0) focus(at(next));
 }
 
 std::string PrintDialog::clickControl(ControlRef control) {
@@ -193,12 +223,14 @@ std::string PrintDialog::stepPopup(ControlRef popup, int step) {
 
 std::string PrintDialog::select(const std::string& text) {
   if (!window_ || !onView_ || summaryOnView_) return "no pane is on view";
-  PaneControls pane = controls();
   // The label ends at one of the blanks: the first split that names a popup and its item.
   for (size_t blank = text.find(' '); blank != std::string::npos; blank = text.find(' ', blank + 1)) {
     std::string label = text.substr(0, blank), itemText = text.substr(blank + 1);
-    for (const OptionControl& option : pane.options) {
-      if (!option.popup || !IsControlVisible(option.control) || OptionLabel(option) != label) continue;
+    const std::vector<size_t> labelled = controlsCache_.optionsLabelled(onView_->userPane, label);
+    const PaneControls& pane = controlsCache_.controls(onView_->userPane);
+    for (size_t index : labelled) {
+      const OptionControl option = pane.options[index];
+      if (!option.popup || !IsControlVisible(option.control)) continue;
       MenuRef menu = GetControlPopupMenuHandle(option.control);
       int count = menu ? CountMenuItems(menu) : 0;
       for (int item = 1; item <= count; ++item) {
@@ -220,8 +252,10 @@ std::string PrintDialog::select(const std::string& text) {
 
 std::string PrintDialog::check(const std::string& title) {
   if (!window_ || !onView_ || summaryOnView_) return "no pane is on view";
-  for (const OptionControl& option : controls().options) {
-    if (option.popup || !IsControlVisible(option.control) || OptionLabel(option) != title) continue;
+  const std::vector<size_t> labelled = controlsCache_.optionsLabelled(onView_->userPane, title);
+  for (size_t index : labelled) {
+    const OptionControl option = controlsCache_.controls(onView_->userPane).options[index];
+    if (option.popup || !IsControlVisible(option.control)) continue;
     if (!IsControlEnabled(option.control)) {
       presenter_.beep();
       return "";

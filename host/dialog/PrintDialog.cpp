@@ -251,18 +251,7 @@ DialogPane* PrintDialog::currentPane() {
 }
 
 PaneControls PrintDialog::controls() const {
-  if (!onView_) return PaneControls{};
-  // Found again only when a control was made, moved or disposed of since: every key
-  // and every frame asks, and a pane may have thousands of controls.
-  UInt32 stamp = HostGetControlLayoutStamp();
-  if (!controlsCache_.valid || controlsCache_.userPane != onView_->userPane ||
-      controlsCache_.stamp != stamp) {
-    controlsCache_.controls = CollectPaneControls(onView_->userPane);
-    controlsCache_.userPane = onView_->userPane;
-    controlsCache_.stamp = stamp;
-    controlsCache_.valid = true;
-  }
-  return controlsCache_.controls;
+  return onView_ ? controlsCache_.controls(onView_->userPane) : PaneControls{};
 }
 
 void PrintDialog::showPane(bool shown) {

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "ControlsCache.h"
 #include "DialogControls.h"
 #include "DialogKeys.h"
 #include "DialogPresenter.h"
@@ -229,13 +230,7 @@ class PrintDialog {
   // PPD entries that only lp's names gave (SeedTicket): not sent while unchanged.
   std::map<std::string, std::string> derivedEntries_;
   DocumentSource documentSource_;
-  // What controls() found last, and the layout it found it in.
-  struct ControlsCache {
-    bool valid = false;
-    ControlRef userPane = nullptr;
-    UInt32 stamp = 0;
-    PaneControls controls;
-  };
+  // What controls() found last, kept while the layout stays.
   mutable ControlsCache controlsCache_;
 };
 

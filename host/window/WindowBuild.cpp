@@ -95,8 +95,16 @@ WindowDialog::Impl::~Impl() {
   }
   for (BoundControl& each : bound)
     if (each.items) g_object_unref(each.items);
-  if (window) gtk_window_destroy(GTK_WINDOW(window));
+  destroyWindow();
   if (loop) g_main_loop_unref(loop);
+}
+
+void WindowDialog::Impl::destroyWindow() {
+  // The printer menu hangs on the Printer button, which must not be finalized holding it.
+  if (printerMenu) gtk_widget_unparent(printerMenu);
+  printerMenu = nullptr;
+  if (window) gtk_window_destroy(GTK_WINDOW(window));
+  window = nullptr;
 }
 
 GtkWidget* WindowDialog::Impl::makeWidget(BoundControl& each) {

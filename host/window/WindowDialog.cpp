@@ -96,6 +96,9 @@ int WindowDialog::run() {
                               ? HostText("Printing...")
                               : HostFormat("Sending to %@...  (Esc cancels)", ui.session.printerID());
     gtk_label_set_text(GTK_LABEL(ui.statusLabel), sending.c_str());
+    // The focus goes to Cancel first: a field made insensitive while focused would go on
+    // blinking its cursor without the focus.
+    gtk_widget_grab_focus(ui.cancelButton);
     for (GtkWidget* widget : {ui.notebook, ui.jobSettingsRow, ui.copiesAndPages, ui.printButton})
       gtk_widget_set_sensitive(widget, FALSE);
     ui.sending = true;
@@ -125,8 +128,7 @@ int WindowDialog::run() {
     }
   }
   // The widgets go before the controls they show.
-  gtk_window_destroy(GTK_WINDOW(ui.window));
-  ui.window = nullptr;
+  ui.destroyWindow();
   ui.dialog.close(exitStatus == kExitPrinted || exitStatus == kExitOffline ? noErr : kDialogCancelledStatus);
   ui.log.write(JsonObject().add("event", "exit").add("status", exitStatus));
   std::string reasons;

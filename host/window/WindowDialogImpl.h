@@ -37,6 +37,8 @@ struct WindowDialog::Impl {
   // Building (WindowBuild.cpp).
   void build();
   void buildPages();
+  // The window and its widgets go (idempotent).
+  void destroyWindow();
   // The panes' pages again, after the panes were built again (a printer change).
   void rebuildPanes();
   // The pane's page, sized for its controls but still empty.

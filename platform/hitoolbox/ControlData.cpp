@@ -117,6 +117,7 @@ OSErr SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTag
       if (!string || CFGetTypeID(string) != CFStringGetTypeID()) return paramErr;
       if (control->kind() == kControlKindStaticText) {
         control->staticText = textOf(string);
+        noteLayoutChange();
       } else {
         control->edit.setText(textOf(string));
       }

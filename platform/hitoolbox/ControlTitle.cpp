@@ -91,6 +91,7 @@ void SetControlTitle(ControlRef theControl, ConstStr255Param title) {
   std::string bytes(reinterpret_cast<const char*>(title + 1), title[0]);
   control->title.reset(stringOfBytes(bytes));
   control->titleBytes = std::move(bytes);
+  noteLayoutChange();
 }
 
 // 'SetControlTitleWithCFString()' - Keep a copy of the string as the title.
@@ -102,6 +103,7 @@ OSStatus SetControlTitleWithCFString(ControlRef inControl, CFStringRef inString)
   if (!title) return memFullErr;
   control->titleBytes = bytesOf(title.get());
   control->title = std::move(title);
+  noteLayoutChange();
   return noErr;
 }
 

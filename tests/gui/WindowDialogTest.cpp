@@ -30,6 +30,13 @@ class WindowDialogTest : public LiveObjectsTest {
     SKIP_UNLESS_BUNDLE_BUILT();
     SKIP_UNLESS_X_SERVER(server);
   }
+  // No path that a test walks makes GTK warn.
+  void TearDown() override {
+    std::string all;
+    for (const std::string& line : WindowSession::TakeWarnings()) all += line + "\n";
+    EXPECT_EQ(all, "") << "the window warned";
+    LiveObjectsTest::TearDown();
+  }
   XvfbServer server;
 };
 

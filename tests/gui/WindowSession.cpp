@@ -71,6 +71,29 @@ WindowSession::~WindowSession() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+  if (allowWarnings_) return;
+  std::vector<std::string> found = warnings();
+  EndedWarnings().insert(EndedWarnings().end(), found.begin(), found.end());
+}
+
+std::vector<std::string>& WindowSession::EndedWarnings() {
+  static std::vector<std::string> warnings;
+  return warnings;
+}
+
+std::vector<std::string> WindowSession::TakeWarnings() {
+  std::vector<std::string> taken;
+  taken.swap(EndedWarnings());
+  return taken;
+}
+
+std::vector<std::string> WindowSession::warnings() const {
+  std::vector<std::string> found;
+  std::istringstream in(standardError());
+  for (std::string line; std::getline(in, line);)
+    if (line.find("-WARNING **") != std::string::npos || line.find("-CRITICAL **") != std::string::npos)
+      found.push_back(line);
+  return found;
 }
 
 std::vector<std::string> WindowSession::events() const {

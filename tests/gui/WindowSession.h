@@ -53,17 +53,27 @@ class WindowSession {
   bool type(const std::string& text);
   bool key(const std::string& name);
 
+  // Warnings (GLib's "-WARNING **" and "-CRITICAL **" lines) on the program's standard
+  // error. When the session ends they are kept for TakeWarnings(), unless the test
+  // expects them.
+  void allowWarnings() { allowWarnings_ = true; }
+  std::vector<std::string> warnings() const;
+  // 'TakeWarnings()' - The warnings of every session ended since the last call.
+  static std::vector<std::string> TakeWarnings();
+
   const std::string& folder() const { return folder_.path(); }
   std::string standardError() const { return folder_.read("stderr"); }
   std::string standardOutput() const { return folder_.read("stdout"); }
 
  private:
+  static std::vector<std::string>& EndedWarnings();
   const XvfbServer& server_;
   TempFolder folder_;
   pid_t pid_ = -1;
   int exitStatus_ = -1;
   size_t mark_ = 0;
   long window_ = 0;
+  bool allowWarnings_ = false;
   std::string eventLog_;   // the log watched
   bool watching_ = false;  // another program's log: its end is not ours to see
 };

@@ -263,7 +263,8 @@ TEST_F(ToolboxTest, BadHandlesAndMissingArgumentsGiveStatuses) {
 }
 
 // The layout stamp changes with what a host's view of the controls depends on (which
-// controls there are, where they are embedded and placed), and with nothing else.
+// controls there are, where they are embedded and placed, their titles and static
+// texts), and with nothing else.
 TEST_F(ToolboxTest, LayoutStampChangesWithTheControlsAndTheirPlaces) {
   const Rect bounds{5, 6, 25, 106};
   ControlRef pane = nullptr, text = nullptr;
@@ -282,6 +283,14 @@ TEST_F(ToolboxTest, LayoutStampChangesWithTheControlsAndTheirPlaces) {
       {"same bounds", [&] { SetControlBounds(text, &moved); }, false},
       {"value", [&] { SetControlValue(pane, 1); }, false},
       {"hidden", [&] { SetControlVisibility(text, false, false); }, false},
+      {"retitled", [&] { SetControlTitleWithCFString(pane, StringOf("t").get()); }, true},
+      {"new text",
+       [&] {
+         auto string = StringOf("u");
+         CFStringRef raw = string.get();
+         SetControlData(text, kControlNoPart, kControlStaticTextCFStringTag, sizeof raw, &raw);
+       },
+       true},
       {"disposed", [&] { DisposeControl(text); }, true},
   };
   for (const Step& step : steps) {

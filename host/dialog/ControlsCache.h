@@ -1,0 +1,39 @@
+// ControlsCache.h - what CollectPaneControls found in a user pane, kept until a control
+// is made, moved, retitled or disposed of (the platform's layout stamp): every key and
+// every frame asks, and a pane may have thousands of controls. The options' labels and
+// the places in the focus order are made when first asked.
+#pragma once
+
+#include <Carbon/Carbon.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "DialogControls.h"
+
+namespace host {
+
+class ControlsCache {
+ public:
+  // The pane's controls, found again when userPane or the layout changed.
+  const PaneControls& controls(ControlRef userPane);
+  // Positions in controls().options of the options whose OptionLabel is label, in
+  // reading order.
+  const std::vector<size_t>& optionsLabelled(ControlRef userPane, const std::string& label);
+  // The control's place in the pane's part of the focus order (the radio group, then
+  // the fields, then the options), or -1.
+  int focusPosition(ControlRef userPane, ControlRef control);
+
+ private:
+  bool valid_ = false;
+  ControlRef userPane_ = nullptr;
+  UInt32 stamp_ = 0;
+  PaneControls controls_;
+  bool labelsMade_ = false;
+  std::unordered_map<std::string, std::vector<size_t>> labels_;
+  bool positionsMade_ = false;
+  std::unordered_map<ControlRef, int> positions_;
+};
+
+}  // namespace host
