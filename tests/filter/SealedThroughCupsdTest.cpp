@@ -118,7 +118,8 @@ TEST_P(SealedThroughCupsdTest, ARefusedPINIsInNoLogLineOrFileEitherAndNothingPri
             std::string::npos)
       << log;
   // The failed job's history (at the default LogDebugHistory) or the debug log has its
-  // filters' arguments: the box is there, the PIN is not.
+  // filters' arguments, as a process list would have shown them while they ran (the
+  // refused job's processes end too soon to be seen there): the box, never the PIN.
   EXPECT_NE(log.find("argv[5]=\"job-password="), std::string::npos) << log;
   for (const std::string& received : printer_.jobs()) EXPECT_EQ(received, "");
   ExpectOnlyTheBoxKept(job, box, wrong);
