@@ -7,31 +7,16 @@
 namespace host {
 
 ControlRef PrintDialog::focusedControl() const {
-  ControlRef focused = nullptr;
-  if (window_ && GetKeyboardFocus(window_, &focused) == noErr && focused) {
-    // A field that the pane hid (or disabled) takes no keys, whatever the window says.
-    return IsShownAndEnabled(focused) ? focused : nullptr;
-  }
-  return hostFocus_;
+  return ring_.focused();
 }
 
 void PrintDialog::dropHiddenFocus() {
-  ControlRef focused = nullptr;
-  if (window_ && GetKeyboardFocus(window_, &focused) == noErr && focused && !IsShownAndEnabled(focused))
-    ClearKeyboardFocus(window_);
+  ring_.dropHidden();
 }
 
 std::vector<ControlRef> PrintDialog::focusRing() const {
-  std::vector<ControlRef> ring;
-  PaneControls pane = controls();
-  if (pane.radioGroup && IsShownAndEnabled(pane.radioGroup)) ring.push_back(pane.radioGroup);
-  for (const FieldControl& field : pane.fields)
-    if (IsShownAndEnabled(field.field)) ring.push_back(field.field);
-  for (const OptionControl& option : pane.options)
-    if (IsShownAndEnabled(option.control)) ring.push_back(option.control);
-  for (ControlRef control : {copiesField_, pagesField_, printButton_, cancelButton_, printerButton_})
-    if (control) ring.push_back(control);
-  return ring;
+  return FocusRing::Order(controls(),
+                          {copiesField_, pagesField_, printButton_, cancelButton_, printerButton_});
 }
 
 std::string PrintDialog::focus(ControlRef control) {
@@ -40,60 +25,26 @@ std::string PrintDialog::focus(ControlRef control) {
   ControlRef current = focusedControl();
   if (control != current && (current == copiesField_ || current == pagesField_) && !commitJobFields())
     return "";
-  if (IsEditField(control)) {
-    if (!IsShownAndEnabled(control)) return "the field is not shown";
-    OSErr status = SetKeyboardFocus(window_, control, kControlEditTextPart);
-    if (status != noErr) return "the field takes no focus (status " + std::to_string(status) + ")";
-    hostFocus_ = nullptr;
-    return "";
-  }
-  ClearKeyboardFocus(window_);
-  hostFocus_ = control;
-  if (ControlKindOf(control) == kControlKindRadioGroup)
-    radioCursor_ = std::max(0, GetControlValue(control) - 1);
-  return "";
+  return ring_.focus(control);
 }
 
 void PrintDialog::moveFocus(int step) {
-  // The focus ring of focusRing(), walked from the focused control to the next one that
-  // is in it, rather than made whole: a pane may have thousands of options.
   static const PaneControls kNoPane;
   const PaneControls& pane = onView_ ? controlsCache_.controls(onView_->userPane) : kNoPane;
   std::vector<ControlRef> hosts;
   for (ControlRef control : {copiesField_, pagesField_, printButton_, cancelButton_, printerButton_})
     if (control) hosts.push_back(control);
-  const int radios = pane.radioGroup ? 1 : 0;
-  const int fields = static_cast<int>(pane.fields.size());
-  const int paneCount = radios + fields + static_cast<int>(pane.options.size());
-  const int total = paneCount + static_cast<int>(hosts.size());
-  auto at = [&](int i) -> ControlRef {
-    if (i < radios) return pane.radioGroup;
-    if (i < radios + fields) return pane.fields[static_cast<size_t>(i - radios)].field;
-    if (i < paneCount) return pane.options[static_cast<size_t>(i - radios - fields)].control;
-    return hosts[static_cast<size_t>(i - paneCount)];
-  };
-  auto inRing = [&](int i) { return i >= paneCount || IsShownAndEnabled(at(i)); };
-  auto first = [&](int from, int direction) {
-    for (int k = 0; k < total; ++k) {
-      int i = ((from + direction * k) % total + total) % total;
-      if (inRing(i)) return i;
-    }
-    return -1;
-  };
-  if (total == 0 || first(0, 1) < 0) return;
+  if (!FocusRing::Step(pane, hosts, -1, 1)) return;
 
   // Leaving Copies or Pages checks it: a bad value keeps the focus there.
   ControlRef current = focusedControl();
   if ((current == copiesField_ || current == pagesField_) && !commitJobFields()) return;
-  int index = -1;
+  int position = -1;
+  const int paneCount = FocusRing::PaneCount(pane);
   for (size_t h = 0; h < hosts.size() && current; ++h)
-    if (hosts[h] == current) index = paneCount + static_cast<int>(h);
-  if (index < 0 && current && onView_) index = controlsCache_.focusPosition(onView_->userPane, current);
-  if (index >= 0 && !inRing(index)) index = -1;
-  int next = index >= 0 ? first(index + step, step > 0 ? 1 : -1)
-             : step > 0 ? first(0, 1)
-                        : first(total - 1, -1);
-  if (next >= 0) focus(at(next));
+    if (hosts[h] == current) position = paneCount + static_cast<int>(h);
+  if (position < 0 && current && onView_) position = controlsCache_.focusPosition(onView_->userPane, current);
+  if (ControlRef next = FocusRing::Step(pane, hosts, position, step)) focus(next);
 }
 
 std::string PrintDialog::clickControl(ControlRef control) {
@@ -111,7 +62,7 @@ std::string PrintDialog::clickControl(ControlRef control) {
   if (kind == kControlKindRadioButton) {
     PaneControls pane = controls();
     auto found = std::find(pane.radios.begin(), pane.radios.end(), control);
-    if (found != pane.radios.end()) radioCursor_ = static_cast<int>(found - pane.radios.begin());
+    if (found != pane.radios.end()) ring_.setRadioCursor(static_cast<int>(found - pane.radios.begin()));
   }
   return "";
 }
@@ -182,11 +133,11 @@ std::string PrintDialog::key(int code) {
     int count = static_cast<int>(pane.radios.size());
     if (count == 0) return "";
     if (code == kKeyLeft || code == kKeyUp)
-      radioCursor_ = std::max(0, radioCursor_ - 1);
+      ring_.moveRadioCursor(-1, count);
     else if (code == kKeyRight || code == kKeyDown)
-      radioCursor_ = std::min(count - 1, radioCursor_ + 1);
+      ring_.moveRadioCursor(1, count);
     else if (code == kKeySpace)
-      return clickControl(pane.radios[static_cast<size_t>(std::clamp(radioCursor_, 0, count - 1))]);
+      return clickControl(pane.radios[static_cast<size_t>(std::clamp(ring_.radioCursor(), 0, count - 1))]);
     return "";
   }
   if ((kind == kControlKindPushButton || kind == kControlKindCheckBox) && code == kKeySpace)
@@ -239,8 +190,7 @@ std::string PrintDialog::select(const std::string& text) {
           presenter_.beep();
           return "";
         }
-        hostFocus_ = option.control;
-        ClearKeyboardFocus(window_);
+        ring_.focus(option.control);
         OSStatus status = ChoosePopupItem(option.control, item);
         if (status != noErr) return "the choice was not delivered (status " + std::to_string(status) + ")";
         return "";

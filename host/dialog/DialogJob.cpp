@@ -96,7 +96,7 @@ bool PrintDialog::commitJobFields() {
     std::string error = field == copiesField_ ? setCopies(copiesText) : setPageRanges(pagesText);
     if (error.empty()) continue;
     if (window_) SetKeyboardFocus(window_, field, kControlEditTextPart);
-    hostFocus_ = nullptr;
+    ring_.keepOnly({});
     presenter_.alert(error, "");
     return false;
   }

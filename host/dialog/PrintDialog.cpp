@@ -99,6 +99,7 @@ bool PrintDialog::makeWindow(std::string& error) {
     error = "cannot make the dialog's window";
     return false;
   }
+  ring_.attach(window_);
   ControlRef root = nullptr;
   GetRootControl(window_, &root);
   auto cancelTitle = FromUtf8(HostText("Cancel"));
@@ -217,10 +218,10 @@ void PrintDialog::startPanes() {
     SetControlVisibility(pane.userPane, !onView_, false);
     if (!onView_) onView_ = &pane;
   }
-  radioCursor_ = 0;
+  ring_.setRadioCursor(0);
   if (DialogPane* pane = currentPane()) {
     PaneControls controls = CollectPaneControls(pane->userPane);
-    if (controls.radioGroup) radioCursor_ = std::max(0, GetControlValue(controls.radioGroup) - 1);
+    if (controls.radioGroup) ring_.setRadioCursor(std::max(0, GetControlValue(controls.radioGroup) - 1));
   }
 }
 
@@ -238,8 +239,7 @@ void PrintDialog::endPanes(OSStatus status) {
   panes_.clear();
   onView_ = nullptr;
   summaryOnView_ = false;
-  if (window_) ClearKeyboardFocus(window_);
-  hostFocus_ = nullptr;
+  ring_.clear();
 }
 
 bool PrintDialog::hasShownPane() const {
@@ -302,9 +302,9 @@ void PrintDialog::selectTab(int index) {
     SetControlVisibility(onView_->userPane, true, true);
     // The focus stays with the dialog's buttons; a field of the hidden pane loses it.
     dropHiddenFocus();
-    if (hostFocus_ && hostFocus_ != printButton_ && hostFocus_ != cancelButton_) hostFocus_ = nullptr;
+    ring_.keepOnly({printButton_, cancelButton_});
     PaneControls controls = CollectPaneControls(onView_->userPane);
-    if (controls.radioGroup) radioCursor_ = std::max(0, GetControlValue(controls.radioGroup) - 1);
+    if (controls.radioGroup) ring_.setRadioCursor(std::max(0, GetControlValue(controls.radioGroup) - 1));
   }
   showPane(true);
 }
@@ -325,7 +325,8 @@ void PrintDialog::close(OSStatus status) {
   handlerRef_ = nullptr;
   if (window_) DisposeWindow(window_);
   window_ = nullptr;
-  printButton_ = cancelButton_ = hostFocus_ = nullptr;
+  printButton_ = cancelButton_ = nullptr;
+  ring_.attach(nullptr);
   printerButton_ = copiesField_ = pagesField_ = nullptr;
   if (handlerUPP_) DisposeEventHandlerUPP(handlerUPP_);
   handlerUPP_ = nullptr;

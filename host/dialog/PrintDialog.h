@@ -25,6 +25,7 @@
 #include "DialogSession.h"
 #include "DialogSettings.h"
 #include "DialogState.h"
+#include "FocusRing.h"
 #include "PaneLoader.h"
 #include "PrintResult.h"
 
@@ -166,7 +167,7 @@ class PrintDialog {
   // The focus ring: radio group, shown fields, enabled popups and check boxes, Print, Cancel.
   std::vector<ControlRef> focusRing() const;
   // Index of the radio button under the keyboard cursor while the radio group has focus.
-  int radioCursor() const { return radioCursor_; }
+  int radioCursor() const { return ring_.radioCursor(); }
   PaneControls controls() const;
 
  private:
@@ -217,8 +218,7 @@ class PrintDialog {
   ControlRef copiesField_ = nullptr;
   ControlRef pagesField_ = nullptr;
   bool printerMenuRequested_ = false;
-  ControlRef hostFocus_ = nullptr;
-  int radioCursor_ = 0;
+  FocusRing ring_;  // the keyboard focus and the Print To group's cursor
   EventHandlerUPP handlerUPP_ = nullptr;
   EventHandlerRef handlerRef_ = nullptr;
   DialogOutcome outcome_ = DialogOutcome::Running;

@@ -46,8 +46,8 @@ TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
   EXPECT_NE(screen.find("Printer: [ Office v ]  (CUPS queue)"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("User Name:"), std::string::npos) << "the fields show for Printer:\n" << screen;
 
-  // Tab into the Print To choices, down to Confidential Print, Space to choose it.
-  tmux.keys({"Tab", "Down", "Space"});
+  // The Print To choices have the focus: down to Confidential Print, Space to choose it.
+  tmux.keys({"Down", "Space"});
   ASSERT_TRUE(tmux.waitFor("(*) Confidential Print", &screen)) << screen;
   EXPECT_NE(screen.find("User Name:"), std::string::npos) << screen;
   EXPECT_NE(screen.find("PIN(####, 1-6):"), std::string::npos) << screen;
@@ -60,11 +60,11 @@ TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
   tmux.keys({"Tab"});
   tmux.type("1");
   ASSERT_TRUE(tmux.waitFor("[\u2022_", &screen)) << screen;
-  std::string before = tmux.settle();
+  std::string before = screen;
   tmux.clearBell();
   tmux.type("7");
   EXPECT_TRUE(tmux.bellRang());
-  EXPECT_EQ(tmux.settle(), before);
+  EXPECT_EQ(tmux.screen(), before);
 
   tmux.type("2");
   ASSERT_TRUE(tmux.waitFor("[\u2022\u2022_", &screen)) << screen;
@@ -97,7 +97,7 @@ TEST_F(TerminalDialogTest, SummaryPasteAndCancel) {
   ASSERT_TRUE(tmux.started());
   std::string screen;
   ASSERT_TRUE(tmux.waitFor("( ) Repeat Print", &screen)) << screen;
-  tmux.keys({"Tab", "Down", "Down", "Space"});
+  tmux.keys({"Down", "Down", "Space"});  // the Print To choices have the focus
   ASSERT_TRUE(tmux.waitFor("(*) Repeat Print", &screen)) << screen;
 
   // A terminal paste becomes the Paste command in the focused user-name field.
@@ -254,8 +254,8 @@ TEST_F(TerminalDialogTest, CopiesPagesAndPrinterChoice) {
   ASSERT_TRUE(tmux.waitFor("Copies: [1", &screen)) << screen;
   EXPECT_NE(screen.find("Printer: [ Office v ]  (CUPS queue)"), std::string::npos) << screen;
 
-  // Printer is chosen: Tab to the Copies field (the Print To choices come first).
-  tmux.keys({"Tab", "Tab"});
+  // Printer is chosen: Tab from the Print To choices (which have the focus) to Copies.
+  tmux.keys({"Tab"});
   tmux.keys({"BSpace"});
   tmux.type("0");
   tmux.keys({"Tab"});
@@ -334,7 +334,7 @@ TEST_F(TerminalDialogTest, ConfidentialJobToAQueueWithoutJobPasswordsIsRefused) 
   ASSERT_TRUE(tmux.started());
   std::string screen;
   ASSERT_TRUE(tmux.waitFor("( ) Confidential Print", &screen)) << screen;
-  tmux.keys({"Tab", "Down", "Space"});
+  tmux.keys({"Down", "Space"});
   ASSERT_TRUE(tmux.waitFor("(*) Confidential Print", &screen)) << screen;
   tmux.type("Ann");
   tmux.keys({"Tab"});
@@ -409,8 +409,10 @@ TEST_F(TerminalDialogTest, TallPaneScrollsToTheFocus) {
   ASSERT_TRUE(tmux.waitFor("more ^", &lower)) << lower;
   EXPECT_NE(lower, top);
   tmux.keys({"PPage", "PPage", "PPage", "PPage", "PPage", "PPage", "PPage", "PPage"});
-  std::string back = tmux.settle();
-  EXPECT_EQ(back.find("more ^"), std::string::npos) << back;
+  std::string back;
+  EXPECT_TRUE(tmux.waitUntil(
+      [](const std::string& shown) { return shown.find("more ^") == std::string::npos; }, &back))
+      << back;
   tmux.keys({"Escape"});
   EXPECT_EQ(tmux.waitForExit(), 1) << tmux.screen() << temp.read("stderr");
 }

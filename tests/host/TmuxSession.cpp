@@ -53,19 +53,16 @@ std::string TmuxSession::run(const std::vector<std::string>& args) const {
 void TmuxSession::keys(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     run({"send-keys", "-t", "dialog:0", name});
-    settle();
   }
 }
 
 void TmuxSession::type(const std::string& text) {
   run({"send-keys", "-t", "dialog:0", "-l", text});
-  settle();
 }
 
 void TmuxSession::paste(const std::string& text) {
   run({"set-buffer", "-b", "test", text});
   run({"paste-buffer", "-p", "-b", "test", "-t", "dialog:0"});
-  settle();
 }
 
 void TmuxSession::click(int row, int col) {
@@ -78,7 +75,6 @@ void TmuxSession::click(int row, int col) {
   };
   run({"send-keys", "-t", "dialog:0", "-l", at(0)});
   run({"send-keys", "-t", "dialog:0", "-l", at(3)});
-  settle();
 }
 
 std::string TmuxSession::screen() {
@@ -86,31 +82,33 @@ std::string TmuxSession::screen() {
 }
 
 bool TmuxSession::waitFor(const std::string& text, std::string* lastScreen, int timeoutMs) {
-  // The text must stand on a screen that stays the same for a moment: a capture taken
-  // while the program is still drawing can hold half of an update.
+  return waitUntil([&](const std::string& shown) { return shown.find(text) != std::string::npos; },
+                   lastScreen, timeoutMs);
+}
+
+bool TmuxSession::waitUntil(const std::function<bool(const std::string&)>& shows, std::string* lastScreen,
+                            int timeoutMs) {
+  // The program draws each screen in one write; a capture made while tmux was still
+  // reading that write can hold half of it, so the screen wanted must also be the one
+  // that the next capture returns.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   std::string shown = screen();
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
-    Sleep(50);
-    std::string now = screen();
-    if (now == shown && now.find(text) != std::string::npos) {
-      if (lastScreen) *lastScreen = now;
-      return true;
+  for (;;) {
+    if (shows(shown)) {
+      std::string again = screen();
+      if (again == shown) {
+        if (lastScreen) *lastScreen = shown;
+        return true;
+      }
+      shown = std::move(again);
+      continue;
     }
-    shown = now;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    Sleep(10);
+    shown = screen();
   }
   if (lastScreen) *lastScreen = shown;
   return false;
-}
-
-std::string TmuxSession::settle() {
-  std::string last = screen();
-  for (int i = 0; i < 40; ++i) {
-    Sleep(60);
-    std::string now = screen();
-    if (now == last) return now;
-    last = now;
-  }
-  return last;
 }
 
 bool TmuxSession::bellRang(int timeoutMs) {

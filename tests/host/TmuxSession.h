@@ -1,8 +1,11 @@
 // TmuxSession.h - a terminal program run inside a private tmux server, for tests that
 // type at the program and read its screen (send-keys, capture-pane). Each session uses
-// its own server socket (-L name), so tests may run at once.
+// its own server socket (-L name), so tests may run at once. Keys are sent without
+// waiting: the program reads them in order. A test waits for what it expects to see
+// (waitFor, waitUntil), the bell, or the exit, each with a deadline.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,10 +29,11 @@ class TmuxSession {
   // mouse report.
   void click(int row, int col);
   std::string screen();
-  // Wait until the screen shows text and has stopped changing; the last screen on timeout.
+  // Wait until the screen shows text; lastScreen gets that screen (the last one on timeout).
   bool waitFor(const std::string& text, std::string* lastScreen = nullptr, int timeoutMs = 30000);
-  // Wait until the screen no longer changes for a moment (keys have been handled).
-  std::string settle();
+  // Wait until the screen is as shows() wants it; lastScreen as for waitFor.
+  bool waitUntil(const std::function<bool(const std::string&)>& shows, std::string* lastScreen = nullptr,
+                 int timeoutMs = 30000);
   // Whether the bell rang since the last clearBell(), waiting up to timeoutMs for it.
   bool bellRang(int timeoutMs = 15000);
   void clearBell();
