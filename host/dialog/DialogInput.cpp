@@ -3,6 +3,7 @@
 
 #include "CFText.h"
 #include "PrintDialog.h"
+#include "UserMessages.h"
 
 namespace host {
 
@@ -231,7 +232,7 @@ std::string PrintDialog::typeText(const std::string& utf8) {
 std::string PrintDialog::paste(const std::string& utf8) {
   if (!window_) return "the dialog is closed";
   auto text = FromUtf8(utf8);
-  if (!text) return "the text is not UTF-8";
+  if (!text) return IsValidUtf8(utf8) ? Describe(Failure::OutOfMemory) : "the text is not UTF-8";
   HostSetClipboardText(text.get());
   HICommand command{};
   command.commandID = kHICommandPaste;

@@ -101,6 +101,21 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// 'ReadFieldText()' - An edit field's text; false when it could not be read for want of
+// memory (a missing field reads as "").
+bool ReadFieldText(ControlRef field, std::string& text) {
+  text.clear();
+  if (!field) return true;
+  CFStringRef value = nullptr;
+  OSStatus status =
+      GetControlData(field, kControlNoPart, kControlEditTextCFStringTag, sizeof value, &value, nullptr);
+  if (status == memFullErr) return false;
+  if (status != noErr || !value) return true;
+  auto holder = cf::CFRef<CFStringRef>::adopt(value);
+  text = ToUtf8(value);
+  return !text.empty() || CFStringGetLength(value) == 0;
+}
+
 }  // namespace
 
 std::string PrintDialog::setCopies(const std::string& text) {
@@ -125,10 +140,14 @@ void PrintDialog::showJobSettings() {
 }
 
 bool PrintDialog::commitJobFields() {
-  const std::string copiesText = ControlText(copiesField_), pagesText = ControlText(pagesField_);
+  std::string copiesText, pagesText;
+  bool read = ReadFieldText(copiesField_, copiesText) && ReadFieldText(pagesField_, pagesText);
   for (ControlRef field : {copiesField_, pagesField_}) {
     if (!field) continue;
-    std::string error = field == copiesField_ ? setCopies(copiesText) : setPageRanges(pagesText);
+    // A field that could not be read for want of memory is no bad value of the user's.
+    std::string error = !read                   ? Describe(Failure::OutOfMemory)
+                        : field == copiesField_ ? setCopies(copiesText)
+                                                : setPageRanges(pagesText);
     if (error.empty()) continue;
     if (window_) SetKeyboardFocus(window_, field, kControlEditTextPart);
     ring_.keepOnly({});

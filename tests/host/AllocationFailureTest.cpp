@@ -53,3 +53,44 @@ TEST(AllocationFailureTest, EachAllocationFailingInTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alerts are kept, so that a test can read what the dialog said.
+class RecordingPresenter : public host::DialogPresenter {
+ public:
+  void beep() override {}
+  void alert(const std::string& message, const std::string&) override { alerts.push_back(message); }
+  std::vector<std::string> alerts;
+};
+
+// An allocation that fails while the user's input is read is reported as that, never as
+// input that is wrong (text that is not UTF-8, copies that are no number).
+TEST(AllocationFailureTest, AFailedAllocationIsNeverBlamedOnTheInput) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  host::DialogSettings options;
+  options.pluginsDir = TEST_PLUGIN_DIR;
+  bool reachedTheEnd = false;
+  for (CFIndex n = 1; n < 10000 && !reachedTheEnd; ++n) {
+    host::DialogSession session;
+    std::string error;
+    ASSERT_TRUE(session.open(options, error)) << error;
+    RecordingPresenter presenter;
+    host::PrintDialog dialog(options, session, presenter);
+    ASSERT_TRUE(dialog.open(error)) << error;
+    dialog.showPane(true);
+    dialog.click("Printer");
+    PTFailAllocationAfter(n);
+    std::string pasted = dialog.paste("Ann");
+    dialog.clickControl(dialog.printButton());
+    reachedTheEnd = PTGetAllocationCount() < n;
+    PTFailAllocationAfter(0);
+    EXPECT_NE(pasted, "the text is not UTF-8") << "allocation " << n;
+    for (const std::string& alert : presenter.alerts)
+      EXPECT_EQ(alert.find("Copies must be"), std::string::npos) << "allocation " << n << ": " << alert;
+    dialog.close(noErr);
+  }
+  EXPECT_TRUE(reachedTheEnd);
+}
+
+}  // namespace
