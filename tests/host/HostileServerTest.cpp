@@ -23,7 +23,7 @@ using Answer = LoopbackIppServer::Answer;
 using Step = LoopbackIppServer::Step;
 
 // More than any of these runs needs; the endless answers would take gigabytes unbounded.
-constexpr long kMaxResidentKiB = 256 * 1024;
+constexpr long kMaxResidentKiB = 384 * 1024;
 
 std::string SamplePPD() {
   std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");

@@ -3,7 +3,8 @@
 // routing choices, each job with its own title, user name and PIN). Every job reaches the
 // printer exactly once, whole, with its own header and PIN and nobody else's, and no
 // client runs past its bounds (4.5 s to open, 10 s of no progress while sending).
-// PRINTDIALOG_LOAD_CLIENTS and PRINTDIALOG_LOAD_JOBS change the numbers.
+// PRINTDIALOG_LOAD_CLIENTS and PRINTDIALOG_LOAD_JOBS change the numbers (10 x 5 in the
+// sanitizer build). About 20 s here (15 cores, busy), some 25 CPU-seconds in all.
 #include <CupsJobs.h>
 #include <PrivateCupsd.h>
 #include <RecordingPrinter.h>
@@ -29,6 +30,14 @@ const std::string kTrailer = kUEL + "@PJL EOJ\r\n" + kUEL;
 // One queue per routing choice, all on the one printer, so that cupsd filters five jobs
 // at a time (one queue prints one job at a time).
 const char* const kQueues[] = {"Plain", "Conf", "Repeat", "Reserve", "Verify"};
+
+// Under the sanitizers every program runs several times slower: a smaller load there
+// keeps the test command within its time on two cores.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kClients = 10, kJobsEach = 5;
+#else
+constexpr int kClients = 50, kJobsEach = 10;
+#endif
 
 int Setting(const char* name, int fallback) {
   const char* value = std::getenv(name);
@@ -125,7 +134,8 @@ TEST(LoadTest, ManyClientsAtOnceEachJobArrivesOnceAndWhole) {
         std::lock_guard<std::mutex> lock(mutex);
         slowest = std::max(slowest, r.seconds);
         if (r.exitStatus != 0 || r.out.find(R"("event":"printed")") == std::string::npos)
-          problems.push_back(job.title + ": exit " + std::to_string(r.exitStatus) + " " + r.err);
+          problems.push_back(job.title + ": exit " + std::to_string(r.exitStatus) + " " +
+                             r.err.substr(0, 3000));
       }
     });
   }

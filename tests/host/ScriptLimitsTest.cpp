@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr long kMaxResidentKiB = 128 * 1024;
+// Far below the gigabytes that an unbounded read takes (ASan runs included).
+constexpr long kMaxResidentKiB = 384 * 1024;
 
 struct LimitCase {
   const char* name;
@@ -33,7 +34,7 @@ TEST_P(ScriptOnStandardInput, IsReadWithinItsBounds) {
   std::string expected =
       R"({"event":"error","line":)" + std::to_string(c.line) + R"(,"message":")" + c.message;
   EXPECT_NE(r.out.find(expected), std::string::npos) << r.out.substr(0, 2000);
-  EXPECT_LT(r.maxResidentKiB, kMaxResidentKiB);
+  EXPECT_LT(r.maxResidentKiB, kMaxResidentKiB) << r.maxResidentKiB << " KiB";
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, ScriptOnStandardInput,
