@@ -117,7 +117,7 @@ void TerminalUI::drawJobControls() {
 void TerminalUI::drawFrame() {
   erase();
   DrawRule(0);
-  mvaddstr(0, 2, " Print ");
+  PutText(0, 2, " " + HostText("Print") + " ", kScreenColumns - 4);
   for (int r = 1; r < kHelpRow - 1; ++r) {
     mvaddch(r, 0, '|');
     mvaddch(r, kScreenColumns - 1, '|');
@@ -129,7 +129,10 @@ void TerminalUI::drawFrame() {
                               : session_.offline() ? "offline: nothing is sent"
                                                    : "CUPS queue") +
                      ")";
-  PutText(1, printer.col + printer.width + 2, kind, kScreenColumns - 3 - printer.col - printer.width);
+  // Inside the frame: a status that does not fit (beside a long queue name) is cut with "...".
+  const int room = kScreenColumns - 3 - printer.col - printer.width;
+  if (TextCells(kind) > room) kind = FirstCells(kind, std::max(room - 3, 0)) + "...";
+  PutText(1, printer.col + printer.width + 2, kind, room);
   // One tab per shown pane, then the Summary; the one on view in brackets.
   std::vector<std::string> titles = tabLabels();
   std::vector<CellRect> cells = tabCells();

@@ -264,6 +264,13 @@ void TerminalUI::handleCharacter(int code) {
   }
   // The Summary takes only the keys that leave it.
   if (dialog_.summaryOnView() && code != kKeyTab && code != kKeyEscape) return;
+  // Space on a popup opens its list.
+  if (ControlRef focused = dialog_.focusedControl(); code == kKeySpace && focused &&
+                                                     ControlKindOf(focused) == kControlKindPopupButton &&
+                                                     !dialog_.summaryOnView()) {
+    runPopupList(focused);
+    return;
+  }
   // A character past the BMP goes to the field as its two UTF-16 units.
   std::u16string units;
   cf::utf::AppendUtf16(units, static_cast<char32_t>(code));
@@ -360,6 +367,8 @@ int TerminalUI::run() {
     exitStatus = kExitNoPane;
   } else {
     dialog_.showPane(true);
+    // The dialog starts with the focus on its first control (the first pane's first).
+    if (!dialog_.focusedControl()) dialog_.key(kKeyTab);
     message_ = reasons;
     if (!dialog_.skippedCopies().empty())
       message_ += (message_.empty() ? "" : "; ") + dialog_.skippedCopies();

@@ -59,6 +59,8 @@ class TerminalUI {
   void drawField(const CellRect& cells, ControlRef field);
   // The list of destinations over the dialog; the one chosen becomes the printer.
   void runPrinterMenu();
+  // A popup's list (Space on the popup); the item chosen becomes the popup's choice.
+  void runPopupList(ControlRef popup);
   // A curses function key (arrows, F-keys, the mouse, a paste), and a typed character.
   void handleFunctionKey(int code);
   void handleCharacter(int code);

@@ -46,8 +46,8 @@ TEST_F(TerminalDialogTest, ConfidentialJobWithPrintCheck) {
   EXPECT_NE(screen.find("Printer: [ Office v ]  (CUPS queue)"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("User Name:"), std::string::npos) << "the fields show for Printer:\n" << screen;
 
-  // Tab into the Print To choices, down to Confidential Print, Space to choose it.
-  tmux.keys({"Tab", "Down", "Space"});
+  // The Print To choices have the focus: down to Confidential Print, Space to choose it.
+  tmux.keys({"Down", "Space"});
   ASSERT_TRUE(tmux.waitFor("(*) Confidential Print", &screen)) << screen;
   EXPECT_NE(screen.find("User Name:"), std::string::npos) << screen;
   EXPECT_NE(screen.find("PIN(####, 1-6):"), std::string::npos) << screen;
@@ -97,7 +97,7 @@ TEST_F(TerminalDialogTest, SummaryPasteAndCancel) {
   ASSERT_TRUE(tmux.started());
   std::string screen;
   ASSERT_TRUE(tmux.waitFor("( ) Repeat Print", &screen)) << screen;
-  tmux.keys({"Tab", "Down", "Down", "Space"});
+  tmux.keys({"Down", "Down", "Space"});  // the Print To choices have the focus
   ASSERT_TRUE(tmux.waitFor("(*) Repeat Print", &screen)) << screen;
 
   // A terminal paste becomes the Paste command in the focused user-name field.
@@ -254,8 +254,8 @@ TEST_F(TerminalDialogTest, CopiesPagesAndPrinterChoice) {
   ASSERT_TRUE(tmux.waitFor("Copies: [1", &screen)) << screen;
   EXPECT_NE(screen.find("Printer: [ Office v ]  (CUPS queue)"), std::string::npos) << screen;
 
-  // Printer is chosen: Tab to the Copies field (the Print To choices come first).
-  tmux.keys({"Tab", "Tab"});
+  // Printer is chosen: Tab from the Print To choices (which have the focus) to Copies.
+  tmux.keys({"Tab"});
   tmux.keys({"BSpace"});
   tmux.type("0");
   tmux.keys({"Tab"});
@@ -334,7 +334,7 @@ TEST_F(TerminalDialogTest, ConfidentialJobToAQueueWithoutJobPasswordsIsRefused) 
   ASSERT_TRUE(tmux.started());
   std::string screen;
   ASSERT_TRUE(tmux.waitFor("( ) Confidential Print", &screen)) << screen;
-  tmux.keys({"Tab", "Down", "Space"});
+  tmux.keys({"Down", "Space"});
   ASSERT_TRUE(tmux.waitFor("(*) Confidential Print", &screen)) << screen;
   tmux.type("Ann");
   tmux.keys({"Tab"});

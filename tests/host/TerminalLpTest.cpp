@@ -47,8 +47,9 @@ TEST_F(TerminalLpTest, PipedDocumentWithKeysFromTheTerminal) {
     ASSERT_TRUE(tmux.started());
     std::string screen;
     ASSERT_TRUE(tmux.waitFor("Print To:", &screen)) << screen << temp.read("stderr");
-    // The keys reach the dialog: Tab to the Print To choices, down to Confidential Print.
-    tmux.keys({"Tab", "Down", "Space"});
+    // The keys reach the dialog: down the Print To choices (which have the focus) to
+    // Confidential Print.
+    tmux.keys({"Down", "Space"});
     ASSERT_TRUE(tmux.waitFor("(*) Confidential Print", &screen)) << screen;
     tmux.keys({"Escape"});
     ASSERT_TRUE(tmux.waitFor("Cancelled.", &screen)) << screen;
