@@ -139,8 +139,12 @@ TEST_F(TerminalPolishTest, SpaceOpensAPopupsList) {
   // Down and Enter choose; Escape on a list leaves the popup as it was.
   tmux.keys({"Down", "Enter"});
   ASSERT_TRUE(tmux.waitFor("Output Tray: [Finisher Tray", &screen)) << screen;
-  tmux.keys({"Space", "Up", "Escape"});
-  screen = tmux.settle();
+  tmux.keys({"Space"});
+  ASSERT_TRUE(tmux.waitFor("| Upper Tray", &screen)) << screen;
+  tmux.keys({"Up", "Escape"});
+  ASSERT_TRUE(tmux.waitUntil(
+      [](const std::string& shown) { return shown.find("| Upper Tray") == std::string::npos; }, &screen))
+      << screen;
   EXPECT_NE(screen.find("Output Tray: [Finisher Tray"), std::string::npos) << screen;
   tmux.keys({"Enter"});  // the offline sample printer sends nothing: exit status 5
   EXPECT_EQ(tmux.waitForExit(), 5) << tmux.screen() << temp.read("stderr");
@@ -161,12 +165,10 @@ TEST_F(TerminalPolishTest, PagesTakesOpenRanges) {
     // One key at a time: tmux would read a leading "-" of a longer argument as its option.
     for (char c : std::string(typed)) tmux.keys({std::string(1, c)});
     tmux.keys({"Tab"});
-    screen = tmux.settle();
-    EXPECT_NE(screen.find(std::string("Pages: [") + shown + " "), std::string::npos) << typed << '\n'
-                                                                                     << screen;
-    EXPECT_EQ(screen.find("Pages must be"), std::string::npos) << typed << '\n' << screen;
+    EXPECT_TRUE(tmux.waitFor(std::string("Pages: [") + shown + " ", &screen)) << typed << '\n' << screen;
+    // Taken: Escape cancels at once (a refused value would have put up an alert first).
     tmux.keys({"Escape"});
-    EXPECT_EQ(tmux.waitForExit(), 1) << tmux.screen();
+    EXPECT_EQ(tmux.waitForExit(), 1) << typed << '\n' << tmux.screen();
   }
 }
 
