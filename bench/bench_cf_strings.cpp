@@ -145,11 +145,13 @@ void BM_AppendStringByString(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-// The baseline of both appends: push_back on std::u16string.
+// The baseline of both appends: push_back on a std::u16string with its room reserved
+// first, the way a C++ programmer who knows the length writes it.
 void BM_AppendPlain(benchmark::State& state) {
   const size_t units = static_cast<size_t>(state.range(0)) / 2;
   for (auto _ : state) {
     std::u16string text;
+    text.reserve(units);
     for (size_t i = 0; i < units; ++i) text.push_back(static_cast<char16_t>('a' + i % 26));
     benchmark::DoNotOptimize(text.data());
   }
@@ -198,7 +200,7 @@ BENCHRATIO_COMPARE("BM_ReplaceAllEscapes/16777216", "BM_ReplaceAllEscapes/104857
 BENCHRATIO_COMPARE("BM_ReplaceAllEscapes/33554432", "BM_ReplaceAllEscapes/1048576", "about 32 (linear)");
 BENCHRATIO_COMPARE("BM_AppendCharacterByCharacter/1048576", "BM_AppendPlain/1048576",
                    "a few (one call each)");
-BENCHRATIO_COMPARE("BM_AppendStringByString/1048576", "BM_AppendPlain/1048576", "a few (one call each)");
+BENCHRATIO_COMPARE("BM_AppendStringByString/1048576", "BM_AppendPlain/1048576", "at most 3");
 BENCHRATIO_COMPARE("BM_AppendCharacterByCharacter/16777216", "BM_AppendCharacterByCharacter/1048576",
                    "about 16 (linear)");
 BENCHRATIO_COMPARE("BM_AppendCharacterByCharacter/33554432", "BM_AppendCharacterByCharacter/1048576",

@@ -1,6 +1,7 @@
 // bench_pane_codec.cpp - the special-character codec (encode, then decode the result)
 // on mixed text, 41% of it special characters, next to its baseline: a plain C++ loop
-// over the same UTF-16 units that escapes and unescapes them into std::u16string.
+// over the same UTF-16 units that escapes and unescapes them into buffers allocated once,
+// before the loop, and written through pointers.
 // Sizes 1, 4, 16 and 32 MiB of UTF-16 text (past the caches); bytes_per_second counts
 // the source's bytes. Ratios printed at the end: the codec's time over the loop's (goal
 // at most 1.0, and at least 150 MB/s), and each size's time over 1 MiB's (linear: 4x,
@@ -41,37 +42,40 @@ void BM_Codec(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
-// The baseline: one loop each way over std::u16string.
+// The baseline: one loop each way, into buffers made once for every round (the encoded
+// text is at most four units a unit), written through pointers.
 void BM_PlainLoop(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0));
   std::u16string text = MixedText(bytes);
   static const char16_t kHex[] = u"0123456789ABCDEF";
+  std::u16string encoded(text.size() * 4, u'\0'), decoded(text.size(), u'\0');
   for (auto _ : state) {
-    std::u16string encoded;
-    encoded.reserve(text.size() * 2);
+    char16_t* out = encoded.data();
     for (char16_t c : text) {
       if (c == ' ' || c == '\'' || c == ',' || c == '<' || c == '=' || c == '>') {
-        encoded += u'<';
-        encoded += kHex[c >> 4];
-        encoded += kHex[c & 15];
-        encoded += u'>';
+        out[0] = u'<';
+        out[1] = kHex[c >> 4];
+        out[2] = kHex[c & 15];
+        out[3] = u'>';
+        out += 4;
       } else {
-        encoded += c;
+        *out++ = c;
       }
     }
-    std::u16string decoded;
-    decoded.reserve(encoded.size());
-    for (size_t i = 0; i < encoded.size();) {
-      if (encoded[i] == '<' && encoded.size() - i >= 4 && encoded[i + 3] == '>') {
-        int code = (encoded[i + 1] - '0') * 16 +
-                   (encoded[i + 2] >= 'A' ? encoded[i + 2] - 'A' + 10 : encoded[i + 2] - '0');
-        decoded += static_cast<char16_t>(code);
-        i += 4;
+    const char16_t* in = encoded.data();
+    const char16_t* end = out;
+    char16_t* back = decoded.data();
+    while (in < end) {
+      if (in[0] == '<' && end - in >= 4 && in[3] == '>') {
+        int code = (in[1] - '0') * 16 + (in[2] >= 'A' ? in[2] - 'A' + 10 : in[2] - '0');
+        *back++ = static_cast<char16_t>(code);
+        in += 4;
       } else {
-        decoded += encoded[i++];
+        *back++ = *in++;
       }
     }
-    benchmark::DoNotOptimize(decoded.data());
+    benchmark::DoNotOptimize(back);
+    benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }

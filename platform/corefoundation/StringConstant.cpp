@@ -1,6 +1,7 @@
 // StringConstant.cpp - CFSTR constants: immortal, one object per literal text.
 #include <CoreFoundation/CFString.h>
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -18,6 +19,38 @@ std::unordered_map<std::string, CFStringRef>& constants() {
 }
 std::mutex gMutex;
 
+// The constants this thread looked up last, by the literal's address: a CFSTR in a loop
+// finds its string without the lock and the table. Only ASCII texts, compared unit by
+// byte on every use, since the bytes at an address may change (a bundle unloaded and
+// another loaded in its place).
+struct Recent {
+  const char* at = nullptr;
+  CFStringRef string = nullptr;
+  const cf::Units* units = nullptr;  // the string's, which a constant never changes
+};
+constexpr size_t kRecentSlots = 64;
+// The library is linked by the program, never loaded later: the initial-exec model
+// reaches the slots without a call.
+__attribute__((tls_model("initial-exec"))) thread_local Recent recent[kRecentSlots];
+
+Recent& SlotFor(const char* cStr) {
+  return recent[(reinterpret_cast<uintptr_t>(cStr) >> 3) % kRecentSlots];
+}
+
+// 'SameASCII()' - Whether units are exactly the ASCII bytes of cStr.
+bool SameASCII(const cf::Units& units, const char* cStr) {
+  size_t i = 0;
+  for (; i < units.size(); ++i)
+    if (static_cast<unsigned char>(cStr[i]) != units[i] || cStr[i] == '\0') return false;
+  return cStr[i] == '\0';
+}
+
+bool IsASCII(const char* cStr) {
+  for (; *cStr; ++cStr)
+    if (static_cast<unsigned char>(*cStr) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 // '__CFStringMakeConstantString()' - The constant string for cStr (ASCII; UTF-8 is taken
@@ -25,7 +58,9 @@ std::mutex gMutex;
 // for want of a test's failed allocation.
 CFStringRef __CFStringMakeConstantString(const char* cStr) {
   if (!cStr) return nullptr;
-  return cf::guarded(CFStringRef{nullptr}, [&]() -> CFStringRef {
+  Recent& slot = SlotFor(cStr);
+  if (slot.at == cStr && SameASCII(*slot.units, cStr)) return slot.string;
+  CFStringRef made = cf::guarded(CFStringRef{nullptr}, [&]() -> CFStringRef {
     std::lock_guard lock(gMutex);
     std::string key(cStr);
     auto found = constants().find(key);
@@ -43,4 +78,6 @@ CFStringRef __CFStringMakeConstantString(const char* cStr) {
     constants().emplace(std::move(key), result);
     return result;
   });
+  if (made && IsASCII(cStr)) slot = Recent{cStr, made, &cf::asString(made)->units()};
+  return made;
 }

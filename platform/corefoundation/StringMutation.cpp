@@ -19,6 +19,10 @@ void appendUnits(cf::String* target, const UniChar* units, size_t count) {
   if (!target || count == 0) return;
   cf::Units& text = target->units();
   if (!target->fits(text.size() + count)) return;
+  if (count == 1 && text.size() < text.capacity()) {
+    text.push_back(units[0]);  // no room to find, and one unit cannot overlap the end
+    return;
+  }
   const std::less<const UniChar*> before;
   if (!before(units, text.data()) && before(units, text.data() + text.size())) {
     cf::Units copy(units, units + count);

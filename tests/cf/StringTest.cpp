@@ -30,6 +30,23 @@ TEST_F(StringTest, ConstantStringsAreInternedByText) {
   EXPECT_EQ(TextOf(a), "StringTest interned");
 }
 
+// A constant is found by its text, wherever the text lies: new bytes at an address that
+// gave a constant before give the constant of the new text (as when a bundle is unloaded
+// and another loaded in its place), the same text from elsewhere the same constant.
+TEST_F(StringTest, ConstantStringsFollowTheTextAtAnAddress) {
+  char buffer[] = "StringTest place one";
+  const char* const kTexts[] = {"StringTest place one", "StringTest place two", "StringTest place",
+                                "StringTest place one"};
+  for (const char* text : kTexts) {
+    std::strcpy(buffer, text);
+    for (int twice = 0; twice < 2; ++twice) {
+      CFStringRef made = __CFStringMakeConstantString(buffer);
+      EXPECT_EQ(TextOf(made), text);
+      EXPECT_EQ(made, __CFStringMakeConstantString(std::string(text).c_str()));
+    }
+  }
+}
+
 // Bytes in each encoding and the UTF-16 units they stand for.
 struct EncodingCase {
   const char* name;
