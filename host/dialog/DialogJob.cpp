@@ -108,6 +108,10 @@ bool PrintDialog::takePrinterMenuRequest() {
   return requested;
 }
 
+std::string PrintDialog::setJobSetting(const std::string& attribute, const std::string& value) {
+  return jobSettings_.set(attribute, value);
+}
+
 bool PrintDialog::loadJobSettings(std::string& error) {
   // Lowest first: the destination's saved options, then -o, then -n.
   OptionList layers = session_.offline() ? OptionList() : session_.destination().savedOptions;
@@ -119,6 +123,7 @@ bool PrintDialog::loadJobSettings(std::string& error) {
     }
   }
   if (options_.copies) copies_ = *options_.copies;
+  jobSettings_.takeOptions(layers);
   if (const std::string* pages = Find(layers, "page-ranges")) {
     if (std::string problem = setPageRanges(*pages); !problem.empty()) {
       error = "page-ranges=" + *pages + ": " + problem;
@@ -143,6 +148,7 @@ OSStatus PrintDialog::collectJobOptions(JobOptionSet& job) {
   cupsFreeOptions(count, list);
   layers.copies = copies_;
   layers.pageRanges = pageRanges_;
+  layers.settings = jobSettings_.options();
   BuildJobOptions(layers, job);
   return noErr;
 }

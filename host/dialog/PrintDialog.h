@@ -28,6 +28,7 @@
 #include "DialogSettings.h"
 #include "DialogState.h"
 #include "FocusRing.h"
+#include "JobSettings.h"
 #include "PaneLoader.h"
 #include "PrintResult.h"
 
@@ -125,6 +126,10 @@ class PrintDialog {
   const std::string& pageRanges() const { return pageRanges_; }
   // Each returns "" or the field's own message (nothing changed then).
   std::string setCopies(const std::string& text);
+  // The standard job settings (collate, orientation, hold, cover pages...: JobSettings.h),
+  // from the job's options first. setJobSetting() returns "" or the setting's message.
+  const JobSettings& jobSettings() const { return jobSettings_; }
+  std::string setJobSetting(const std::string& attribute, const std::string& value);
   std::string setPageRanges(const std::string& text);
 
   // The Printer choice: every CUPS destination, the default first.
@@ -222,6 +227,7 @@ class PrintDialog {
   EventHandlerRef handlerRef_ = nullptr;
   DialogOutcome outcome_ = DialogOutcome::Running;
   int copies_ = 1;
+  JobSettings jobSettings_;
   std::string pageRanges_;        // "" : every page
   DialogPane* onView_ = nullptr;  // the pane whose tab is (or was last) selected
   bool summaryOnView_ = false;
