@@ -25,6 +25,7 @@
 namespace host {
 namespace {
 
+// The documents of one job are held in memory: at most this many bytes in all.
 constexpr size_t kMaxDocumentBytes = 512u * 1024 * 1024;
 // The job's name when its first document comes from standard input (which has no
 // document name), as lp names it.
@@ -166,7 +167,7 @@ bool PrintDialog::sealJobPassword(PrintJob& job, const std::string& pin, bool re
   return true;
 }
 
-PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
+PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested, int terminalFd) {
   PrintResult result;
   result.destination = session_.offline() ? session_.printerID() : session_.destination().spelling();
   result.queue = session_.offline() ? session_.printerID() : session_.destination().name;
@@ -214,13 +215,15 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
   job.numTypedOptions = typed.count();
   job.typedOptions = typed.get();
   job.jobPassword = password;
+  size_t heldBytes = 0;
   for (size_t i = 0; i < options_.documentPaths.size(); ++i) {
     const std::string& path = options_.documentPaths[i];
-    if (path == "-" ? !ReadStandardInput(kMaxDocumentBytes, contents[i], result.error)
-                    : !ReadSmallFile(path, kMaxDocumentBytes, contents[i], result.error)) {
+    if (path == "-" ? !ReadStandardInput(kMaxDocumentBytes - heldBytes, contents[i], result.error)
+                    : !ReadSmallFile(path, kMaxDocumentBytes - heldBytes, contents[i], result.error)) {
       result.exitStatus = kExitNotSent;
       return result;
     }
+    heldBytes += contents[i].size();
     job.documents.push_back({path == "-" ? "" : BaseName(path), contents[i], CUPS_FORMAT_AUTO});
   }
   if (documentSource_)
@@ -251,6 +254,7 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
   }
   SubmitWaits waits;
   waits.cancelRequested = cancelRequested;
+  waits.terminalFd = terminalFd;
   // A PIN goes to a server on another computer only over TLS, on every connection of the job.
   JobEncryption encryption(!password.empty(), waits);
   if (!encryption.ok()) {
@@ -266,8 +270,12 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
     result.exitStatus = kExitNotSent;
     return result;
   }
-  result.jobID = SubmitJob(job, waits, result.error);
-  if (result.jobID <= 0) result.exitStatus = kExitNotSent;
+  WaitStop stop = WaitStop::None;
+  result.jobID = SubmitJob(job, waits, result.error, &stop);
+  // The session ended under the wait (a signal, the terminal gone): that is Cancel.
+  if (result.jobID <= 0)
+    result.exitStatus =
+        stop == WaitStop::Signal || stop == WaitStop::TerminalLost ? kExitCancelled : kExitNotSent;
   return result;
 }
 

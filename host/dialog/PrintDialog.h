@@ -145,7 +145,9 @@ class PrintDialog {
   // After PrintRequested: sync, save the preset, write the ticket file, send the job.
   // Any failure on the way stops the print (exit status 4, nothing sent). While the
   // server is waited for, cancelRequested (when given) is asked whether the user gave up.
-  PrintResult print(const std::function<bool()>& cancelRequested = {});
+  // terminalFd, when not -1, is a raw terminal watched during the waits for Esc, Ctrl-C and
+  // its going away. A wait ended by SIGTERM, SIGHUP or a lost terminal is Cancel (exit 1).
+  PrintResult print(const std::function<bool()>& cancelRequested = {}, int terminalFd = -1);
   // Where the job's document comes from when the command line names none and the test
   // page is not wanted: the print portal hands over the application's rendered document
   // once it has the dialog's settings. Given the job so far (its options hold no
