@@ -20,6 +20,7 @@
 #include "PrintDialog.h"
 #include "PrinterOutput.h"
 #include "PrivateFile.h"
+#include "ScriptLines.h"
 #include "ScriptRunner.h"
 #include "StandardInput.h"
 #include "TerminalUI.h"
@@ -30,7 +31,8 @@
 
 namespace {
 
-constexpr size_t kMaxScriptBytes = 16u * 1024 * 1024;
+// Most documents in one job (their bytes are bounded in all when the job is made).
+constexpr size_t kMaxDocuments = 100;
 
 int UsageError(const std::string& message) {
   std::cerr << "printdialog: " << message << "\nTry 'printdialog --help' for more information.\n";
@@ -93,6 +95,8 @@ std::string CheckCommandLine(const host::HostOptions& options) {
     return "--system-version wants X.Y.Z, e.g. 10.3.0 (got \"" + *options.systemVersion + "\")";
   if (!options.outputPath.empty() && !host::PrinterOutputAvailable())
     return "the maker's filter program " + host::FilterProgramPath() + " is not there: no --output";
+  if (options.documentPaths.size() > kMaxDocuments)
+    return "at most " + std::to_string(kMaxDocuments) + " documents make one job";
   for (const std::string& document : options.documentPaths)
     if (document != "-" && !IsReadableFile(document)) return "cannot read the document " + document;
   if (!options.ppdPath.empty() && !IsReadableFile(options.ppdPath))
@@ -146,7 +150,7 @@ std::string ReadScript(const host::HostOptions& options, std::istringstream& scr
   if (options.scriptPath.empty() || options.scriptPath == "-") return "";
   std::string text, error;
   if (!host::CheckRegularFile(options.scriptPath, error) ||
-      !host::ReadSmallFile(options.scriptPath, kMaxScriptBytes, text, error))
+      !host::ReadSmallFile(options.scriptPath, host::kMaxScriptBytes, text, error))
     return "--script " + error;
   script.str(std::move(text));
   return "";

@@ -7,11 +7,14 @@
 namespace host {
 
 // 'WritePrivateFile()' - Replace path with bytes, readable and writable by the owner
-// only (mode 0600). The bytes go to a new temporary file beside path (made with
-// O_EXCL, so never through a planted link) that is flushed and then renamed over path:
-// a reader sees the old file or the whole new one, and a symbolic link at path is
-// replaced, never followed. Only what CheckReplaceableTarget allows is replaced. False
-// with a one-line reason on failure; path is then unchanged.
+// only (mode 0600). The bytes go to a new file in path's folder that has no name while
+// it is written (O_TMPFILE; where the file system has none, a name beside path made with
+// O_EXCL, so never through a planted link); once whole and flushed it is named
+// "PATH.printdialog-PID.XXXXXX" and renamed over path: a reader sees the old file or the
+// whole new one, a process killed while writing leaves nothing (or a name that the next
+// write to path removes), and a symbolic link at path is replaced, never followed. Only
+// what CheckReplaceableTarget allows is replaced. False with a one-line reason on
+// failure; path is then unchanged.
 bool WritePrivateFile(const std::string& path, std::string_view bytes, std::string& error);
 
 // 'CheckReplaceableTarget()' - True when path names nothing yet, a regular file, or a

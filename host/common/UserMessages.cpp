@@ -34,6 +34,15 @@ const Entry kMessages[] = {
     {Failure::PaneNotBuilt, "not shown: it could not be built (%1)"},
     {Failure::PaneNotStarted, "not shown: it could not start (%1)"},
     {Failure::OutOfMemory, "out of memory"},
+    {Failure::EndedBySignal, "sending was ended by %1"},
+    {Failure::TerminalLost, "the terminal went away while the job was sent"},
+    {Failure::ReplyTooLarge, "the print server at %1 sent an answer larger than %2, which is not read"},
+    {Failure::PPDTooLarge, "the print server at %1 sent a PPD for \"%2\" larger than %3, which is not read"},
+    {Failure::ServerNotHttp, "the print server at %1 answered with something that is not HTTP"},
+    {Failure::ServerNotIpp, "the print server at %1 answered with something that is not an IPP message"},
+    {Failure::ServerClosedMidReply,
+     "the print server at %1 closed the connection in the middle of its answer"},
+    {Failure::InputTooLarge, "%1 is larger than %2, which is not read"},
 };
 
 struct StatusEntry {

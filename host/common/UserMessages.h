@@ -30,6 +30,14 @@ enum class Failure {
   PaneNotBuilt,          // %1 cause
   PaneNotStarted,        // %1 cause
   OutOfMemory,
+  EndedBySignal,         // %1 the signal's name: it ended the wait
+  TerminalLost,          // the terminal went away while the server was waited for
+  ReplyTooLarge,         // %1 server, %2 the limit
+  PPDTooLarge,           // %1 server, %2 queue, %3 the limit
+  ServerNotHttp,         // %1 server: the answer was no HTTP
+  ServerNotIpp,          // %1 server: the answer was no IPP message
+  ServerClosedMidReply,  // %1 server: the connection ended inside the answer
+  InputTooLarge,         // %1 what was read, %2 the limit
 };
 
 // 'Describe()' - The message for failure with its arguments put in place of %1, %2.

@@ -25,6 +25,7 @@
 namespace host {
 namespace {
 
+// The documents of one job are held in memory: at most this many bytes in all.
 constexpr size_t kMaxDocumentBytes = 512u * 1024 * 1024;
 // The job's name when its first document comes from standard input (which has no
 // document name), as lp names it.
@@ -108,6 +109,10 @@ bool PrintDialog::takePrinterMenuRequest() {
   return requested;
 }
 
+std::string PrintDialog::setJobSetting(const std::string& attribute, const std::string& value) {
+  return jobSettings_.set(attribute, value);
+}
+
 bool PrintDialog::loadJobSettings(std::string& error) {
   // Lowest first: the destination's saved options, then -o, then -n.
   OptionList layers = session_.offline() ? OptionList() : session_.destination().savedOptions;
@@ -119,6 +124,7 @@ bool PrintDialog::loadJobSettings(std::string& error) {
     }
   }
   if (options_.copies) copies_ = *options_.copies;
+  jobSettings_.takeOptions(layers);
   if (const std::string* pages = Find(layers, "page-ranges")) {
     if (std::string problem = setPageRanges(*pages); !problem.empty()) {
       error = "page-ranges=" + *pages + ": " + problem;
@@ -143,6 +149,7 @@ OSStatus PrintDialog::collectJobOptions(JobOptionSet& job) {
   cupsFreeOptions(count, list);
   layers.copies = copies_;
   layers.pageRanges = pageRanges_;
+  layers.settings = jobSettings_.options();
   BuildJobOptions(layers, job);
   return noErr;
 }
@@ -160,7 +167,7 @@ bool PrintDialog::sealJobPassword(PrintJob& job, const std::string& pin, bool re
   return true;
 }
 
-PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
+PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested, int terminalFd) {
   PrintResult result;
   result.destination = session_.offline() ? session_.printerID() : session_.destination().spelling();
   result.queue = session_.offline() ? session_.printerID() : session_.destination().name;
@@ -208,13 +215,15 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
   job.numTypedOptions = typed.count();
   job.typedOptions = typed.get();
   job.jobPassword = password;
+  size_t heldBytes = 0;
   for (size_t i = 0; i < options_.documentPaths.size(); ++i) {
     const std::string& path = options_.documentPaths[i];
-    if (path == "-" ? !ReadStandardInput(kMaxDocumentBytes, contents[i], result.error)
-                    : !ReadSmallFile(path, kMaxDocumentBytes, contents[i], result.error)) {
+    if (path == "-" ? !ReadStandardInput(kMaxDocumentBytes - heldBytes, contents[i], result.error)
+                    : !ReadSmallFile(path, kMaxDocumentBytes - heldBytes, contents[i], result.error)) {
       result.exitStatus = kExitNotSent;
       return result;
     }
+    heldBytes += contents[i].size();
     job.documents.push_back({path == "-" ? "" : BaseName(path), contents[i], CUPS_FORMAT_AUTO});
   }
   if (documentSource_)
@@ -245,6 +254,7 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
   }
   SubmitWaits waits;
   waits.cancelRequested = cancelRequested;
+  waits.terminalFd = terminalFd;
   // A PIN goes to a server on another computer only over TLS, on every connection of the job.
   JobEncryption encryption(!password.empty(), waits);
   if (!encryption.ok()) {
@@ -260,8 +270,12 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested) {
     result.exitStatus = kExitNotSent;
     return result;
   }
-  result.jobID = SubmitJob(job, waits, result.error);
-  if (result.jobID <= 0) result.exitStatus = kExitNotSent;
+  WaitStop stop = WaitStop::None;
+  result.jobID = SubmitJob(job, waits, result.error, &stop);
+  // The session ended under the wait (a signal, the terminal gone): that is Cancel.
+  if (result.jobID <= 0)
+    result.exitStatus =
+        stop == WaitStop::Signal || stop == WaitStop::TerminalLost ? kExitCancelled : kExitNotSent;
   return result;
 }
 

@@ -19,10 +19,14 @@ using cf::CFRef;
 
 DialogSession::~DialogSession() {
   if (session_) PMRelease(session_);
-  if (!tempDir_.empty()) {
-    unlink((tempDir_ + "/" + kSamplePrinterID + ".ppd").c_str());
-    rmdir(tempDir_.c_str());
-  }
+  removeSampleCopy();
+}
+
+void DialogSession::removeSampleCopy() {
+  if (tempDir_.empty()) return;
+  unlink((tempDir_ + "/" + kSamplePrinterID + ".ppd").c_str());
+  rmdir(tempDir_.c_str());
+  tempDir_.clear();
 }
 
 namespace {
@@ -111,6 +115,10 @@ bool DialogSession::open(const DialogSettings& options, std::string& error) {
     return false;
   }
   OSStatus status = PMSessionCreateWithPPDFile(path.get(), deviceURI.get(), printerID.get(), &session_);
+  // The session has read the sample's PPD: its folder goes at once, so that no signal
+  // that ends the program later can leave it behind; only --output's filter reads it again.
+  bool keepCopy = status == noErr && session_ && !options.outputPath.empty();
+  if (!keepCopy) removeSampleCopy();
   if (status != noErr || !session_) {
     error = "cannot make a session for the PPD " + ppdPath + " (" +
             (status == kPMGeneralError ? std::string("it cannot be read as a PPD") : DescribeStatus(status)) +
@@ -118,7 +126,7 @@ bool DialogSession::open(const DialogSettings& options, std::string& error) {
     session_ = nullptr;
     return false;
   }
-  ppdPath_ = ppdPath;
+  ppdPath_ = sample_ && !keepCopy ? "" : ppdPath;
   readPrinter(kSamplePrinterID);
   return true;
 }

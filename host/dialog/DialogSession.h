@@ -56,7 +56,9 @@ class DialogSession {
   std::string printerID_;
   std::string deviceURI_;
   std::string ppdPath_;
-  std::string tempDir_;  // holds the sample PPD while the session lives
+  // 'removeSampleCopy()' - Remove the sample PPD's file and folder (once read).
+  void removeSampleCopy();
+  std::string tempDir_;  // holds the sample PPD until the session has read it
 };
 
 }  // namespace host

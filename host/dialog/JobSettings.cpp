@@ -64,3 +64,142 @@ bool ParsePageRanges(std::string_view text, std::string& ranges, std::string& er
 }
 
 }  // namespace host
+
+namespace host {
+namespace {
+
+constexpr const char* kHoldAttribute = "job-hold-until";
+constexpr const char* kPriorityAttribute = "job-priority";
+constexpr const char* kBillingAttribute = "job-billing";
+
+// "HH:MM" or "HH:MM:SS", a time of day (the server's clock, UTC).
+bool IsTimeOfDay(std::string_view text) {
+  if (text.size() != 5 && text.size() != 8) return false;
+  auto two = [&](size_t at, int limit) {
+    if (at + 2 > text.size() || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' || text[at + 1] > '9')
+      return false;
+    return (text[at] - '0') * 10 + (text[at + 1] - '0') < limit;
+  };
+  return two(0, 24) && text[2] == ':' && two(3, 60) && (text.size() == 5 || (text[5] == ':' && two(6, 60)));
+}
+
+const JobSettingKind* KindOf(std::string_view attribute) {
+  for (const JobSettingKind& kind : StandardJobSettings())
+    if (attribute == kind.attribute) return &kind;
+  return nullptr;
+}
+
+// The title of value among the kind's choices, or the value itself.
+std::string TitleOf(const JobSettingKind& kind, const std::string& value) {
+  for (const auto& [choice, title] : kind.choices)
+    if (choice == value) return HostText(title.c_str());
+  return value;
+}
+
+// "" when value is one that the setting takes, else its message.
+std::string Check(const JobSettingKind& kind, std::string_view value) {
+  if (!kind.choices.empty()) {
+    for (const auto& choice : kind.choices)
+      if (value == choice.first) return "";
+    return HostText(kind.label) + " " + HostFormat("%@ is not one of the choices.", std::string(value));
+  }
+  std::string_view attribute = kind.attribute;
+  if (attribute == kHoldAttribute) {
+    if (value == "indefinite" || value == "no-hold" || IsTimeOfDay(value)) return "";
+    return HostText("Print at must be a time of day, such as 18:30.");
+  }
+  if (attribute == kPriorityAttribute) {
+    int priority = 0;
+    if (ParseNumber(value, priority) && priority >= 1 && priority <= 100) return "";
+    return HostText("Priority must be a whole number from 1 to 100.");
+  }
+  // Billing information: one line of printable text, as long as IPP's name values.
+  if (value.size() > 255) return HostText("Billing information may be at most 255 bytes long.");
+  for (unsigned char c : value)
+    if (c < ' ' || c == 0x7f) return HostText("Billing information must be one line of text.");
+  return "";
+}
+
+}  // namespace
+
+const std::vector<JobSettingKind>& StandardJobSettings() {
+  static const std::vector<JobSettingKind> kKinds = {
+      {"multiple-document-handling",
+       "Collate:",
+       {{"separate-documents-collated-copies", "Collated"},
+        {"separate-documents-uncollated-copies", "Uncollated"}}},
+      {"outputorder", "Page Order:", {{"normal", "Normal"}, {"reverse", "Reverse"}}},
+      {"orientation-requested",
+       "Orientation:",
+       {{"3", "Portrait"}, {"4", "Landscape"}, {"5", "Reverse Landscape"}, {"6", "Reverse Portrait"}}},
+      {"number-up",
+       "Pages per Sheet:",
+       {{"1", "1"}, {"2", "2"}, {"4", "4"}, {"6", "6"}, {"9", "9"}, {"16", "16"}}},
+      {"print-scaling",
+       "Scaling:",
+       {{"auto", "Automatic"}, {"fit", "Fit to Page"}, {"fill", "Fill Page"}, {"none", "Actual Size"}}},
+      {kHoldAttribute, "Print at:", {}},
+      {kPriorityAttribute, "Priority:", {}},
+      {kBillingAttribute, "Billing Information:", {}},
+      {"job-sheets",
+       "Cover Pages:",
+       {{"none,none", "None"},
+        {"standard,none", "Before"},
+        {"none,standard", "After"},
+        {"standard,standard", "Before and After"}}},
+  };
+  return kKinds;
+}
+
+std::string JobSettings::set(std::string_view attribute, std::string_view value) {
+  const JobSettingKind* kind = KindOf(attribute);
+  if (!kind) return "no such job setting: " + std::string(attribute);
+  if (!value.empty())
+    if (std::string problem = Check(*kind, value); !problem.empty()) return problem;
+  std::erase_if(chosen_, [&](const auto& entry) { return entry.first == attribute; });
+  if (!value.empty()) chosen_.emplace_back(std::string(attribute), std::string(value));
+  return "";
+}
+
+std::string JobSettings::get(std::string_view attribute) const {
+  for (const auto& [name, value] : chosen_)
+    if (name == attribute) return value;
+  return "";
+}
+
+void JobSettings::takeOptions(const OptionList& options) {
+  for (const auto& [name, value] : options) {
+    // One cover page given alone is the page before, as lp takes it.
+    std::string spelled =
+        name == "job-sheets" && value.find(',') == std::string::npos ? value + ",none" : value;
+    if (const JobSettingKind* kind = KindOf(name); kind && Check(*kind, spelled).empty()) set(name, spelled);
+  }
+}
+
+OptionList JobSettings::options() const {
+  OptionList out;
+  for (const JobSettingKind& kind : StandardJobSettings())
+    if (std::string value = get(kind.attribute); !value.empty()) out.emplace_back(kind.attribute, value);
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> JobSettings::summary() const {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const JobSettingKind& kind : StandardJobSettings()) {
+    std::string value = get(kind.attribute), label = HostText(kind.label);
+    if (!label.empty() && label.back() == ':') label.pop_back();
+    std::string_view attribute = kind.attribute;
+    if (value.empty())
+      value = HostText(attribute == kHoldAttribute      ? "Now"
+                       : attribute == kBillingAttribute ? "None"
+                                                        : "Printer's default");
+    else if (attribute == kHoldAttribute)
+      value = value == "indefinite" ? HostText("On hold") : value == "no-hold" ? HostText("Now") : value;
+    else
+      value = TitleOf(kind, value);
+    pairs.emplace_back(label, value);
+  }
+  return pairs;
+}
+
+}  // namespace host

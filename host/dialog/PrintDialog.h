@@ -26,6 +26,7 @@
 #include "DialogSettings.h"
 #include "DialogState.h"
 #include "FocusRing.h"
+#include "JobSettings.h"
 #include "PaneLoader.h"
 #include "PrintResult.h"
 
@@ -123,6 +124,10 @@ class PrintDialog {
   const std::string& pageRanges() const { return pageRanges_; }
   // Each returns "" or the field's own message (nothing changed then).
   std::string setCopies(const std::string& text);
+  // The standard job settings (collate, orientation, hold, cover pages...: JobSettings.h),
+  // from the job's options first. setJobSetting() returns "" or the setting's message.
+  const JobSettings& jobSettings() const { return jobSettings_; }
+  std::string setJobSetting(const std::string& attribute, const std::string& value);
   std::string setPageRanges(const std::string& text);
 
   // The Printer choice: every CUPS destination, the default first.
@@ -138,7 +143,9 @@ class PrintDialog {
   // After PrintRequested: sync, save the preset, write the ticket file, send the job.
   // Any failure on the way stops the print (exit status 4, nothing sent). While the
   // server is waited for, cancelRequested (when given) is asked whether the user gave up.
-  PrintResult print(const std::function<bool()>& cancelRequested = {});
+  // terminalFd, when not -1, is a raw terminal watched during the waits for Esc, Ctrl-C and
+  // its going away. A wait ended by SIGTERM, SIGHUP or a lost terminal is Cancel (exit 1).
+  PrintResult print(const std::function<bool()>& cancelRequested = {}, int terminalFd = -1);
   // Where the job's document comes from when the command line names none and the test
   // page is not wanted: the print portal hands over the application's rendered document
   // once it has the dialog's settings. Given the job so far (its options hold no
@@ -225,6 +232,7 @@ class PrintDialog {
   EventHandlerRef handlerRef_ = nullptr;
   DialogOutcome outcome_ = DialogOutcome::Running;
   int copies_ = 1;
+  JobSettings jobSettings_;
   std::string pageRanges_;        // "" : every page
   DialogPane* onView_ = nullptr;  // the pane whose tab is (or was last) selected
   bool summaryOnView_ = false;

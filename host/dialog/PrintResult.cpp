@@ -35,6 +35,7 @@ void ReportPrintResult(int exitStatus, const PrintResult& result, const std::str
       return;
     case kExitCancelled:
       out << HostText("Cancelled.") << '\n';
+      if (!result.error.empty()) err << "printdialog: " << result.error << '\n';
       return;
     case kExitNoPane:
       err << "printdialog: " << noPaneReasons << '\n';

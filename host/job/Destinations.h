@@ -3,6 +3,7 @@
 // its saved lpoptions, and the list for the Printer popup.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@ struct Destination {
 };
 
 enum class DestinationLookup { Found, NoneExists, Failed };
+
+// Largest PPD that is read from the server (real ones are well under 1 MiB).
+inline constexpr size_t kMaxPPDBytes = 8u * 1024 * 1024;
 
 // A queue's PPD as the server sent it: a private in-memory copy, read from the start.
 class FetchedPPD {

@@ -29,6 +29,10 @@ void BuildJobOptions(const JobOptionLayers& layers, JobOptionSet& job) {
   }
   job.typed.set("copies", std::to_string(layers.copies));
   if (!layers.pageRanges.empty()) job.typed.set("page-ranges", layers.pageRanges);
+  for (const auto& [name, value] : layers.settings) {
+    job.entries.remove(name);
+    job.typed.set(name, value);
+  }
 
   // The PIN goes only with a Confidential job, only as its job password.
   std::string printTo = Value(job.entries, routing::kPrintToEntry);

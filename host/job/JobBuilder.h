@@ -19,6 +19,7 @@ struct JobOptionLayers {
   OptionList entries;  // every pane's print-settings entries, text as typed
   int copies = 1;
   std::string pageRanges;  // "" for every page
+  OptionList settings;     // the dialog's standard job settings (collate, hold...), as IPP attributes
 };
 
 // The job's options and its PIN, apart.
@@ -29,7 +30,8 @@ struct JobOptionSet {
 };
 
 // 'BuildJobOptions()' - Fill job (empty) from layers. An entry replaces a saved or -o
-// option of its name; copies and page-ranges come from the dialog's own fields. The PIN
+// option of its name; copies, page-ranges and the standard settings come from the
+// dialog's own controls, each replacing any option of its name. The PIN
 // is the JRHOLDKEY entry (else an -o job-password) when PrintTo is JRConf; a job without
 // PrintTo that carries an -o job-password is Confidential by it; any other job sends no
 // PIN, not even one typed and then abandoned.

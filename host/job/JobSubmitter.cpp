@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ServerExchange.h"
 #include "ServerName.h"
 #include "UserMessages.h"
 
@@ -14,11 +15,6 @@ namespace {
 // How long a Cancel-Job after a failure may take.
 constexpr double kCancelSeconds = 5.0;
 constexpr size_t kPieceBytes = 64 * 1024;
-
-struct IppDeleter {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 
 // 'CreateJobRequest()' - The Create-Job request: the panes' entries as name attributes
 // made here, value for value, and the host's own options encoded by libcups.
@@ -53,20 +49,49 @@ Ipp CreateJobRequest(const PrintJob& job) {
   return request;
 }
 
-// 'ServerReason()' - What the server (or the connection) said about the last request.
-std::string ServerReason() {
+// 'Refused()' - Whether the server's IPP answer says no.
+bool Refused(const Ipp& answer) {
+  return !answer || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING;
+}
+
+// 'AnswerReason()' - What the server said about a request it refused.
+std::string AnswerReason(const Ipp& answer) {
+  ipp_attribute_t* message = ippFindAttribute(answer.get(), "status-message", IPP_TAG_TEXT);
+  const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
+  if (text && *text) return text;
+  return ippErrorString(ippGetStatusCode(answer.get()));
+}
+
+// 'LibcupsReason()' - What libcups said about the last request that it made itself.
+std::string LibcupsReason() {
   const char* text = cupsLastErrorString();
   if (cupsLastError() <= IPP_STATUS_OK_CONFLICTING || !text || !*text) return "no reason given";
   return text;
 }
 
+// 'JobIDOf()' - The job-id in an answer (whole or in part), or 0.
+int JobIDOf(const Ipp& answer) {
+  ipp_attribute_t* id = answer ? ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
+  return id ? ippGetInteger(id, 0) : 0;
+}
+
 // 'CancelCreatedJob()' - Cancel-Job over a fresh connection (the old one may be stuck in
 // a request); true when the server confirmed it.
 bool CancelCreatedJob(const std::string& queue, int jobID) {
-  ServerConnection connection(SubmitWaits{kCancelSeconds, {}});
-  return connection.get() &&
-         cupsCancelJob2(connection.get(), queue.c_str(), jobID, 0) <= IPP_STATUS_OK_CONFLICTING &&
-         !connection.stopped();
+  SubmitWaits waits;
+  waits.silenceSeconds = kCancelSeconds;
+  waits.watchSignals = false;
+  waits.deadline = WaitClock::now() + std::chrono::milliseconds(static_cast<int>(kCancelSeconds * 1000));
+  ServerConnection connection(waits);
+  if (!connection.get()) return false;
+  Ipp request(ippNewRequest(IPP_OP_CANCEL_JOB));
+  std::string uri = PrinterURI(queue);
+  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobID);
+  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ExchangeResult result;
+  Ipp answer = ExchangeIpp(connection, std::move(request), "/jobs/", result);
+  return !Refused(answer) && !connection.stopped();
 }
 
 // 'SendDocument()' - Send-Document with one document's bytes (last closes the job); ""
@@ -80,30 +105,29 @@ std::string SendDocument(ServerConnection& connection, const PrintJob& job, int 
           HTTP_STATUS_CONTINUE ||
       connection.stopped())
     return connection.stopped() ? connection.stopReason()
-                                : Describe(Failure::JobNotStarted, {job.queue, ServerReason()});
+                                : Describe(Failure::JobNotStarted, {job.queue, LibcupsReason()});
   // In pieces: cupsWriteRequestData takes at most an int's worth at once, and each piece
   // that the server takes counts as progress.
   for (size_t sent = 0; sent < document.bytes.size();) {
     size_t piece = std::min(document.bytes.size() - sent, kPieceBytes);
     connection.progressed();
     if (cupsWriteRequestData(http, document.bytes.data() + sent, piece) != HTTP_STATUS_CONTINUE ||
-        connection.stopped()) {
-      if (!connection.stopped()) cupsFinishDocument(http, job.queue.c_str());
-      return connection.stopped() ? connection.stopReason()
-                                  : Describe(Failure::JobNotStarted, {job.queue, ServerReason()});
-    }
+        connection.stopped())
+      break;
     sent += piece;
   }
   connection.progressed();
-  if (cupsFinishDocument(http, job.queue.c_str()) > IPP_STATUS_OK_CONFLICTING || connection.stopped())
-    return connection.stopped() ? connection.stopReason()
-                                : Describe(Failure::JobNotAccepted, {job.queue, ServerReason()});
+  ExchangeResult result;
+  Ipp answer = ReadIppAnswer(connection, result);
+  if (result.status != ExchangeStatus::OK) return result.problem(connection);
+  if (Refused(answer)) return Describe(Failure::JobNotAccepted, {job.queue, AnswerReason(answer)});
   return "";
 }
 
 }  // namespace
 
-int SubmitJob(const PrintJob& job, const SubmitWaits& waits, std::string& error) {
+int SubmitJob(const PrintJob& job, const SubmitWaits& waits, std::string& error, WaitStop* stop) {
+  if (stop) *stop = WaitStop::None;
   if (job.documents.empty()) {
     error = "the job has no document";
     return 0;
@@ -116,28 +140,37 @@ int SubmitJob(const PrintJob& job, const SubmitWaits& waits, std::string& error)
   }
   auto connection = std::make_unique<ServerConnection>(waits);
   if (!connection->get()) {
-    error = Describe(Failure::ServerUnreachable, {ServerName()});
+    if (stop) *stop = connection->stop();
+    error = connection->stopped() ? connection->stopReason() + "; " + Describe(Failure::NothingPrinted)
+                                  : Describe(Failure::ServerUnreachable, {ServerName()});
     return 0;
   }
 
-  // Create-Job: until it answers there is no job to cancel.
-  Ipp response(cupsDoRequest(connection->get(), CreateJobRequest(job).release(), "/"));  // frees the request
-  ipp_attribute_t* id = response ? ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
-  int jobID = id ? ippGetInteger(id, 0) : 0;
-  if (connection->stopped()) {
-    error = connection->stopReason() + "; " + Describe(Failure::NothingPrinted);
+  // Create-Job: until it answers there is no job to cancel; a job ID that came in a part
+  // of its answer is a job, though.
+  ExchangeResult created;
+  Ipp partial;
+  Ipp response = ExchangeIpp(*connection, CreateJobRequest(job), "/", created, kMaxIppAnswerBytes, &partial);
+  int jobID = created.status == ExchangeStatus::OK ? JobIDOf(response) : JobIDOf(partial);
+  if (created.status == ExchangeStatus::OK && (Refused(response) || jobID <= 0)) {
+    error = Describe(Failure::JobRefused, {job.queue, Refused(response) ? AnswerReason(response)
+                                                                        : std::string("no job ID given")});
     return 0;
   }
-  if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING || jobID <= 0) {
-    error = Describe(Failure::JobRefused, {job.queue, ServerReason()});
-    return 0;
+  if (created.status == ExchangeStatus::OK) {
+    response.reset();
+    for (size_t i = 0; i < job.documents.size() && error.empty(); ++i)
+      error = SendDocument(*connection, job, jobID, job.documents[i], i + 1 == job.documents.size());
+    if (error.empty()) return jobID;
+  } else {
+    error = created.problem(*connection);
   }
-  response.reset();
-
-  for (size_t i = 0; i < job.documents.size() && error.empty(); ++i)
-    error = SendDocument(*connection, job, jobID, job.documents[i], i + 1 == job.documents.size());
-  if (error.empty()) return jobID;
+  if (stop) *stop = connection->stop();
   connection.reset();
+  if (jobID <= 0) {
+    error += "; " + Describe(Failure::NothingPrinted);
+    return 0;
+  }
   std::string idText = std::to_string(jobID);
   if (CancelCreatedJob(job.queue, jobID))
     error += "; " + Describe(Failure::JobCancelled, {idText});

@@ -39,8 +39,9 @@ struct PrintJob {
 // 'SubmitJob()' - Create the job, send every document (the last one closes the job),
 // over a connection of its own whose every wait is bounded by waits. The job ID (> 0), or 0 with a one-line
 // reason from the message table; a job that was created and not completed is cancelled
-// (the reason says whether that worked).
-int SubmitJob(const PrintJob& job, const SubmitWaits& waits, std::string& error);
+// over a fresh connection (the reason says whether that worked). stop, when given, says
+// what ended a wait (None when the server itself failed or refused).
+int SubmitJob(const PrintJob& job, const SubmitWaits& waits, std::string& error, WaitStop* stop = nullptr);
 
 // Longest value that a name attribute can carry, in bytes.
 inline constexpr size_t kMaxNameValueBytes = 255;

@@ -6,6 +6,7 @@
 #include "InterruptCatcher.h"
 #include "Json.h"
 #include "ScriptCommand.h"
+#include "ScriptLines.h"
 #include "SecretEntries.h"
 
 namespace host {
@@ -217,9 +218,10 @@ std::string RunCommand(const ScriptCommand& command, PrintDialog& dialog, std::o
 // 'PrintAndReport()' - Send the job that Print let through and report how it went:
 // "written", "printed", "not-sent" or an error for the line. Returns the exit status.
 int PrintAndReport(PrintDialog& dialog, std::ostream& out, int lineNumber) {
-  // Ctrl-C while the server is waited for ends the wait, not the program.
+  // SIGINT, SIGTERM or SIGHUP while the server is waited for ends the wait (and cancels
+  // the job made), not the program.
   InterruptCatcher interrupts;
-  PrintResult result = dialog.print(&InterruptCatcher::caught);
+  PrintResult result = dialog.print();
   if (result.exitStatus == kExitPrinted && !result.written.empty()) {
     Emit(out, JsonObject()
                   .add("event", "written")
@@ -253,8 +255,13 @@ int PrintAndReport(PrintDialog& dialog, std::ostream& out, int lineNumber) {
 int RunLines(std::istream& in, std::ostream& out, PrintDialog& dialog) {
   std::string text;
   int lineNumber = 0;
-  while (std::getline(in, text)) {
+  size_t scriptBytes = 0;
+  for (LineRead read; (read = ReadScriptLine(in, text, scriptBytes)) != LineRead::End;) {
     ++lineNumber;
+    if (read != LineRead::Line) {
+      EmitError(out, lineNumber, DescribeLineRead(read));
+      return kExitUsage;
+    }
     ScriptCommand command;
     std::string problem;
     ParseResult parsed = ParseScriptLine(text, command, problem);

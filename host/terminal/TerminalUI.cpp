@@ -39,17 +39,6 @@ void RestoreTerminalAndExit(int signalNumber) {
   _exit(128 + signalNumber);
 }
 
-// 'CancelKeyPressed()' - Whether Esc or Ctrl-C was typed (or SIGINT came) while the print
-// server is waited for; other keys are dropped.
-bool CancelKeyPressed() {
-  if (InterruptCatcher::caught()) return true;
-  nodelay(stdscr, TRUE);
-  bool cancel = false;
-  for (int code; (code = getch()) != ERR;) cancel |= code == 27 || code == kControlC;
-  nodelay(stdscr, FALSE);
-  return cancel;
-}
-
 }  // namespace
 
 void TerminalUI::handleMouse() {
@@ -389,8 +378,11 @@ int TerminalUI::run() {
       message_ = session_.offline() ? HostText("Printing...")
                                     : HostFormat("Sending to %@...  (Esc cancels)", session_.printerID());
       draw();
+      // While the server is waited for, SIGINT, SIGTERM and SIGHUP end the wait (and the
+      // job made is cancelled) rather than the program, and the terminal is watched for
+      // Esc, Ctrl-C and its going away.
       InterruptCatcher interrupts;
-      result = dialog_.print(&CancelKeyPressed);
+      result = dialog_.print({}, STDIN_FILENO);
       exitStatus = result.exitStatus;
     }
   }

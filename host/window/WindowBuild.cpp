@@ -103,6 +103,8 @@ void WindowDialog::Impl::destroyWindow() {
   // The printer menu hangs on the Printer button, which must not be finalized holding it.
   if (printerMenu) gtk_widget_unparent(printerMenu);
   printerMenu = nullptr;
+  if (settingsPopover) gtk_widget_unparent(settingsPopover);
+  settingsPopover = nullptr;
   if (window) gtk_window_destroy(GTK_WINDOW(window));
   window = nullptr;
 }

@@ -73,6 +73,15 @@ struct WindowDialog::Impl {
   // The destinations, when the Printer button asked for them.
   void showPrinterMenu();
 
+  // The standard job settings, in a popover (WindowMoreSettings.cpp).
+  GtkWidget* buildMoreSettings();
+  void refreshSettings();
+  // The setting's value into the dialog's JobSettings; a refused one rings the bell.
+  void commitSetting(const std::string& attribute, const std::string& value);
+  void commitHold();
+  // Every text setting whose entry differs from the dialog's value.
+  void commitSettingTexts();
+
   // Input (WindowInput.cpp).
   void installInput();
   void connectControls();
@@ -107,6 +116,12 @@ struct WindowDialog::Impl {
   GtkWidget* printerMenu = nullptr;   // the destinations, while offered
   GtkWidget* printButton = nullptr;
   GtkWidget* cancelButton = nullptr;
+  GtkWidget* settingsButton = nullptr;
+  GtkWidget* settingsPopover = nullptr;
+  GtkWidget* holdChoice = nullptr;         // when to print: now, on hold, at a time
+  GtkWidget* holdTime = nullptr;           // the time of day
+  std::vector<GtkWidget*> settingWidgets;  // one a setting (two for the hold)
+  std::vector<GtkWidget*> settingEntries;  // those that take text
   int summaryPage = -1;
   double scale = 1.0;                // the panes' geometry at the desktop font (PaneScale.h)
   GtkWidget* radioLeader = nullptr;  // the first radio button of the pane being built
@@ -125,6 +140,7 @@ struct WindowDialog::Impl {
   gint64 startTime = 0;
   std::string lastFocus;
   std::string lastLayout;
+  std::string lastSettingsLayout;  // the settings popover's widgets, as last logged
 };
 
 }  // namespace host

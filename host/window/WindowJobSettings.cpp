@@ -58,6 +58,7 @@ GtkWidget* WindowDialog::Impl::buildCopiesAndPages() {
     gtk_accessible_update_relation(GTK_ACCESSIBLE(entry), GTK_ACCESSIBLE_RELATION_LABELLED_BY, label, nullptr,
                                    -1);
   }
+  gtk_box_append(GTK_BOX(row), buildMoreSettings());
   return row;
 }
 

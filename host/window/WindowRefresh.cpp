@@ -200,7 +200,22 @@ void WindowDialog::Impl::refreshSummary() {
       any = true;
     }
   }
-  if (!any) gtk_grid_attach(GTK_GRID(summaryGrid), gtk_label_new("(no summary)"), 0, row, 1, 1);
+  // The dialog's own settings after the panes'.
+  GtkWidget* heading = gtk_label_new(HostText("Job Settings").c_str());
+  gtk_widget_add_css_class(heading, "heading");
+  gtk_label_set_xalign(GTK_LABEL(heading), 0.0f);
+  gtk_grid_attach(GTK_GRID(summaryGrid), heading, 0, row++, 2, 1);
+  for (const auto& [title, value] : dialog.jobSettings().summary()) {
+    GtkWidget* name = gtk_label_new(title.c_str());
+    gtk_label_set_xalign(GTK_LABEL(name), 1.0f);
+    gtk_widget_add_css_class(name, "dim-label");
+    GtkWidget* text = gtk_label_new(value.c_str());
+    gtk_label_set_xalign(GTK_LABEL(text), 0.0f);
+    gtk_grid_attach(GTK_GRID(summaryGrid), name, 0, row, 1, 1);
+    gtk_grid_attach(GTK_GRID(summaryGrid), text, 1, row++, 1, 1);
+    json += std::string(any ? "," : "") + "[" + JsonQuote(title) + "," + JsonQuote(value) + "]";
+    any = true;
+  }
   log.write(JsonObject().add("event", "summary").addRaw("pairs", json + "]"));
 }
 
@@ -323,6 +338,7 @@ void WindowDialog::Impl::logLayout() {
                            .addRaw("scale", ScaleJson(scale))
                            .addRaw("print", RectJson(window, printButton))
                            .addRaw("cancel", RectJson(window, cancelButton))
+                           .addRaw("settings", settingsButton ? RectJson(window, settingsButton) : "null")
                            .addRaw("tabs", tabs + "]")
                            .addRaw("controls", controls + "]")
                            .addRaw("own", own + "]")

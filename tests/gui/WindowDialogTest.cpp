@@ -476,6 +476,99 @@ TEST_F(WindowDialogTest, CopiesPagesAndPrinterChoice) {
   EXPECT_EQ(NewestJob(cupsd, "Office"), 0);
 }
 
+// The "settings-shown" event's widget for setting (its first, or its second: the hold's time).
+std::optional<WindowRect> SettingRect(const std::string& shown, const std::string& setting, int nth = 0) {
+  size_t at = 0;
+  for (int i = 0; i <= nth; ++i) {
+    at = shown.find("\"setting\":\"" + setting + "\"", at ? at + 1 : 0);
+    if (at == std::string::npos) return std::nullopt;
+  }
+  return RectOf(shown.substr(at), "\"window\":");
+}
+
+// The standard job settings in their popover: each choice and text reaches the job as
+// its IPP attribute, read back from the server, and shows in the Summary; a value that
+// a setting refuses rings the bell.
+TEST_F(WindowDialogTest, TheStandardJobSettingsReachTheJob) {
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  testsupport::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
+  WindowSession window(server, {"--printer", "Office"}, {{"CUPS_SERVER", cupsd.socketPath()}});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  auto button = RectOf(layout, "\"settings\":");
+  ASSERT_TRUE(button) << layout;
+  ASSERT_TRUE(window.click(*button));
+  std::string shown = window.waitFor({"\"event\":\"settings-shown\""});
+  ASSERT_NE(shown, "") << window.standardError();
+
+  // Choices, by the keyboard in each list: the n-th item after "Printer's default".
+  const struct {
+    const char* setting;
+    int downs;
+    const char* value;
+  } kChoices[] = {{"multiple-document-handling", 2, "separate-documents-uncollated-copies"},
+                  {"outputorder", 2, "reverse"},
+                  {"orientation-requested", 2, "4"},
+                  {"number-up", 3, "4"},
+                  {"job-hold-until", 1, "indefinite"}};
+  for (const auto& c : kChoices) {
+    shown = window.last("\"event\":\"settings-shown\"");
+    auto rect = SettingRect(shown, c.setting);
+    ASSERT_TRUE(rect) << c.setting << "\n" << shown;
+    ASSERT_TRUE(window.click(*rect));
+    poll(nullptr, 0, 200);  // the list opens
+    for (int i = 0; i < c.downs; ++i) ASSERT_TRUE(window.key("Down"));
+    ASSERT_TRUE(window.key("Return"));
+    ASSERT_NE(window.waitFor({"\"event\":\"setting\"", std::string("\"setting\":\"") + c.setting + "\"",
+                              std::string("\"value\":\"") + c.value + "\""},
+                             5000),
+              "")
+        << c.setting << "\n"
+        << window.last("\"event\":\"setting\"");
+  }
+  // Texts: a refused priority rings the bell and keeps the one before.
+  shown = window.last("\"event\":\"settings-shown\"");
+  auto priority = SettingRect(shown, "job-priority");
+  auto billing = SettingRect(shown, "job-billing");
+  ASSERT_TRUE(priority && billing) << shown;
+  ASSERT_TRUE(window.click(*priority));
+  ASSERT_TRUE(window.type("500"));
+  ASSERT_TRUE(window.key("Return"));
+  ASSERT_NE(window.waitFor({"\"event\":\"beep\""}, 5000), "");
+  ASSERT_TRUE(window.key("ctrl+a"));
+  ASSERT_TRUE(window.type("80"));
+  ASSERT_TRUE(window.key("Return"));
+  ASSERT_NE(window.waitFor({"\"event\":\"setting\"", "\"value\":\"80\""}, 5000), "")
+      << window.last("\"event\":\"setting\"") << window.last("\"event\":\"focus\"");
+  ASSERT_TRUE(window.click(*billing));
+  ASSERT_TRUE(window.type("Project 7"));
+  // Closing the popover takes the text typed.
+  ASSERT_TRUE(window.key("Escape"));
+  ASSERT_NE(window.waitFor({"\"event\":\"setting\"", "\"value\":\"Project 7\""}, 5000), "");
+
+  ASSERT_TRUE(window.key("F2"));
+  std::string summary = window.waitFor({"\"event\":\"summary\""});
+  for (const char* pair :
+       {"[\"Orientation\",\"Landscape\"]", "[\"Print at\",\"On hold\"]", "[\"Pages per Sheet\",\"4\"]",
+        "[\"Billing Information\",\"Project 7\"]", "[\"Priority\",\"80\"]", "[\"Collate\",\"Uncollated\"]"})
+    EXPECT_NE(summary.find(pair), std::string::npos) << pair << "\n" << summary;
+  ASSERT_TRUE(window.key("F2"));
+  ASSERT_NE(window.waitFor({"\"event\":\"tab\"", "\"title\":\"Job Routing\""}), "");
+  ASSERT_TRUE(window.key("Return"));
+  EXPECT_EQ(window.waitForExit(), 0) << window.standardError();
+  std::map<std::string, std::string> job = JobAttributes(cupsd, NewestJob(cupsd, "Office"));
+  EXPECT_EQ(job["orientation-requested"], "landscape");
+  EXPECT_EQ(job["number-up"], "4");
+  EXPECT_EQ(job["job-priority"], "80");
+  EXPECT_EQ(job["job-billing"], "Project 7");
+  EXPECT_EQ(job["job-hold-until"], "indefinite");
+  EXPECT_EQ(job["multiple-document-handling"], "separate-documents-uncollated-copies");
+  EXPECT_EQ(job["outputorder"], "reverse");
+  EXPECT_EQ(job["job-state"], "pending-held");
+}
+
 // While the job is sent, only Cancel works: a click on it gives up, and the job that the
 // server had begun is cancelled there.
 TEST_F(WindowDialogTest, CancelWhileSendingCancelsTheJob) {

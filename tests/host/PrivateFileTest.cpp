@@ -1,5 +1,6 @@
 // PrivateFileTest.cpp - owner-only files that never follow a planted link.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -102,6 +103,36 @@ TEST_F(PrivateFileTest, OnlyRegularFilesAreReplaced) {
   ASSERT_EQ(lstat(link.c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3) << "a temporary file was left";
+}
+
+}  // namespace
+
+namespace {
+
+// 'EndedProcessID()' - The ID of a process that has ended (a child run and reaped).
+pid_t EndedProcessID() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return pid;
+}
+
+// A write killed after it named its file (or where the file system has no nameless
+// files) leaves "TARGET.printdialog-PID.XXXXXX", which holds the secret: the next write
+// to that target removes it when its process has ended, and only then.
+TEST_F(PrivateFileTest, LeftoversOfEndedWritesAreRemoved) {
+  std::string path = dir_ + "/ticket.plist", error;
+  std::string ended = path + ".printdialog-" + std::to_string(EndedProcessID()) + ".Ab12Cd";
+  std::string living = path + ".printdialog-1.Ef34Gh";  // init never ends
+  std::string other = dir_ + "/other.plist.printdialog-" + std::to_string(EndedProcessID()) + ".Ij56Kl";
+  for (const std::string& leftover : {ended, living, other}) std::ofstream(leftover) << "1234";
+  ASSERT_TRUE(host::WritePrivateFile(path, "new", error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(ended)) << "the ended write's file holds the PIN still";
+  EXPECT_TRUE(std::filesystem::exists(living)) << "a running process's file was removed";
+  EXPECT_TRUE(std::filesystem::exists(other)) << "another target's file was removed";
+  EXPECT_EQ(Read(path), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,8 +54,13 @@ std::vector<std::string> MergedEnvironment(
     for (const auto& [name, value] : environment) replaced |= entry.rfind(name + "=", 0) == 0;
     if (!replaced) envStrings.push_back(entry);
   }
-  for (const auto& [name, value] : environment)
-    if (!value.empty()) envStrings.push_back(name + "=" + value);
+  // A name given twice takes its last value.
+  for (size_t i = 0; i < environment.size(); ++i) {
+    const auto& [name, value] = environment[i];
+    bool later = false;
+    for (size_t j = i + 1; j < environment.size(); ++j) later |= environment[j].first == name;
+    if (!later && !value.empty()) envStrings.push_back(name + "=" + value);
+  }
   return envStrings;
 }
 
@@ -107,7 +113,8 @@ ProgramResult RunProgram(const std::vector<std::string>& program, const std::str
     close(inFd);
     inFd = -1;
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  auto started = std::chrono::steady_clock::now();
+  auto deadline = started + std::chrono::seconds(timeoutSeconds);
   int readFds[2] = {out[0], err[0]};
   while (readFds[0] >= 0 || readFds[1] >= 0) {
     pollfd fds[3] = {{readFds[0], POLLIN, 0}, {readFds[1], POLLIN, 0}, {inFd, POLLOUT, 0}};
@@ -143,7 +150,10 @@ ProgramResult RunProgram(const std::vector<std::string>& program, const std::str
   for (int fd : readFds)
     if (fd >= 0) close(fd);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  result.maxResidentKiB = usage.ru_maxrss;
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (helper.joinable()) helper.join();
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;

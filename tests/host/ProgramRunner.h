@@ -12,6 +12,8 @@ struct ProgramResult {
   int exitStatus = -1;  // -1 when it did not end normally (killed, timed out)
   std::string out;
   std::string err;
+  long maxResidentKiB = 0;  // the program's peak resident memory
+  double seconds = 0;       // from start to end
   // The JSON lines of standard output.
   std::vector<std::string> lines() const;
 };

@@ -26,7 +26,8 @@ int RemainingMs(Clock::time_point deadline) {
 
 }  // namespace
 
-PtySession::PtySession(const std::vector<std::string>& args) {
+PtySession::PtySession(const std::vector<std::string>& args,
+                       const std::vector<std::pair<std::string, std::string>>& environment) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
   const char* name = ptsname(master_);
@@ -40,11 +41,13 @@ PtySession::PtySession(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (std::string& arg : argStrings) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envStrings =
-      MergedEnvironment({{"TERM", "xterm"},
-                         {"CUPS_SERVER", "/nonexistent/printdialog-test.sock"},
-                         {"LPDEST", ""},
-                         {"PRINTER", ""}});
+  std::vector<std::pair<std::string, std::string>> entries{
+      {"TERM", "xterm"},
+      {"CUPS_SERVER", "/nonexistent/printdialog-test.sock"},
+      {"LPDEST", ""},
+      {"PRINTER", ""}};
+  entries.insert(entries.end(), environment.begin(), environment.end());
+  std::vector<std::string> envStrings = MergedEnvironment(entries);
   std::vector<char*> envp;
   for (std::string& entry : envStrings) envp.push_back(entry.data());
   envp.push_back(nullptr);

@@ -6,17 +6,21 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class PtySession {
  public:
-  // Start printdialog with args on a new 80x24 pseudo-terminal (TERM=xterm).
-  explicit PtySession(const std::vector<std::string>& args);
+  // Start printdialog with args on a new 80x24 pseudo-terminal (TERM=xterm), with the
+  // entries of environment (NAME, VALUE) on top of the test's own.
+  explicit PtySession(const std::vector<std::string>& args,
+                      const std::vector<std::pair<std::string, std::string>>& environment = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // Wait until the output so far holds text; false on timeout.
   bool waitFor(const std::string& text, int timeoutMs = 20000);
   // Everything the program wrote to the terminal so far.

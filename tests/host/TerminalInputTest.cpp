@@ -1,7 +1,11 @@
 // TerminalInputTest.cpp - the terminal's UTF-8 decoding and a terminal that goes away:
 // an invalid byte costs that byte only (with the bell), and a lost terminal is Cancel.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <filesystem>
+
+#include "ProgramRunner.h"
 #include "PtySession.h"
 #include "TerminalInput.h"
 
@@ -72,6 +76,27 @@ TEST_F(TerminalLossTest, AnInvalidByteRingsAndTheNextKeyCounts) {
     pty.write(std::string("\xE9") + next);  // e-acute from a Latin-1 terminal, then Escape or Ctrl-C
     EXPECT_EQ(pty.waitForExit(), 1) << "the key after the invalid byte was swallowed";
     EXPECT_NE(pty.output().find('\a', before), std::string::npos) << "no bell for the invalid byte";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample printer's PPD is written to a temporary folder for the session to read; a
+// signal that ends the dialog later leaves no folder behind.
+TEST(SampleFolderTest, NoTemporaryFolderStaysAfterASignal) {
+  if (access(TEST_BUNDLE_DIR "/Contents/Linux/JobRouting.so", R_OK) != 0)
+    GTEST_SKIP() << "the JobRouting.plugin bundle is not built";
+  for (int signalNumber : {SIGTERM, SIGHUP}) {
+    TempFolder temp;
+    PtySession pty({"--sample"}, {{"TMPDIR", temp.path()}});
+    ASSERT_TRUE(pty.started());
+    ASSERT_TRUE(pty.waitFor("Confidential Print")) << pty.output();
+    kill(pty.pid(), signalNumber);
+    pty.waitForExit();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 0)
+        << "a folder of the sample printer stayed after signal " << signalNumber;
   }
 }
 

@@ -86,7 +86,9 @@ TEST(PortalSettings, TheApplicationsSettingsSeedTheDialog) {
   };
   for (const Case& c : cases) {
     GVariant* settings = Settings(c.settings);
-    EXPECT_EQ(portal::DialogArguments(settings, OnlyOffice), c.args) << g_variant_print(settings, TRUE);
+    gchar* printed = g_variant_print(settings, TRUE);
+    EXPECT_EQ(portal::DialogArguments(settings, OnlyOffice), c.args) << printed;
+    g_free(printed);
     g_variant_unref(settings);
   }
   EXPECT_TRUE(portal::DialogArguments(nullptr, OnlyOffice).empty());
@@ -112,7 +114,9 @@ TEST(PortalSettings, ThePreparedJobAnswersGtkKeysAndNoSecret) {
   ASSERT_TRUE(g_variant_lookup(setup, "Orientation", "&s", &text));
   EXPECT_STREQ(text, "landscape");
   // The routing is the printer's business: none of it goes to the application.
-  std::string all = g_variant_print(settings, TRUE);
+  gchar* printed = g_variant_print(settings, TRUE);
+  std::string all = printed;
+  g_free(printed);
   EXPECT_EQ(all.find("JR"), std::string::npos) << all;
   EXPECT_EQ(all.find("Ann"), std::string::npos) << all;
   g_variant_unref(settings);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <sstream>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "PortalDesktop.h"
 #include "PrivateCupsd.h"
 #include "RecordingPrinter.h"
+#include "Screenshot.h"
 #include "WindowSession.h"
 
 namespace {
@@ -53,6 +55,16 @@ class PrintPortalTest : public ::testing::Test {
     return {{"DISPLAY", server.display()}, {"CUPS_SERVER", cupsd.socketPath()}};
   }
 
+  // The applications' environment: the desktop's bus; in a sanitized build their leaks
+  // (GTK's and fontconfig's, none of ours) are not looked for.
+  std::vector<std::pair<std::string, std::string>> applicationEnvironment(
+      const PortalDesktop& desktop) const {
+    std::vector<std::pair<std::string, std::string>> env = environment();
+    env.insert(env.end(),
+               {{"DBUS_SESSION_BUS_ADDRESS", desktop.address()}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+    return env;
+  }
+
   // The Nth window of the backend: painted, and its layout.
   std::string Layout(WindowSession& window) {
     if (window.waitFor({"\"event\":\"painted\""}).empty()) return "";
@@ -77,9 +89,20 @@ class PrintPortalTest : public ::testing::Test {
     ASSERT_NE(window.waitFor({"\"event\":\"state\"",
                               "\"label\":\"PIN(####, 1-6):\",\"visible\":true,\"text\":\"" + bullets + "\""}),
               "");
+    if (!screenshot.empty()) {
+      // The window as the application's user sees it, for the README.
+      auto rect = window.screenRect();
+      ASSERT_TRUE(rect);
+      std::string error;
+      std::filesystem::create_directories(TEST_ARTIFACTS_DIR);
+      EXPECT_TRUE(SaveScreenshot(server.screenFile(), *rect,
+                                 std::string(TEST_ARTIFACTS_DIR) + "/" + screenshot, error))
+          << error;
+    }
     ASSERT_TRUE(window.key("Return"));
   }
 
+  std::string screenshot;  // the file RouteConfidential saves the window in, if any
   XvfbServer server;
   PrivateCupsd cupsd;
   RecordingPrinter printer;
@@ -256,7 +279,11 @@ TEST_F(PrintPortalTest, AClosedRequestOrACrashedDialogNeverLeavesThePortalWaitin
 }
 
 TEST_F(PrintPortalTest, WithoutADisplayThePortalGetsAnError) {
-  PortalDesktop desktop({{"DISPLAY", ""}, {"CUPS_SERVER", cupsd.socketPath()}});
+  // Without a display GTK gives up half-way through fontconfig's set-up, whose
+  // allocations the leak checker then sometimes cannot attribute; the window program's
+  // own leaks are looked for by the window's tests.
+  PortalDesktop desktop(
+      {{"DISPLAY", ""}, {"CUPS_SERVER", cupsd.socketPath()}, {"ASAN_OPTIONS", "detect_leaks=0"}});
   ASSERT_TRUE(desktop.started()) << desktop.error();
   PortalReply reply =
       CallPreparePrint(desktop.bus(), "/org/freedesktop/portal/desktop/request/1_1/a", "", "Letter");
@@ -281,8 +308,7 @@ TEST_F(PrintPortalFrontendTest, AnApplicationUsingLibportalGetsAHeldJob) {
   ASSERT_TRUE(desktop.started()) << desktop.error();
   ASSERT_TRUE(desktop.startMonitor());
   ASSERT_TRUE(desktop.startFrontend()) << desktop.error();
-  std::vector<std::pair<std::string, std::string>> env = environment();
-  env.emplace_back("DBUS_SESSION_BUS_ADDRESS", desktop.address());
+  std::vector<std::pair<std::string, std::string>> env = applicationEnvironment(desktop);
   pid_t client = SpawnProgram({LIBPORTAL_CLIENT_PATH, "Board Minutes", document}, env,
                               folder.file("client.out"), folder.file("client.err"));
   ASSERT_GT(client, 0);
@@ -309,12 +335,12 @@ TEST_F(PrintPortalFrontendTest, AGtkApplicationsPrintReachesThePanes) {
   ASSERT_TRUE(desktop.started()) << desktop.error();
   ASSERT_TRUE(desktop.startMonitor());
   ASSERT_TRUE(desktop.startFrontend()) << desktop.error();
-  std::vector<std::pair<std::string, std::string>> env = environment();
-  env.insert(env.end(), {{"DBUS_SESSION_BUS_ADDRESS", desktop.address()},
-                         {"GDK_DEBUG", "portals,gl-disable"},
+  std::vector<std::pair<std::string, std::string>> env = applicationEnvironment(desktop);
+  env.insert(env.end(), {{"GDK_DEBUG", "portals,gl-disable"},
                          {"GSK_RENDERER", "cairo"},
                          {"GTK_A11Y", "none"},
                          {"WAYLAND_DISPLAY", ""}});
+  screenshot = "portal-print-window.png";
   pid_t client = SpawnProgram({GTK_PRINT_CLIENT_PATH, "Quarterly Report"}, env, folder.file("client.out"),
                               folder.file("client.err"));
   ASSERT_GT(client, 0);

@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -143,8 +145,102 @@ std::string LoopbackIppServer::address() const {
 }
 
 void LoopbackIppServer::hangAt(Step step) {
+  answerAt(step, Answer::Silent);
+}
+
+void LoopbackIppServer::answerAt(Step step, Answer answer) {
   std::lock_guard<std::mutex> lock(mutex_);
   hangStep_ = step;
+  answer_ = answer;
+}
+
+size_t LoopbackIppServer::bytesSent() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bytesSent_;
+}
+
+LoopbackIppServer::Answer LoopbackIppServer::answerFor(Step step) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return hangStep_ == step && step != Step::Never ? answer_ : Answer::Normal;
+}
+
+bool LoopbackIppServer::misbehave(int fd, Answer answer, bool ipp, const std::string& reply) {
+  auto stopped = [this](int waitMs) {
+    pollfd stop{stopPipe_[0], POLLIN, 0};
+    return poll(&stop, 1, waitMs) != 0;
+  };
+  auto sent = [this](size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bytesSent_ += bytes;
+  };
+  const std::string type = ipp ? "application/ipp" : "text/plain";
+  // What never ends: for IPP the step's own answer without its end tag (a Create-Job's
+  // holds the job ID) and then one attribute after another, for a PPD comment lines.
+  std::string start = ipp ? reply.substr(0, reply.size() - 1) : "*PPD-Adobe: \"4.3\"\n";
+  std::string unit = ipp ? std::string("\x42\x00\x01\x61\x00\x01\x62", 7) : "*% more and more\n";
+  switch (answer) {
+    case Answer::Normal:
+      return true;
+    case Answer::Silent:
+      hang();
+      return false;
+    case Answer::Trickle:
+    case Answer::Endless: {
+      SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nTransfer-Encoding: chunked\r\n\r\n");
+      std::string body = start;
+      if (answer == Answer::Endless)
+        while (body.size() < 64 * 1024) body += unit;
+      for (size_t at = 0;; ++at) {
+        std::string piece;
+        if (answer == Answer::Trickle) {
+          if (body.empty()) body = unit;
+          piece = body.substr(0, 1);
+          body.erase(0, 1);
+        } else {
+          piece = body;
+          // After the beginning, only more of the same.
+          if (at == 0)
+            for (body.clear(); body.size() < 64 * 1024;) body += unit;
+        }
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+        std::string chunk = size + piece + "\r\n";
+        // Sent whole unless the test ends meanwhile (a reader that stopped reading).
+        std::string_view rest = chunk;
+        while (!rest.empty()) {
+          pollfd fds[2] = {{fd, POLLOUT, 0}, {stopPipe_[0], POLLIN, 0}};
+          if (poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN)) break;
+          ssize_t n = send(fd, rest.data(), rest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+          if (n < 0 && errno == EAGAIN) continue;
+          if (n <= 0) break;
+          sent(static_cast<size_t>(n));
+          rest.remove_prefix(static_cast<size_t>(n));
+        }
+        if (!rest.empty()) break;
+        if (answer == Answer::Trickle ? stopped(100) : stopped(0)) break;
+      }
+      shutdown(fd, SHUT_RDWR);
+      return false;
+    }
+    case Answer::Garbage:
+      SendAll(fd, std::string("\x16\x03\x01\x00 this is no HTTP \xff\xfe\r\n\r\n", 28));
+      shutdown(fd, SHUT_RDWR);
+      return false;
+    case Answer::NotIpp: {
+      std::string body = "This is no IPP message, only text that a server sent.";
+      SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
+                      std::to_string(body.size()) + "\r\n\r\n" + body);
+      return true;
+    }
+    case Answer::CloseMidReply: {
+      // An IPP answer is cut in its middle, before the job ID that a Create-Job's ends with.
+      std::string body = ipp ? reply.substr(0, reply.size() / 2) : (start + unit + unit + unit).substr(0, 40);
+      SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: 4096\r\n\r\n" + body);
+      shutdown(fd, SHUT_RDWR);
+      return false;
+    }
+  }
+  return false;
 }
 
 void LoopbackIppServer::failQueryFor(const std::string& attribute) {
@@ -207,7 +303,10 @@ void LoopbackIppServer::serve(int fd) {
         requests_.push_back(request);
       }
       changed_.notify_all();
-      if (hangsAt(Step::PPD)) return hang();
+      if (Answer answer = answerFor(Step::PPD); answer != Answer::Normal) {
+        if (!misbehave(fd, answer, false, "")) return;
+        continue;
+      }
       if (request.path == "/printers/" + queue_ + ".ppd")
         SendAll(fd, Reply("text/plain", ppd_));
       else
@@ -233,13 +332,14 @@ void LoopbackIppServer::serve(int fd) {
       requests_.push_back(request);
     }
     changed_.notify_all();
-    bool silent = (peek == IPP_OP_GET_PRINTER_ATTRIBUTES && hangsAt(Step::PrinterAttributes)) ||
-                  (peek == IPP_OP_CUPS_GET_PRINTERS && hangsAt(Step::PrinterList)) ||
-                  (peek == IPP_OP_CREATE_JOB && hangsAt(Step::CreateJob)) ||
-                  (peek == IPP_OP_SEND_DOCUMENT && hangsAt(Step::SendDocument));
-    if (silent || !complete) {
+    Step step = peek == IPP_OP_GET_PRINTER_ATTRIBUTES ? Step::PrinterAttributes
+                : peek == IPP_OP_CUPS_GET_PRINTERS    ? Step::PrinterList
+                : peek == IPP_OP_CREATE_JOB           ? Step::CreateJob
+                : peek == IPP_OP_SEND_DOCUMENT        ? Step::SendDocument
+                                                      : Step::Never;
+    Answer answer = answerFor(step);
+    if (!complete) {
       ippDelete(ipp);
-      if (silent) hang();
       return;
     }
     ipp_t* response = ippNewResponse(ipp);
@@ -261,11 +361,15 @@ void LoopbackIppServer::serve(int fd) {
     } else if (peek == IPP_OP_CREATE_JOB) {
       ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", kJobID);
     }
-    std::string answer;
-    ippWriteIO(&answer, WriteToString, 1, nullptr, response);
+    std::string reply;
+    ippWriteIO(&reply, WriteToString, 1, nullptr, response);
     ippDelete(response);
     ippDelete(ipp);
-    SendAll(fd, Reply("application/ipp", answer));
+    if (answer != Answer::Normal) {
+      if (!misbehave(fd, answer, true, reply)) return;
+      continue;
+    }
+    SendAll(fd, Reply("application/ipp", reply));
   }
 }
 

@@ -3,10 +3,14 @@
 //
 // cupsd cannot be made to hang on cue, so tests of bounded waits talk to this server:
 // it listens on 127.0.0.1 (a free port), answers Get-Printer-Attributes, the queue's PPD,
-// Create-Job (job 42), Send-Document and Cancel-Job, and records every request.
+// Create-Job (job 42), Send-Document and Cancel-Job, and records every request. At the
+// step a test chooses it misbehaves instead: silent, trickling a reply that never ends
+// one byte every 0.1 s, streaming one without end, answering bytes that are not HTTP or
+// IPP, or closing the connection in the middle of its reply.
 //
 //   LoopbackIppServer server("Office", ppdText);
 //   server.hangAt(LoopbackIppServer::Step::CreateJob);
+//   server.answerAt(LoopbackIppServer::Step::PPD, LoopbackIppServer::Answer::Trickle);
 //   ... CUPS_SERVER=server.address() ...
 //   server.waitFor(IPP_OP_CANCEL_JOB, 42);
 #pragma once
@@ -26,6 +30,12 @@ class LoopbackIppServer {
   // Where the server stops answering (it keeps the connection open and stays silent).
   // PrinterList is CUPS-Get-Printers, which the CUPS status tool (lpstat -v) asks.
   enum class Step { Never, Connect, PrinterAttributes, PPD, PrinterList, CreateJob, SendDocument };
+  // How the server answers at that step. Trickle and Endless send a well-formed beginning
+  // (HTTP 200, chunked; for IPP a status of OK) and then attributes, or PPD lines, without
+  // end. Garbage is a reply that is not HTTP at all (or, for IPP, a 200 whose body is no
+  // IPP message); CloseMidReply promises 4096 bytes, sends a part of
+  // its answer (half of an IPP one) and closes.
+  enum class Answer { Normal, Silent, Trickle, Endless, Garbage, NotIpp, CloseMidReply };
   // The job ID that Create-Job answers.
   static constexpr int kJobID = 42;
 
@@ -38,6 +48,9 @@ class LoopbackIppServer {
   // "127.0.0.1:PORT", the value to give CUPS_SERVER.
   std::string address() const;
   void hangAt(Step step);
+  void answerAt(Step step, Answer answer);
+  // Bytes sent by the misbehaving answers so far.
+  size_t bytesSent() const;
   // Answer a Get-Printer-Attributes that asks for attribute with an error status (the
   // queue's other attributes are still answered).
   void failQueryFor(const std::string& attribute);
@@ -56,7 +69,11 @@ class LoopbackIppServer {
   void acceptLoop();
   void serve(int fd);
   bool hangsAt(Step step) const;
+  // The answer at step (Normal when the server behaves there).
+  Answer answerFor(Step step) const;
   void hang();
+  // 'misbehave()' - Answer at a step as chosen; false when the connection is done.
+  bool misbehave(int fd, Answer answer, bool ipp, const std::string& request);
 
   std::string queue_;
   std::string ppd_;
@@ -64,6 +81,8 @@ class LoopbackIppServer {
   int port_ = 0;
   int stopPipe_[2] = {-1, -1};
   Step hangStep_ = Step::Never;
+  Answer answer_ = Answer::Silent;
+  size_t bytesSent_ = 0;
   std::string failedAttribute_;
   bool stopping_ = false;
   mutable std::mutex mutex_;

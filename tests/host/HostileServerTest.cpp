@@ -1,0 +1,266 @@
+// HostileServerTest.cpp - printdialog against a print server that trickles, streams
+// without end, answers bytes that are not HTTP or IPP, or closes in the middle of its
+// answer, while the queue is opened and while the job is sent; and the user's signals and
+// a terminal that goes away while the job is sent. Every wait ends within its bound
+// (a run that is killed at the test's timeout ends with -1 and fails), with a message
+// that says what the server did, the status the README gives, the job that the server
+// made cancelled, and the memory held bounded.
+#include <LoopbackIppServer.h>
+#include <signal.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "LiveObjects.h"
+#include "ProgramRunner.h"
+#include "PtySession.h"
+
+namespace {
+
+using testsupport::LoopbackIppServer;
+using Answer = LoopbackIppServer::Answer;
+using Step = LoopbackIppServer::Step;
+
+// More than any of these runs needs; the endless answers would take gigabytes unbounded.
+constexpr long kMaxResidentKiB = 256 * 1024;
+
+std::string SamplePPD() {
+  std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Dump(const ProgramResult& r) {
+  return "exit " + std::to_string(r.exitStatus) + " after " + std::to_string(r.seconds) + " s, " +
+         std::to_string(r.maxResidentKiB) + " KiB\nstdout:\n" + r.out + "stderr:\n" + r.err;
+}
+
+// The expected text with SERVER put in place of the server's address.
+std::string WithServer(std::string text, const LoopbackIppServer& server) {
+  for (size_t at; (at = text.find("SERVER")) != std::string::npos;) text.replace(at, 6, server.address());
+  return text;
+}
+
+struct HostileCase {
+  const char* name;
+  Step step;
+  Answer answer;
+  const char* message;  // in the error line, after "printdialog: "
+  bool cancelsJob;      // a Cancel-Job for job 42 reaches the server
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Opening: 4.5 s in all, whatever the server sends; the run is killed after 12.
+class OpeningOnHostileServer : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(OpeningOnHostileServer, EndsInTimeWithWhatTheServerDid) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  const HostileCase& c = GetParam();
+  LoopbackIppServer server("Office", SamplePPD());
+  ASSERT_TRUE(server.started());
+  server.answerAt(c.step, c.answer);
+  ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office"}, "cancel\n",
+                                   {{"CUPS_SERVER", server.address()}}, /*timeoutSeconds=*/12);
+  EXPECT_EQ(r.exitStatus, 4) << Dump(r);
+  EXPECT_NE(r.err.find(WithServer(c.message, server)), std::string::npos) << Dump(r);
+  EXPECT_LT(r.maxResidentKiB, kMaxResidentKiB) << Dump(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OpeningOnHostileServer,
+    ::testing::Values(
+        HostileCase{"PPD trickled", Step::PPD, Answer::Trickle, "the print server at SERVER did not answer",
+                    false},
+        HostileCase{"PPD without end", Step::PPD, Answer::Endless,
+                    "the print server at SERVER sent a PPD for \"Office\" larger than 8 MiB", false},
+        HostileCase{"PPD not HTTP", Step::PPD, Answer::Garbage,
+                    "the print server at SERVER answered with something that is not HTTP", false},
+        HostileCase{"PPD cut short", Step::PPD, Answer::CloseMidReply,
+                    "the print server at SERVER closed the connection in the middle of its answer", false},
+        HostileCase{"attributes trickled", Step::PrinterAttributes, Answer::Trickle,
+                    "the print server at SERVER did not answer", false},
+        // libcups reads attributes slowly: the 4.5 s end before the 16 MiB do.
+        HostileCase{"attributes without end", Step::PrinterAttributes, Answer::Endless,
+                    "the print server at SERVER did not answer", false},
+        HostileCase{"attributes not HTTP", Step::PrinterAttributes, Answer::Garbage,
+                    "the print server at SERVER answered with something that is not HTTP", false},
+        HostileCase{"attributes not IPP", Step::PrinterAttributes, Answer::NotIpp,
+                    "the print server at SERVER answered with something that is not an IPP message", false},
+        HostileCase{"attributes cut short", Step::PrinterAttributes, Answer::CloseMidReply,
+                    "the print server at SERVER closed the connection in the middle of its answer", false}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// Sending: 10 s without progress (a trickled answer is none); the run is killed after 25.
+class SendingToHostileServer : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(SendingToHostileServer, EndsInTimeAndCancelsTheJobMade) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  const HostileCase& c = GetParam();
+  LoopbackIppServer server("Office", SamplePPD());
+  ASSERT_TRUE(server.started());
+  server.answerAt(c.step, c.answer);
+  ProgramResult r =
+      RunPrintDialog({"--script", "-", "--printer", "Office"}, "click Repeat Print\ntype Ann\nprint\n",
+                     {{"CUPS_SERVER", server.address()}}, /*timeoutSeconds=*/25);
+  EXPECT_EQ(r.exitStatus, 4) << Dump(r);
+  EXPECT_NE(r.err.find("printdialog: " + WithServer(c.message, server) + "\n"), std::string::npos) << Dump(r);
+  EXPECT_EQ(r.out.find(R"("event":"printed")"), std::string::npos) << Dump(r);
+  EXPECT_EQ(server.waitFor(IPP_OP_CANCEL_JOB, LoopbackIppServer::kJobID, c.cancelsJob ? 10 : 0), c.cancelsJob)
+      << Dump(r);
+  EXPECT_LT(r.maxResidentKiB, kMaxResidentKiB) << Dump(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SendingToHostileServer,
+    ::testing::Values(
+        HostileCase{"Create-Job answer trickled", Step::CreateJob, Answer::Trickle,
+                    "the print server at SERVER stopped answering; job 42 was cancelled on the server, so "
+                    "nothing prints",
+                    true},
+        HostileCase{
+            "Create-Job answer without end", Step::CreateJob, Answer::Endless,
+            "the print server at SERVER sent an answer larger than 1 MiB, which is not read; job 42 was "
+            "cancelled on the server, so nothing prints",
+            true},
+        HostileCase{
+            "Create-Job answer not HTTP", Step::CreateJob, Answer::Garbage,
+            "the print server at SERVER answered with something that is not HTTP; nothing was printed",
+            false},
+        HostileCase{"Create-Job answer not IPP", Step::CreateJob, Answer::NotIpp,
+                    "the print server at SERVER answered with something that is not an IPP message; nothing "
+                    "was printed",
+                    false},
+        HostileCase{"Create-Job answer cut short", Step::CreateJob, Answer::CloseMidReply,
+                    "the print server at SERVER closed the connection in the middle of its answer; nothing "
+                    "was printed",
+                    false},
+        HostileCase{"Send-Document answer trickled", Step::SendDocument, Answer::Trickle,
+                    "the print server at SERVER stopped answering; job 42 was cancelled on the server, so "
+                    "nothing prints",
+                    true},
+        HostileCase{
+            "Send-Document answer without end", Step::SendDocument, Answer::Endless,
+            "the print server at SERVER sent an answer larger than 1 MiB, which is not read; job 42 was "
+            "cancelled on the server, so nothing prints",
+            true},
+        HostileCase{"Send-Document answer not HTTP", Step::SendDocument, Answer::Garbage,
+                    "the print server at SERVER answered with something that is not HTTP; job 42 was "
+                    "cancelled on the server, so nothing prints",
+                    true},
+        HostileCase{
+            "Send-Document answer cut short", Step::SendDocument, Answer::CloseMidReply,
+            "the print server at SERVER closed the connection in the middle of its answer; job 42 was "
+            "cancelled on the server, so nothing prints",
+            true}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+struct SignalCase {
+  const char* name;
+  int signalNumber;
+  int exitStatus;  // SIGINT is the user's Cancel of the send (4); SIGTERM and SIGHUP end the session (1)
+  const char* message;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const SignalCase kSignalCases[] = {
+    {"SIGINT", SIGINT, 4, "sending was cancelled"},
+    {"SIGTERM", SIGTERM, 1, "sending was ended by SIGTERM"},
+    {"SIGHUP", SIGHUP, 1, "sending was ended by SIGHUP"},
+};
+
+// A signal while the server trickles its answer to Send-Document: the wait ends at once
+// (well before the 10 s of no progress), and the job is cancelled.
+class SignalWhileSending : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalWhileSending, CancelsTheJobInScriptMode) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  const SignalCase& c = GetParam();
+  LoopbackIppServer server("Office", SamplePPD());
+  ASSERT_TRUE(server.started());
+  server.answerAt(Step::SendDocument, Answer::Trickle);
+  auto signal = [&](pid_t pid) {
+    if (!server.waitFor(IPP_OP_SEND_DOCUMENT)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the trickle
+    kill(pid, c.signalNumber);
+  };
+  ProgramResult r =
+      RunPrintDialog({"--script", "-", "--printer", "Office"}, "click Repeat Print\ntype Ann\nprint\n",
+                     {{"CUPS_SERVER", server.address()}}, /*timeoutSeconds=*/8, signal);
+  EXPECT_EQ(r.exitStatus, c.exitStatus) << Dump(r);
+  EXPECT_NE(r.err.find(std::string("printdialog: ") + c.message +
+                       "; job 42 was cancelled on the server, so nothing prints\n"),
+            std::string::npos)
+      << Dump(r);
+  EXPECT_TRUE(server.waitFor(IPP_OP_CANCEL_JOB, LoopbackIppServer::kJobID, 5)) << Dump(r);
+}
+
+TEST_P(SignalWhileSending, CancelsTheJobInTheTerminal) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  const SignalCase& c = GetParam();
+  LoopbackIppServer server("Office", SamplePPD());
+  ASSERT_TRUE(server.started());
+  server.answerAt(Step::SendDocument, Answer::Trickle);
+  PtySession pty({"--printer", "Office"}, {{"CUPS_SERVER", server.address()}});
+  ASSERT_TRUE(pty.started());
+  ASSERT_TRUE(pty.waitFor("(*) Printer")) << pty.output();
+  pty.write("\r");
+  ASSERT_TRUE(pty.waitFor("Sending to Office")) << pty.output();
+  ASSERT_TRUE(server.waitFor(IPP_OP_SEND_DOCUMENT));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pty.pid(), c.signalNumber);
+  EXPECT_EQ(pty.waitForExit(8000), c.exitStatus) << pty.output();
+  EXPECT_TRUE(server.waitFor(IPP_OP_CANCEL_JOB, LoopbackIppServer::kJobID, 5)) << pty.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileSending, ::testing::ValuesIn(kSignalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TerminalCase {
+  const char* name;
+  const char* bytes;  // typed at the terminal; null: the terminal goes away
+  int exitStatus;
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Esc, Ctrl-C or a terminal that goes away (no signal) while the answer trickles.
+class TerminalWhileSending : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(TerminalWhileSending, EndsTheWaitAndCancelsTheJob) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  const TerminalCase& c = GetParam();
+  LoopbackIppServer server("Office", SamplePPD());
+  ASSERT_TRUE(server.started());
+  server.answerAt(Step::SendDocument, Answer::Trickle);
+  PtySession pty({"--printer", "Office"}, {{"CUPS_SERVER", server.address()}});
+  ASSERT_TRUE(pty.started());
+  ASSERT_TRUE(pty.waitFor("(*) Printer")) << pty.output();
+  pty.write("\r");
+  ASSERT_TRUE(pty.waitFor("Sending to Office")) << pty.output();
+  ASSERT_TRUE(server.waitFor(IPP_OP_SEND_DOCUMENT));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (c.bytes)
+    pty.write(c.bytes);
+  else
+    pty.closeTerminal();
+  EXPECT_EQ(pty.waitForExit(8000), c.exitStatus) << pty.output();
+  EXPECT_TRUE(server.waitFor(IPP_OP_CANCEL_JOB, LoopbackIppServer::kJobID, 5)) << pty.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TerminalWhileSending,
+                         ::testing::Values(TerminalCase{"Escape", "\x1b", 4},
+                                           TerminalCase{"ControlC", "\x03", 4},
+                                           TerminalCase{"TerminalGone", nullptr, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
