@@ -6,6 +6,7 @@
 
 #include "CFText.h"
 #include "DialogControls.h"
+#include "HoldingQueue.h"
 #include "JobBuilder.h"
 #include "JobOptions.h"
 #include "JobPasswordSupport.h"
@@ -16,6 +17,7 @@
 #include "PrintDialog.h"
 #include "PrinterOutput.h"
 #include "PrivateFile.h"
+#include "RoutingChoices.h"
 #include "SamplePrinter.h"
 #include "SecretEntries.h"
 #include "StandardInput.h"
@@ -50,6 +52,28 @@ bool QueueRefusesPassword(const std::string& queue, const std::string& password,
           " characters, so the Confidential Print job was not sent";
   presenter.alert("This printer cannot take a Confidential Print job.",
                   "Its queue has no private way to carry the PIN. Choose another Print To option.");
+  return true;
+}
+
+// 'QueueRefusesRouting()' - True (with the alert shown and error set) when the job's routing
+// cannot be kept by the queue: a PrintTo that is no routing choice, or a held choice on a
+// queue whose PPD does not run the maker's filter (the printer would print it at once).
+bool QueueRefusesRouting(const std::string& queue, const JobOptionSet& job, void* ppd,
+                         DialogPresenter& presenter, std::string& error) {
+  const routing::RoutingChoice* choice = routing::JobRoutingChoice(job.printTo, !job.jobPassword.empty());
+  if (!choice) {
+    error = "PrintTo \"" + job.printTo + "\" is no routing choice (" + std::string(ROUTING_PRINTTO_PRINTER) +
+            ", " + ROUTING_PRINTTO_CONF + ", " + ROUTING_PRINTTO_REPEAT + ", " + ROUTING_PRINTTO_RESERVE +
+            " or " + ROUTING_PRINTTO_VERIFY + "); nothing was sent";
+    return true;
+  }
+  if (!choice->needsUserName || routing::RunsRoutingFilter(static_cast<ppd_file_t*>(ppd))) return false;
+  error = "the queue \"" + queue + "\" does not run " + std::string(routing::kFilterProgram) +
+          ", so it cannot hold the " + std::string(choice->title) + " job; nothing was sent";
+  presenter.alert(
+      "This printer cannot hold jobs.",
+      "Its queue does not run the printer's own filter, so a held job would print at once. Choose "
+      "Printer, or a queue set up with the printer's PPD.");
   return true;
 }
 
@@ -260,6 +284,10 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested, int
   if (!encryption.ok()) {
     result.exitStatus = kExitNotSent;
     result.error = encryption.error();
+    return result;
+  }
+  if (QueueRefusesRouting(job.queue, built, PMSessionGetPPD(session_.get()), presenter_, result.error)) {
+    result.exitStatus = kExitNotSent;
     return result;
   }
   if (!password.empty() && QueueRefusesPassword(job.queue, password, waits, presenter_, result.error)) {

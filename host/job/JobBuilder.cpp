@@ -46,6 +46,7 @@ void BuildJobOptions(const JobOptionLayers& layers, JobOptionSet& job) {
     pin = typedPassword;
   }
   job.jobPassword = pin;
+  job.printTo = printTo;
   *job.entries.countRef() = RemoveSecretOptions(job.entries.count(), job.entries.optionsRef());
   *job.typed.countRef() = RemoveSecretOptions(job.typed.count(), job.typed.optionsRef());
 }

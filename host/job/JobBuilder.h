@@ -27,6 +27,7 @@ struct JobOptionSet {
   CupsOptions typed;        // saved, -o, copies, page-ranges: lp syntax; no secret
   CupsOptions entries;      // the panes' entries, each as one text value; no secret
   std::string jobPassword;  // the PIN to send as job-password, "" for none
+  std::string printTo;      // the job's PrintTo, "" for none
 };
 
 // 'BuildJobOptions()' - Fill job (empty) from layers. An entry replaces a saved or -o

@@ -121,6 +121,42 @@ TEST_F(CupsEndToEndTest, QueueWithoutJobPasswordRefusesConfidential) {
   }
 }
 
+// A queue whose PPD does not run the maker's filter cannot hold a job: the printer would
+// get plain PostScript and print it at once. The held choices are refused there, with
+// nothing created; Printer still prints.
+TEST_F(CupsEndToEndTest, QueueWithoutTheFilterRefusesHeldChoices) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  TempFolder temp;
+  std::ifstream in(kSamplePPD, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  size_t at = text.find("*cupsFilter2:");
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at, text.find('\n', at) + 1 - at);
+  const std::string ppd = temp.write("NoFilter.ppd", text);
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Plain", "socket://192.0.2.10:9100", ppd)) << cupsd.error();
+  const char* held[] = {"click Confidential Print\ntype Ann\nkey tab\ntype 1234\nprint\n",
+                        "click Repeat Print\ntype Ann\nprint\n", "click Reserve Print\ntype Ann\nprint\n",
+                        "click Verify Print\ntype Ann\nprint\n"};
+  for (const char* script : held) {
+    SCOPED_TRACE(script);
+    ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Plain"}, script,
+                                     {{"CUPS_SERVER", cupsd.socketPath()}});
+    EXPECT_EQ(r.exitStatus, 4) << Dump(r);
+    EXPECT_NE(r.out.find(R"({"event":"alert","message":"This printer cannot hold jobs.")"), std::string::npos)
+        << Dump(r);
+    EXPECT_NE(r.out.find(R"("event":"error")"), std::string::npos) << Dump(r);
+    EXPECT_NE(r.err.find("does not run korvane-pjl"), std::string::npos) << Dump(r);
+    EXPECT_EQ(NewestJob(cupsd, "Plain"), 0) << "a job was sent";
+  }
+  ProgramResult printer = RunPrintDialog({"--script", "-", "--printer", "Plain"}, "click Printer\nprint\n",
+                                         {{"CUPS_SERVER", cupsd.socketPath()}});
+  EXPECT_EQ(printer.exitStatus, 0) << Dump(printer);
+  EXPECT_GT(NewestJob(cupsd, "Plain"), 0);
+}
+
 TEST_F(CupsEndToEndTest, DocumentFileGoesWithThePrinterChoice) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_CUPSD_INSTALLED();

@@ -278,20 +278,59 @@ TEST_F(PrintPortalTest, AClosedRequestOrACrashedDialogNeverLeavesThePortalWaitin
   EXPECT_EQ(NewestJob(cupsd, "Office"), 0);
 }
 
-TEST_F(PrintPortalTest, WithoutADisplayThePortalGetsAnError) {
-  // Without a display GTK gives up half-way through fontconfig's set-up, whose
-  // allocations the leak checker then sometimes cannot attribute; the window program's
-  // own leaks are looked for by the window's tests.
-  PortalDesktop desktop(
-      {{"DISPLAY", ""}, {"CUPS_SERVER", cupsd.socketPath()}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+TEST_F(PrintPortalTest, WithoutADisplayOrAPrintServerThePortalGetsAnError) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string journal;
+  };
+  const Case cases[] = {
+      // Without a display GTK gives up half-way through fontconfig's set-up, whose
+      // allocations the leak checker then sometimes cannot attribute; the window program's
+      // own leaks are looked for by the window's tests.
+      {"no display",
+       {{"DISPLAY", ""}, {"CUPS_SERVER", cupsd.socketPath()}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+       "<3>korvane-print-portal: request 1: the dialog ended with status 2"},
+      {"no print server",
+       {{"DISPLAY", server.display()}, {"CUPS_SERVER", folder.file("no-cupsd.sock")}},
+       "<3>korvane-print-portal: request 1: the dialog ended with status 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PortalDesktop desktop(c.environment);
+    ASSERT_TRUE(desktop.started()) << desktop.error();
+    PortalReply reply =
+        CallPreparePrint(desktop.bus(), "/org/freedesktop/portal/desktop/request/1_1/a", "", "Letter");
+    ASSERT_TRUE(reply.answered) << reply.error;
+    EXPECT_EQ(reply.response, 2u);
+    EXPECT_NE(desktop.backendLog().find(c.journal), std::string::npos) << desktop.backendLog();
+  }
+}
+
+TEST_F(PrintPortalTest, EachPreparePrintHasAWindowOfItsOwn) {
+  PortalDesktop desktop(environment());
   ASSERT_TRUE(desktop.started()) << desktop.error();
-  PortalReply reply =
-      CallPreparePrint(desktop.bus(), "/org/freedesktop/portal/desktop/request/1_1/a", "", "Letter");
-  ASSERT_TRUE(reply.answered) << reply.error;
-  EXPECT_EQ(reply.response, 2u);
-  EXPECT_NE(desktop.backendLog().find("<3>korvane-print-portal: request 1: the dialog ended with status 2"),
-            std::string::npos)
-      << desktop.backendLog();
+  auto first = std::async(std::launch::async, [&] {
+    return CallPreparePrint(desktop.bus(), "/org/freedesktop/portal/desktop/request/1_1/a", "", "First");
+  });
+  WindowSession one(server, WindowSession::EventLogOf(desktop.eventLog(1)));
+  std::string layout = Layout(one);
+  ASSERT_NE(layout, "") << desktop.backendLog();
+  auto second = std::async(std::launch::async, [&] {
+    return CallPreparePrint(desktop.bus(), "/org/freedesktop/portal/desktop/request/1_1/b", "", "Second");
+  });
+  WindowSession two(server, WindowSession::EventLogOf(desktop.eventLog(2)));
+  ASSERT_NE(Layout(two), "") << desktop.backendLog();
+  EXPECT_NE(one.window(), two.window());
+  // The second is cancelled, the first still goes.
+  ASSERT_TRUE(two.key("Escape"));
+  EXPECT_EQ(second.get().response, 1u);
+  auto print = RectOf(layout, "\"print\":");
+  ASSERT_TRUE(print) << layout;
+  ASSERT_TRUE(one.click(*print));
+  PortalReply reply = first.get();
+  EXPECT_EQ(reply.response, 0u) << desktop.backendLog();
+  EXPECT_NE(reply.token, 0u);
 }
 
 // Through the desktop's own portal, as applications reach it.
