@@ -105,7 +105,11 @@ std::string Check(const JobSettingKind& kind, std::string_view value) {
   }
   std::string_view attribute = kind.attribute;
   if (attribute == kHoldAttribute) {
-    if (value == "indefinite" || value == "no-hold" || IsTimeOfDay(value)) return "";
+    // IPP's keywords (the periods are the server's to define), or a time of day.
+    for (const char* keyword :
+         {"indefinite", "no-hold", "day-time", "evening", "night", "second-shift", "third-shift", "weekend"})
+      if (value == keyword) return "";
+    if (IsTimeOfDay(value)) return "";
     return HostText("Print at must be a time of day, such as 18:30.");
   }
   if (attribute == kPriorityAttribute) {
@@ -172,7 +176,11 @@ void JobSettings::takeOptions(const OptionList& options) {
     // One cover page given alone is the page before, as lp takes it.
     std::string spelled =
         name == "job-sheets" && value.find(',') == std::string::npos ? value + ",none" : value;
-    if (const JobSettingKind* kind = KindOf(name); kind && Check(*kind, spelled).empty()) set(name, spelled);
+    const JobSettingKind* kind = KindOf(name);
+    if (!kind) continue;
+    // A value the setting does not know is left to the job's options as given, and a
+    // value taken from an earlier option of its name gives way to it.
+    set(name, Check(*kind, spelled).empty() ? spelled : "");
   }
 }
 

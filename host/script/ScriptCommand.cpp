@@ -15,7 +15,7 @@ struct VerbName {
   enum { None, Text, Word, KeyValue, Value } argument;
 };
 
-constexpr std::array<VerbName, 17> kVerbs{{
+constexpr std::array<VerbName, 18> kVerbs{{
     {"click", ScriptVerb::Click, VerbName::Text},
     {"type", ScriptVerb::Type, VerbName::Text},
     {"key", ScriptVerb::Key, VerbName::Word},
@@ -24,6 +24,7 @@ constexpr std::array<VerbName, 17> kVerbs{{
     {"set", ScriptVerb::Set, VerbName::KeyValue},
     {"set-copies", ScriptVerb::SetCopies, VerbName::Value},
     {"set-pages", ScriptVerb::SetPages, VerbName::Value},
+    {"setting", ScriptVerb::Setting, VerbName::KeyValue},
     {"printer", ScriptVerb::Printer, VerbName::Text},
     {"printers", ScriptVerb::Printers, VerbName::None},
     {"summary", ScriptVerb::Summary, VerbName::None},

@@ -23,6 +23,7 @@ enum class ScriptVerb {
   Set,
   SetCopies,
   SetPages,
+  Setting,
   Printer,
   Printers,
   Summary,

@@ -193,6 +193,8 @@ std::string RunCommand(const ScriptCommand& command, PrintDialog& dialog, std::o
       return dialog.setCopies(command.text);
     case ScriptVerb::SetPages:
       return dialog.setPageRanges(command.text);
+    case ScriptVerb::Setting:
+      return dialog.setJobSetting(std::string(command.key), std::string(command.text));
     case ScriptVerb::Printer:
       return ChoosePrinter(dialog, command.text, out);
     case ScriptVerb::Printers:

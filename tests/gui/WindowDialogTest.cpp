@@ -544,6 +544,18 @@ TEST_F(WindowDialogTest, TheStandardJobSettingsReachTheJob) {
       << window.last("\"event\":\"setting\"") << window.last("\"event\":\"focus\"");
   ASSERT_TRUE(window.click(*billing));
   ASSERT_TRUE(window.type("Project 7"));
+  // The window with its settings open, for a person to look at.
+  auto screen = window.screenRect();
+  ASSERT_TRUE(screen);
+  shown = window.last("\"event\":\"settings-shown\"");
+  int right = (*screen)[0] + (*screen)[2];
+  for (size_t at = shown.find("\"window\":"); at != std::string::npos; at = shown.find("\"window\":", at + 1))
+    if (auto rect = RectOf(shown.substr(at), "\"window\":"))
+      right = std::max(right, (*screen)[0] + (*rect)[0] + (*rect)[2] + 16);
+  WindowRect region{(*screen)[0], (*screen)[1], std::min(right, 800) - (*screen)[0], (*screen)[3]};
+  std::string error;
+  EXPECT_TRUE(SaveScreenshot(server.screenFile(), region, ArtifactPath("print-window-settings.png"), error))
+      << error;
   // Closing the popover takes the text typed.
   ASSERT_TRUE(window.key("Escape"));
   ASSERT_NE(window.waitFor({"\"event\":\"setting\"", "\"value\":\"Project 7\""}, 5000), "");

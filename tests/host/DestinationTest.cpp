@@ -189,6 +189,44 @@ TEST_F(DestinationTest, CopiesAndPagesReachTheJob) {
   EXPECT_EQ(job["page-ranges"], "1-2,4-4");
 }
 
+// The standard job settings reach the server as their IPP attributes; lp's -q sets the
+// priority at the start, and a setting of the script replaces it.
+TEST_F(DestinationTest, StandardJobSettingsReachTheJob) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  Server server;
+  ASSERT_TRUE(server.ready) << server.cupsd.error();
+  static const struct {
+    const char* attribute;
+    const char* value;
+    const char* readBack;  // as the server reports it
+  } kSettings[] = {
+      {"multiple-document-handling", "separate-documents-uncollated-copies",
+       "separate-documents-uncollated-copies"},
+      {"outputorder", "reverse", "reverse"},
+      {"orientation-requested", "4", "landscape"},
+      {"number-up", "2", "2"},
+      {"print-scaling", "fit", "fit"},
+      {"job-hold-until", "indefinite", "indefinite"},
+      {"job-priority", "70", "70"},
+      {"job-billing", "Project 7", "Project 7"},
+      {"job-sheets", "none,none", "none,none"},
+  };
+  std::string script;
+  for (const auto& each : kSettings)
+    script += std::string("setting ") + each.attribute + " " + each.value + "\n";
+  ProgramResult r = RunPrintDialog({"--script", "-", "-d", "Office", "-q", "20"}, script + "print\n",
+                                   server.environment(""));
+  ASSERT_EQ(r.exitStatus, 0) << Dump(r);
+  std::map<std::string, std::string> job = JobAttributes(server.cupsd, PrintedJob(r));
+  for (const auto& each : kSettings) EXPECT_EQ(job[each.attribute], each.readBack) << each.attribute;
+  // A value a setting does not take is refused with its message; nothing is sent.
+  ProgramResult bad = RunPrintDialog({"--script", "-", "-d", "Office"}, "setting job-priority 500\nprint\n",
+                                     server.environment(""));
+  EXPECT_EQ(bad.exitStatus, 2) << Dump(bad);
+  EXPECT_NE(bad.out.find("Priority must be a whole number from 1 to 100."), std::string::npos) << Dump(bad);
+}
+
 TEST_F(DestinationTest, EveryPanesEntriesReachTheJobAndThePreset) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_CUPSD_INSTALLED();

@@ -48,6 +48,8 @@ TEST(JobSettingsTest, EachSettingTakesItsValuesAndRefusesOthers) {
       {"job-hold-until", "indefinite", true},
       {"job-hold-until", "18:30", true},
       {"job-hold-until", "23:59:59", true},
+      {"job-hold-until", "night", true},
+      {"job-hold-until", "weekend", true},
       {"job-hold-until", "24:00", false},
       {"job-hold-until", "6:30", false},
       {"job-hold-until", "18:30 ; rm", false},
@@ -88,11 +90,16 @@ TEST(JobSettingsTest, TheJobsOptionsAreTakenWhereValid) {
   settings.takeOptions({{"number-up", "4"},
                         {"job-hold-until", "indefinite"},
                         {"job-sheets", "standard"},
+                        {"job-priority", "20"},
                         {"job-priority", "high"},
                         {"media", "A4"}});
+  // The later priority, which the setting does not know, is left to the job's options.
   EXPECT_EQ(settings.options(),
             (host::OptionList{
                 {"number-up", "4"}, {"job-hold-until", "indefinite"}, {"job-sheets", "standard,none"}}));
+  // A period that the server names is a time to print too.
+  settings.takeOptions({{"job-hold-until", "no-hold"}, {"job-hold-until", "night"}});
+  EXPECT_EQ(settings.get("job-hold-until"), "night");
 }
 
 TEST(JobSettingsTest, TheSummaryNamesEverySetting) {

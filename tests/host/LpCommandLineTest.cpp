@@ -4,6 +4,7 @@
 #include <PrivateCupsd.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <set>
 
 #include "CupsJobs.h"
@@ -42,6 +43,16 @@ std::string Compared(const PrivateCupsd& cupsd, int job) {
   return lines;
 }
 
+// A UTC time HH:MM that is hours away, so that neither job is released while compared.
+std::string SixHoursFromNow() {
+  std::time_t later = std::time(nullptr) + 6 * 3600;
+  std::tm utc{};
+  gmtime_r(&later, &utc);
+  char text[8];
+  std::strftime(text, sizeof text, "%H:%M", &utc);
+  return text;
+}
+
 struct LpCase {
   std::vector<std::string> args;   // the options both are given
   bool fromStandardInput = false;  // the document is piped, not named
@@ -70,8 +81,8 @@ TEST_F(LpCommandLineTest, SharedOptionsSendWhatLpSends) {
       {{"-o", "sides=two-sided-long-edge", "-o", "media=A4 number-up=2"}},
       {{"-H", "hold"}},
       {{"-H", "immediate"}},
-      {{"-H", "12:30"}},
-      {{"-H", "night"}},
+      {{"-H", SixHoursFromNow()}},
+      {{"-H", "indefinite"}},  // a value of the server's own, passed on as lp passes it
       {{"-q", "70"}},
       {{"-m"}},
       {{"-c"}},
