@@ -179,7 +179,7 @@ OSStatus PrintDialog::collectJobOptions(JobOptionSet& job) {
 }
 
 bool PrintDialog::sealJobPassword(PrintJob& job, const std::string& pin, bool remote,
-                                  const SubmitWaits& waits, std::string& error) {
+                                  const SubmitWaits& waits, std::string& notice, std::string& error) {
   // The seal key from the PPD that opened the dialog when the server is on this computer;
   // from the other computer, the PPD again over the job's encrypted connection.
   std::string sealKey = remote ? "" : SealKeyOfPPD(PMSessionGetPPD(session_.get()));
@@ -187,7 +187,10 @@ bool PrintDialog::sealJobPassword(PrintJob& job, const std::string& pin, bool re
   SealedPassword password;
   if (!SealJobPassword(pin, sealKey, job.queue, password, error)) return false;
   job.jobPassword = password.jobPassword;
-  if (!password.sealed) presenter_.notice(UnsealedNotice(job.queue));
+  if (!password.sealed) {
+    notice = UnsealedNotice(job.queue);
+    presenter_.notice(notice);
+  }
   return true;
 }
 
@@ -294,7 +297,8 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested, int
     result.exitStatus = kExitNotSent;
     return result;
   }
-  if (!password.empty() && !sealJobPassword(job, password, encryption.required(), waits, result.error)) {
+  if (!password.empty() &&
+      !sealJobPassword(job, password, encryption.required(), waits, result.notice, result.error)) {
     result.exitStatus = kExitNotSent;
     return result;
   }

@@ -210,9 +210,10 @@ class PrintDialog {
   // when the entries cannot be read (nothing may be sent then).
   OSStatus collectJobOptions(struct JobOptionSet& job);
   // The job's password for pin: sealed for the queue's seal key (read over the job's
-  // encrypted connection when the server is remote), or in clear with a notice.
+  // encrypted connection when the server is remote), or in clear with a notice (shown,
+  // and kept in notice).
   bool sealJobPassword(struct PrintJob& job, const std::string& pin, bool remote,
-                       const struct SubmitWaits& waits, std::string& error);
+                       const struct SubmitWaits& waits, std::string& notice, std::string& error);
 
   const DialogSettings& options_;
   DialogSession& session_;

@@ -22,6 +22,7 @@ void ReportPrintResult(int exitStatus, const PrintResult& result, const std::str
                        std::ostream& out, std::ostream& err) {
   switch (exitStatus) {
     case kExitPrinted:
+      if (!result.notice.empty()) err << "printdialog: " << result.notice << '\n';
       if (result.silent) return;
       if (!result.written.empty())
         out << HostFormat("Written to %@ (nothing was sent).", result.written) << '\n';

@@ -29,11 +29,12 @@ struct PrintResult {
   std::string written;                                       // --output: the file the job was written to
   std::vector<std::pair<std::string, std::string>> options;  // the job's options
   std::string error;                                         // why nothing was sent (kExitOffline included)
+  std::string notice;                                        // what the user is told of a sent job ("")
 };
 
 // 'ReportPrintResult()' - The lines that end an interactive dialog: how the job went
 // ("Printed ...", then lp's "request id is QUEUE-ID (N file(s))", neither when silent) or
-// "Cancelled." on out; why nothing was shown or sent on err.
+// "Cancelled." on out; why nothing was shown or sent, and the notice of a sent job, on err.
 void ReportPrintResult(int exitStatus, const PrintResult& result, const std::string& noPaneReasons,
                        std::ostream& out, std::ostream& err);
 

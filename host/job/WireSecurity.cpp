@@ -24,7 +24,9 @@ bool NeedsEncryption(const std::string& server, bool carriesPIN) {
 JobEncryption::JobEncryption(bool carriesPIN, const SubmitWaits& waits) : saved_(cupsEncryption()) {
   if (!NeedsEncryption(cupsServer(), carriesPIN)) return;
   required_ = true;
-  cupsSetEncryption(HTTP_ENCRYPTION_REQUIRED);
+  // TLS from the first byte (the user's "Always") stays; anything less becomes "Required".
+  const http_encryption_t level = saved_ == HTTP_ENCRYPTION_ALWAYS ? saved_ : HTTP_ENCRYPTION_REQUIRED;
+  cupsSetEncryption(level);
   // One connection now tells a server that will not encrypt from one that is not there.
   ServerConnection encrypted(waits);
   if (encrypted.get()) return;
@@ -34,7 +36,7 @@ JobEncryption::JobEncryption(bool carriesPIN, const SubmitWaits& waits) : saved_
   }
   cupsSetEncryption(HTTP_ENCRYPTION_NEVER);
   ServerConnection plain(waits);
-  cupsSetEncryption(HTTP_ENCRYPTION_REQUIRED);
+  cupsSetEncryption(level);
   if (!plain.get()) {
     error_ = Describe(Failure::ServerUnreachable, {ServerName()});
     return;

@@ -14,6 +14,7 @@
 #include "CupsJobs.h"
 #include "LiveObjects.h"
 #include "ProgramRunner.h"
+#include "TmuxSession.h"
 
 namespace {
 
@@ -124,6 +125,35 @@ TEST_P(SealedPrintTest, ASealKeyThatIsNoKeySendsNothing) {
             std::string::npos)
       << Dump(r);
   EXPECT_EQ(NewestJob(*cupsd_, "Office"), 0);
+}
+
+// In the terminal the notice is the status line's while the job is sent, and stays on the
+// error output once the dialog has gone.
+TEST(SealedTerminalTest, TheTerminalSaysThatThePINTravelsUnsealed) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  if (!TmuxSession::installed()) GTEST_SKIP() << "tmux is not installed";
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addQueue("Office", "socket://192.0.2.10:9100", kLettersPPD)) << cupsd.error();
+  TempFolder temp;
+  TmuxSession tmux("CUPS_SERVER=" + cupsd.socketPath() + " " + PRINTDIALOG_PATH + " --printer Office 2> " +
+                       temp.file("stderr"),
+                   temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("( ) Confidential Print", &screen)) << screen;
+  // The Print To choices have the focus: down to Confidential Print, Space to choose it.
+  tmux.keys({"Down", "Space"});
+  ASSERT_TRUE(tmux.waitFor("(*) Confidential Print", &screen)) << screen;
+  tmux.type("Ann");
+  tmux.keys({"Tab"});
+  tmux.type(kPIN);
+  ASSERT_TRUE(tmux.waitFor("\u2022\u2022\u2022\u2022\u2022", &screen)) << screen;
+  tmux.keys({"Enter"});
+  EXPECT_EQ(tmux.waitForExit(), 0) << tmux.screen() << temp.read("stderr");
+  EXPECT_EQ(temp.read("stderr"),
+            "printdialog: The PIN travels unsealed: the queue \"Office\" has no seal key.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(LogLevel, SealedPrintTest, ::testing::Values("warn", "debug"));
