@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "JobHeader.h"
+#include "PageCounter.h"
 #include "UELRemover.h"
 
 namespace kvfilter {
@@ -25,11 +26,12 @@ bool WriteAll(int fd, std::string_view data, std::string& error) {
   return true;
 }
 
-bool CopyDocument(int inFd, int outFd, size_t& removedUELs, std::string& error) {
+bool CopyDocument(int inFd, int outFd, size_t& removedUELs, std::string& error, size_t* pages) {
   auto buffer = std::make_unique<char[]>(kCopyBufferBytes);
   std::string out;
   out.reserve(kCopyBufferBytes + kUEL.size() * 2);
   UELRemover remover;
+  PageCounter counter;
   removedUELs = 0;
   for (;;) {
     ssize_t got = read(inFd, buffer.get(), kCopyBufferBytes);
@@ -44,6 +46,8 @@ bool CopyDocument(int inFd, int outFd, size_t& removedUELs, std::string& error) 
     else
       remover.feed(std::string_view(buffer.get(), static_cast<size_t>(got)), out);
     removedUELs = remover.removed();
+    counter.feed(out);
+    if (pages) *pages = counter.pages();
     if (!WriteAll(outFd, out, error)) return false;
     if (got == 0) return true;
   }

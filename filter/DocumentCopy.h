@@ -20,6 +20,7 @@ bool WriteAll(int fd, std::string_view data, std::string& error);
 // sequence (ESC %-12345X, either case of X) is left out, also where it spans two reads and
 // where leaving one out joins another (UELRemover): a document cannot end the PostScript
 // job and speak PJL itself. removedUELs counts them.
-bool CopyDocument(int inFd, int outFd, size_t& removedUELs, std::string& error);
+// pages, when given, counts the copy's pages (PageCounter).
+bool CopyDocument(int inFd, int outFd, size_t& removedUELs, std::string& error, size_t* pages = nullptr);
 
 }  // namespace kvfilter

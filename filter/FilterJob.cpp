@@ -29,9 +29,12 @@ int RunFilterJob(const JobRouting& routing, const routing::PINRule& rule, int in
   if (!job.print) return 1;
 
   std::string error;
-  size_t removedUELs = 0;
-  bool written = WriteAll(outFd, job.header, error) && CopyDocument(inFd, outFd, removedUELs, error) &&
+  size_t removedUELs = 0, pages = 0;
+  bool written = WriteAll(outFd, job.header, error) &&
+                 CopyDocument(inFd, outFd, removedUELs, error, &pages) &&
                  WriteAll(outFd, JobTrailer(), error);
+  // The last filter before the backend counts the pages for CUPS, one line a page.
+  for (size_t page = 1; page <= pages; ++page) std::fprintf(messages, "PAGE: %zu 1\n", page);
   if (removedUELs > 0)
     std::fprintf(
         messages,

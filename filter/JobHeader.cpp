@@ -88,6 +88,7 @@ JobHeader MakeJobHeader(const JobRouting& routing, const routing::PINRule& rule)
   std::string& header = result.header;
   header.append(kUEL).append("@PJL JOB NAME=\"").append(PJLQuotedText(routing.title, kJobNameCharacters));
   header.append("\"").append(kLineEnd);
+  AddQuotedSet(header, "JOBNAME", PJLQuotedText(routing.title, kJobNameCharacters));
   for (std::string_view command : RetentionOf(*choice).commands)
     if (!command.empty()) AddSet(header, command);
   if (choice->needsPIN) AddQuotedSet(header, "HOLDKEY", routing.pin);

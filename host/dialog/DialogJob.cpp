@@ -57,8 +57,9 @@ bool QueueRefusesPassword(const std::string& queue, const std::string& password,
 
 // 'QueueRefusesRouting()' - True (with the alert shown and error set) when the job's routing
 // cannot be kept by the queue: a PrintTo that is no routing choice, or a held choice on a
-// queue whose PPD does not run the maker's filter (the printer would print it at once).
-bool QueueRefusesRouting(const std::string& queue, const JobOptionSet& job, void* ppd,
+// queue whose PPD does not run the maker's filter (the printer would print it at once), or
+// a held job of several documents (each would become a held job of its own).
+bool QueueRefusesRouting(const std::string& queue, const JobOptionSet& job, size_t documents, void* ppd,
                          DialogPresenter& presenter, std::string& error) {
   const routing::RoutingChoice* choice = routing::JobRoutingChoice(job.printTo, !job.jobPassword.empty());
   if (!choice) {
@@ -67,7 +68,16 @@ bool QueueRefusesRouting(const std::string& queue, const JobOptionSet& job, void
             " or " + ROUTING_PRINTTO_VERIFY + "); nothing was sent";
     return true;
   }
-  if (!choice->needsUserName || routing::RunsRoutingFilter(static_cast<ppd_file_t*>(ppd))) return false;
+  if (!choice->needsUserName) return false;
+  if (documents > 1) {
+    error = "a held job takes one document: cupsd filters each document apart, so the " +
+            std::to_string(documents) + " documents would become " + std::to_string(documents) +
+            " held jobs at the printer; print them one at a time; nothing was sent";
+    presenter.alert("A held job takes one document.",
+                    "Print the documents one at a time, or choose Printer to print them at once.");
+    return true;
+  }
+  if (routing::RunsRoutingFilter(static_cast<ppd_file_t*>(ppd))) return false;
   error = "the queue \"" + queue + "\" does not run " + std::string(routing::kFilterProgram) +
           ", so it cannot hold the " + std::string(choice->title) + " job; nothing was sent";
   presenter.alert(
@@ -289,7 +299,8 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested, int
     result.error = encryption.error();
     return result;
   }
-  if (QueueRefusesRouting(job.queue, built, PMSessionGetPPD(session_.get()), presenter_, result.error)) {
+  if (QueueRefusesRouting(job.queue, built, job.documents.size(), PMSessionGetPPD(session_.get()), presenter_,
+                          result.error)) {
     result.exitStatus = kExitNotSent;
     return result;
   }

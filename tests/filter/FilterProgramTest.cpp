@@ -73,7 +73,8 @@ TEST(FilterProgram, WritesThePJLJobFromStandardInputOrAFile) {
     FilterRun run = RunFilter(args, asFile ? "/dev/null" : document, ppd);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out, ReadFile(kExpected + "JRConf.pjl"));
-    EXPECT_EQ(run.err, "");
+    // The filter is the last before the backend: it counts the pages for CUPS.
+    EXPECT_EQ(run.err, "PAGE: 1 1\n");
   }
 }
 

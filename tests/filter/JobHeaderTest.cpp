@@ -13,7 +13,8 @@ using PINRules = routing::PINRule;
 const std::string kUEL = "\x1b%-12345X";
 
 std::string Header(const std::string& jobName, const std::string& commands) {
-  return kUEL + "@PJL JOB NAME=\"" + jobName + "\"\r\n" + commands + "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n";
+  return kUEL + "@PJL JOB NAME=\"" + jobName + "\"\r\n@PJL SET JOBNAME=\"" + jobName + "\"\r\n" + commands +
+         "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n";
 }
 
 struct SafeCase {

@@ -157,6 +157,30 @@ TEST_F(CupsEndToEndTest, QueueWithoutTheFilterRefusesHeldChoices) {
   EXPECT_GT(NewestJob(cupsd, "Plain"), 0);
 }
 
+// cupsd runs the filters once per document, so several documents would reach the printer
+// as several held jobs of one name: a held job takes one document, and more are refused
+// with nothing created. Printed at once, several documents make one job.
+TEST_F(CupsEndToEndTest, HeldJobOfSeveralDocumentsIsRefused) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
+  TempFolder temp;
+  const std::string page = "%!PS-Adobe-3.0\n%%Pages: 1\n%%Page: 1 1\nshowpage\n%%EOF\n";
+  const std::string a = temp.write("a.ps", page), b = temp.write("b.ps", page);
+  ProgramResult held =
+      RunPrintDialog({"--script", "-", "--printer", "Office", a, b}, "click Repeat Print\ntype Ann\nprint\n",
+                     {{"CUPS_SERVER", cupsd.socketPath()}});
+  EXPECT_EQ(held.exitStatus, 4) << Dump(held);
+  EXPECT_NE(held.err.find("a held job takes one document"), std::string::npos) << Dump(held);
+  EXPECT_NE(held.out.find(R"("event":"error")"), std::string::npos) << Dump(held);
+  EXPECT_EQ(NewestJob(cupsd, "Office"), 0) << "a job was sent";
+  ProgramResult printer = RunPrintDialog({"--script", "-", "--printer", "Office", a, b},
+                                         "click Printer\nprint\n", {{"CUPS_SERVER", cupsd.socketPath()}});
+  EXPECT_EQ(printer.exitStatus, 0) << Dump(printer);
+}
+
 TEST_F(CupsEndToEndTest, DocumentFileGoesWithThePrinterChoice) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_CUPSD_INSTALLED();

@@ -46,7 +46,8 @@ TEST_F(FilteredJobTest, DialogRoutingArrivesAsTheJobHeader) {
   ASSERT_TRUE(cupsd.started()) << cupsd.error();
   RecordingPrinter printer;
   ASSERT_TRUE(cupsd.addQueue("Office", printer.deviceURI(), kSamplePPD)) << cupsd.error();
-  const std::string testPage = kUEL + "@PJL JOB NAME=\"Job Routing test page\"\r\n";
+  const std::string testPage =
+      kUEL + "@PJL JOB NAME=\"Job Routing test page\"\r\n@PJL SET JOBNAME=\"Job Routing test page\"\r\n";
   const std::string enter = "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n";
   const DialogJob jobs[] = {
       {"Confidential Print",
@@ -62,7 +63,9 @@ TEST_F(FilteredJobTest, DialogRoutingArrivesAsTheJobHeader) {
       {"a PDF as Reserve Print",
        {"--file", std::string(TEST_FIXTURES_DIR) + "/documents/report.pdf"},
        "click Reserve Print\ntype Ann Lee\nprint\n",
-       kUEL + "@PJL JOB NAME=\"report.pdf\"\r\n@PJL SET HOLD=STORE\r\n@PJL SET USERNAME=\"Ann Lee\"\r\n" +
+       kUEL +
+           "@PJL JOB NAME=\"report.pdf\"\r\n@PJL SET JOBNAME=\"report.pdf\"\r\n@PJL SET HOLD=STORE\r\n@PJL "
+           "SET USERNAME=\"Ann Lee\"\r\n" +
            enter},
   };
   for (const DialogJob& job : jobs) {

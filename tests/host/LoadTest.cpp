@@ -49,7 +49,7 @@ LoadJob MakeJob(int client, int index, int n) {
   std::string pin;
   for (int i = 0, rest = n; i < 4; ++i, rest /= 6) pin += static_cast<char>('1' + rest % 6);
   const std::string user = "@PJL SET USERNAME=\"" + name + "\"\r\n";
-  job.header = kUEL + "@PJL JOB NAME=\"" + job.title + "\"\r\n";
+  job.header = kUEL + "@PJL JOB NAME=\"" + job.title + "\"\r\n@PJL SET JOBNAME=\"" + job.title + "\"\r\n";
   switch (n % 5) {
     case 0:
       job.script = "print\n";

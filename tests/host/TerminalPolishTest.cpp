@@ -102,8 +102,11 @@ TEST_F(TerminalPolishTest, TheFrameInEveryLanguage) {
     tmux.keys({"Tab"});
     std::string message = text["Pages must be page numbers or ranges from low to high, such as 1-3,5."];
     ASSERT_TRUE(tmux.waitFor(message.substr(0, 12), &screen)) << screen;
-    for (const std::string& line : Lines(screen))
-      if (line.starts_with("|")) EXPECT_TRUE(line.ends_with("|")) << line << '\n' << screen;
+    for (const std::string& line : Lines(screen)) {
+      if (line.starts_with("|")) {
+        EXPECT_TRUE(line.ends_with("|")) << line << '\n' << screen;
+      }
+    }
   }
 }
 
