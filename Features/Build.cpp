@@ -16,6 +16,7 @@
 #include "PPDControls.h"
 #include "PPDOptionLists.h"
 #include "PPDOptionWalk.h"
+#include "PrintCheck.h"
 #include "SessionAccess.h"
 #include "SyncState.h"
 
@@ -52,7 +53,7 @@ void UsePPDTexts(FeaturesContext* context, ppd_option_t* option, KeySetInfo* key
   ControlRef control = KeySetInfoGetControlRef(keySet);
   CFRef<CFStringRef> title = CopyOptionTitle(context, option);
   if (!title) return;
-  if (option->ui == PPD_UI_BOOLEAN) {
+  if (IsCheckBoxOption(option)) {
     SetControlTitleWithCFString(control, title.get());
     return;
   }
@@ -87,12 +88,24 @@ void AddOption(FeaturesContext* context, ppd_option_t* option, Rect& rect, SInt1
   GetUIListFromPPD(context->ppd, option->keyword, list.get(), option, interfaceDefault.initializeInto());
   KeySetInfoSetStringRef(&keySet, keyword.get());
   KeySetInfoSetInfoArrayRef(&keySet, list.get());
+  // A default that names no choice is no choice: the control shows none (a popup's value
+  // 0, a check box off) and the option is not sent until the user chooses.
+  bool noDefault = !HasDefaultChoice(option);
+  if (noDefault) {
+    SInt16 none = 0;
+    interfaceDefault =
+        CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt16Type, &none));
+  }
   KeySetInfoSetDefaultRef(&keySet, interfaceDefault.get());
 
   SInt32 controlID = kFirstOptionControlID + 2 * static_cast<SInt32>(CFArrayGetCount(context->keySets));
   CreateControlFromContext(context->ppd, &rect, context->bundle, &last, context->parentUserPane, &keySet,
                            controlID);
-  if (KeySetInfoGetControlRef(&keySet)) {
+  if (ControlRef control = KeySetInfoGetControlRef(&keySet)) {
+    if (noDefault && KeySetInfoGetMenuRef(&keySet)) {
+      SetControlMinimum(control, 0);
+      SetControlValue(control, 0);
+    }
     UsePPDTexts(context, option, &keySet, NewestSubControl(context->parentUserPane));
     CFArrayAppendValue(context->keySets, &keySet);
   }
@@ -155,6 +168,7 @@ void Build(FeaturesContext* context) {
     context->hitRoutine = nullptr;
     context->hitHandler = nullptr;
   }
+  InstallPrintCheck(context);
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ struct FeaturesContext {
   ControlRef emptyText;        // "no further options" text, or null
   EventHandlerUPP hitRoutine;  // control-hit handler on the user pane
   EventHandlerRef hitHandler;
+  ControlRef printButton;        // the dialog's default (Print) button, or null
+  EventHandlerUPP printRoutine;  // the Print check on it
+  EventHandlerRef printHandler;
   bool built;
   OptionNeighbours neighbours;  // which records a choice change touches
   tools::PPDOptionWalk* walk;   // on ppd from Initialize to Terminate (owned): the

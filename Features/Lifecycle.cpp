@@ -6,6 +6,7 @@
 
 #include "FeaturesContext.h"
 #include "KeySetInfo.h"
+#include "PrintCheck.h"
 
 namespace features {
 
@@ -41,6 +42,7 @@ OSStatus Terminate(PMPDEContext context, OSStatus) {
   FeaturesContext* record = ContextFromPDE(context);
   if (!record) return kFeaturesNoContext;
   // The handler works on this record: it goes first. The controls belong to the user pane.
+  RemovePrintCheck(record);
   if (record->hitHandler) RemoveEventHandler(record->hitHandler);
   if (record->hitRoutine) DisposeEventHandlerUPP(record->hitRoutine);
   if (record->keySets) CFRelease(record->keySets);

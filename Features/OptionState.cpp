@@ -56,9 +56,17 @@ CFRef<CFStringRef> CopyTranslation(FeaturesContext* context, const char* keyword
 }  // namespace
 
 bool IsOptionShown(const ppd_option_t* option) {
+  // One choice is nothing to choose (a Collate of only "Off").
+  if (option->num_choices < 2) return false;
   for (const char* keyword : kLeftOut)
     if (std::strcmp(option->keyword, keyword) == 0) return false;
   return true;
+}
+
+bool HasDefaultChoice(const ppd_option_t* option) {
+  for (int c = 0; c < option->num_choices; ++c)
+    if (std::strcmp(option->choices[c].choice, option->defchoice) == 0) return true;
+  return false;
 }
 
 KeySetInfo* KeySetAt(FeaturesContext* context, CFIndex i) {
@@ -96,7 +104,7 @@ ppd_choice_t* ChoiceOfControl(FeaturesContext* context, const KeySetInfo* keySet
   ControlRef control = KeySetInfoGetControlRef(keySet);
   if (!option || !control) return nullptr;
   SInt16 value = GetControlValue(control);
-  if (option->ui == PPD_UI_BOOLEAN) return BooleanChoice(option, value != 0);
+  if (IsCheckBoxOption(option)) return BooleanChoice(option, value != 0);
   return value >= 1 && value <= option->num_choices ? &option->choices[value - 1] : nullptr;
 }
 
@@ -110,7 +118,7 @@ void ShowMark(FeaturesContext* context, KeySetInfo* keySet) {
   int marked = ChoiceIndex(option, ppdFindMarkedChoice(context->ppd, option->keyword));
   if (marked < 0) {
     SetControlToDefault(keySet);
-  } else if (option->ui == PPD_UI_BOOLEAN) {
+  } else if (IsCheckBoxOption(option)) {
     SetControlValue(control, &option->choices[marked] == BooleanChoice(option, true) ? 1 : 0);
   } else {
     SetControlValue(control, static_cast<SInt16>(marked + 1));
@@ -121,7 +129,7 @@ void ShowMark(FeaturesContext* context, KeySetInfo* keySet) {
 void RefreshConflict(FeaturesContext* context, KeySetInfo* keySet, bool checkBoxesOnly) {
   ppd_option_t* option = OptionOf(context, keySet);
   ControlRef control = KeySetInfoGetControlRef(keySet);
-  if (!option || !control || (checkBoxesOnly && option->ui != PPD_UI_BOOLEAN)) return;
+  if (!option || !control || (checkBoxesOnly && !IsCheckBoxOption(option))) return;
   auto list =
       CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
   CFRef<CFNumberRef> interfaceDefault;
@@ -129,7 +137,7 @@ void RefreshConflict(FeaturesContext* context, KeySetInfo* keySet, bool checkBox
   GetUIListFromPPD(context->ppd, option->keyword, list.get(), option, interfaceDefault.initializeInto());
   KeySetInfoSetInfoArrayRef(keySet, list.get());
 
-  if (option->ui == PPD_UI_BOOLEAN) {
+  if (IsCheckBoxOption(option)) {
     int on = ChoiceIndex(option, BooleanChoice(option, true));
     int off = ChoiceIndex(option, BooleanChoice(option, false));
     bool isOn = GetControlValue(control) != 0;
@@ -172,7 +180,7 @@ bool ChooseFromControl(FeaturesContext* context, ControlRef control) {
 
   ppd_choice_t* choice = ChoiceOfControl(context, keySet);
   bool refused = !choice;
-  if (choice && option->ui != PPD_UI_BOOLEAN) {
+  if (choice && !IsCheckBoxOption(option)) {
     MenuRef menu = KeySetInfoGetMenuRef(keySet);
     refused = menu && !IsMenuItemEnabled(menu, static_cast<MenuItemIndex>(ChoiceIndex(option, choice) + 1));
   }

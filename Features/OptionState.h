@@ -14,8 +14,12 @@
 namespace features {
 
 // 'IsOptionShown()' - Options the pane leaves to others: PageRegion (it follows
-// PageSize), and the Job Routing pane's entries.
+// PageSize), and the Job Routing pane's entries; and options of one choice.
 bool IsOptionShown(const ppd_option_t* option);
+
+// 'HasDefaultChoice()' - Whether the PPD's default names one of the option's choices
+// (real PPDs say "Unknown" where the printer decides).
+bool HasDefaultChoice(const ppd_option_t* option);
 
 // 'KeySetAt()' - The record of the i-th shown option (the array's copy), or null.
 KeySetInfo* KeySetAt(FeaturesContext* context, CFIndex i);

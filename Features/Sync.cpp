@@ -46,8 +46,9 @@ OSStatus SyncState(FeaturesContext* context, PMPrintSession printSession, bool t
       }
       continue;
     }
+    // An option that nobody chose (its default names no choice) is not sent.
     ppd_choice_t* choice = ChoiceOfControl(context, keySet);
-    if (!choice) continue;
+    if (!choice || !ppdFindMarkedChoice(context->ppd, option->keyword)) continue;
     bool isDefault = std::strcmp(choice->choice, option->defchoice) == 0;
     if (isDefault && ReadChoice(ticket, keySet->keyStringRef).empty()) continue;
     auto value = CFRef<CFStringRef>::adopt(

@@ -6,6 +6,7 @@
 
 #include "EmbedAndShowControl.h"
 #include "PPDMarkSnapshot.h"
+#include "PPDOptionLists.h"
 #include "cfref/CFRef.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -187,7 +188,7 @@ OSStatus CreateControlFromContext(ppd_file_t* ppd, RectPtr masterCtlRect, CFBund
   if (option->ui == PPD_UI_PICKONE && option->num_choices == 1) return noErr;
   WindowRef window = GetControlOwner(parentUserPane);
 
-  bool checkBox = option->ui == PPD_UI_BOOLEAN;
+  bool checkBox = IsCheckBoxOption(option);
   Rect& r = *masterCtlRect;
   adjust_rect(r, *lastControlType, checkBox);
   SInt16 value = default_value(KeyRef->keyDefault);

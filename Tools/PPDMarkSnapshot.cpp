@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "PPDOptionLists.h"
 #include "PPDOptionWalk.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -73,7 +74,7 @@ OptionCursorGuard::~OptionCursorGuard() {
 bool ChoiceTrier::conflicted(const char* choice) noexcept {
   if (!constraints_) return false;
   // Already marked: CUPS computed the option's flag when it was marked.
-  if (ppdIsMarked(ppd_, option_->keyword, choice)) return option_->conflicted != 0;
+  if (ppdIsMarked(ppd_, option_->keyword, choice)) return IsOptionInConflict(ppd_, option_);
   ppd_choice_t* tried = ppdFindChoice(option_, choice);
   if (tried && constraints_->usable() && !OptionConstraints::needsCups(choice))
     return constraints_->conflicted(tried);
@@ -91,7 +92,7 @@ bool ChoiceTrier::triedWithCups(const char* choice) noexcept {
     }
   }
   ppdMarkOption(ppd_, option_->keyword, choice);
-  bool result = option_->conflicted != 0;
+  bool result = IsOptionInConflict(ppd_, option_);
   snapshot_->restore();
   return result;
 }

@@ -86,7 +86,7 @@ OSStatus GetUIListFromPPD(ppd_file_t* ppd, const char* /*key*/, CFMutableArrayRe
   SInt16 value = 1;
   if (option && cfMutArray && option->num_choices > 0) {
     list_choices(ppd, option, cfMutArray);
-    if (option->ui == PPD_UI_BOOLEAN) {
+    if (IsCheckBoxOption(option)) {
       value = boolean_default(option);
     } else {
       // The last choice equal to the default decides; positions beyond 16 bits cannot.
@@ -97,6 +97,19 @@ OSStatus GetUIListFromPPD(ppd_file_t* ppd, const char* /*key*/, CFMutableArrayRe
   }
   *interfaceDefault = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt16Type, &value);
   return noErr;
+}
+
+bool IsCheckBoxOption(const ppd_option_t* option) {
+  return option && option->ui == PPD_UI_BOOLEAN && option->num_choices == 2;
+}
+
+bool IsOptionInConflict(ppd_file_t* ppd, const ppd_option_t* option) {
+  if (!option) return false;
+  if (option->conflicted) return true;
+  if (!ppd || std::strcmp(option->keyword, "PageSize") != 0) return false;
+  tools::OptionCursorGuard cursor(ppd);
+  ppd_option_t* region = ppdFindOption(ppd, "PageRegion");
+  return region && region->conflicted;
 }
 
 SInt16 FindPPDKeyPairsMatch(CFMutableArrayRef cfMutArray, CFStringRef mainStr, CFStringRef optionStr) {

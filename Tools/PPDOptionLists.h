@@ -21,10 +21,20 @@ typedef struct xUIHeader {
   SInt16 numOptions;
 } xUIHeader, *xUIHeaderP;
 
+// 'IsCheckBoxOption()' - A Boolean option of exactly two choices, shown as a check box.
+// Real PPDs have Booleans of one choice and of three; those are listed by position and
+// shown as popups, so that no choice is lost or read inverted.
+bool IsCheckBoxOption(const ppd_option_t* option);
+
+// 'IsOptionInConflict()' - The option's conflict flag as CUPS set it at the last marking;
+// for PageSize also PageRegion's, since CUPS tests a PageRegion term against the page
+// size marked, so a tray that forbids a region forbids that page size.
+bool IsOptionInConflict(ppd_file_t* ppd, const ppd_option_t* option);
+
 // 'GetUIListFromPPD()' - Append one key info entry per choice of option to cfMutArray
 // (may be null), in PPD order, flagged "ConflictTrue" or "ConflictFalse"; store a new
 // signed 16-bit number through interfaceDefault (caller releases): the 1-based position
-// of the default choice (1 when none matches), or for a Boolean option 0 when its
+// of the default choice (1 when none matches), or for a check-box option 0 when its
 // default is missing or false-like (False, Off, None, No, Disable, in any case), else
 // 1; 1 without a list or choices. Texts as CreateStringFromPPDText reads them, the
 // keyword for one that does not convert. key is not consulted. The PPD's marks are as

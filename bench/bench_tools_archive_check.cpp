@@ -104,7 +104,12 @@ void Check(const std::string& name, ppd_file_t* ppd, ppd_file_t* oracle, const P
     for (int i = 0; i < o->num_choices; ++i) {
       Apply(oracle, oracleOptions, preset);
       ppdMarkOption(oracle, o->keyword, o->choices[i].choice);
-      expected.push_back(static_cast<char>(o->conflicted != 0));
+      // A PageRegion term is tested against the page size marked: CUPS flags only
+      // PageRegion, and the toolkit counts that flag for PageSize too.
+      bool conflicted = o->conflicted != 0;
+      if (!conflicted && !std::strcmp(o->keyword, "PageSize"))
+        if (ppd_option_t* region = ppdFindOption(oracle, "PageRegion")) conflicted = region->conflicted != 0;
+      expected.push_back(static_cast<char>(conflicted));
     }
   totals.cupsSeconds += std::chrono::duration<double>(Clock::now() - start).count();
 

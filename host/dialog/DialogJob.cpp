@@ -18,6 +18,7 @@
 #include "PrinterOutput.h"
 #include "PrivateFile.h"
 #include "RoutingChoices.h"
+#include "RoutingNames.h"
 #include "SamplePrinter.h"
 #include "SecretEntries.h"
 #include "StandardInput.h"
@@ -170,7 +171,10 @@ bool PrintDialog::loadJobSettings(std::string& error) {
 
 OSStatus PrintDialog::collectJobOptions(JobOptionSet& job) {
   JobOptionLayers layers;
-  if (!session_.offline()) layers.saved = session_.destination().savedOptions;
+  // A saved job password is no PIN: only the command line's or the pane's is.
+  if (!session_.offline())
+    for (const auto& option : session_.destination().savedOptions)
+      if (option.first != routing::kJobPasswordOption) layers.saved.push_back(option);
   layers.typed = options_.jobOptions;
   // Every pane's print-settings entries, whichever client wrote them: text as typed.
   int count = 0;
@@ -181,6 +185,11 @@ OSStatus PrintDialog::collectJobOptions(JobOptionSet& job) {
   for (int i = 0; i < count; ++i)
     layers.entries.emplace_back(list[i].name, list[i].value ? list[i].value : "");
   cupsFreeOptions(count, list);
+  // A PPD entry that only repeats what an lp option of the job gives goes as lp sends it.
+  std::erase_if(layers.entries, [this](const std::pair<std::string, std::string>& entry) {
+    auto derived = derivedEntries_.find(entry.first);
+    return derived != derivedEntries_.end() && derived->second == entry.second;
+  });
   layers.copies = copies_;
   layers.pageRanges = pageRanges_;
   layers.settings = jobSettings_.options();

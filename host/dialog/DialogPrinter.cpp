@@ -35,6 +35,10 @@ std::string PrintDialog::choosePrinter(const std::string& spelling) {
     if (wasOpen) showPane(true);
     return error;
   }
+  // The new destination's saved options first (an error leaves them out), then what the
+  // dialog held, which the user chose later.
+  std::string seedError;
+  seedTicket(true, seedError);
   for (const auto& [key, value] : carried) {
     auto keyString = FromUtf8(key);
     auto valueString = FromUtf8(value);

@@ -4,6 +4,8 @@
 
 #include "CFText.h"
 #include "PrintDialog.h"
+#include "RoutingNames.h"
+#include "StartingChoices.h"
 
 namespace host {
 
@@ -18,6 +20,17 @@ OSStatus PrintDialog::sync(bool ticketIntoPane) {
   }
   dropHiddenFocus();
   return first;
+}
+
+bool PrintDialog::seedTicket(bool commandLine, std::string& error) {
+  OptionList options;
+  if (!session_.offline())
+    for (const auto& option : session_.destination().savedOptions)
+      if (option.first != routing::kJobPasswordOption) options.push_back(option);
+  if (commandLine) options.insert(options.end(), options_.jobOptions.begin(), options_.jobOptions.end());
+  derivedEntries_.clear();
+  return SeedTicket(options, PMSessionGetPPD(session_.get()), session_.settingsTicket(), commandLine,
+                    derivedEntries_, error);
 }
 
 std::string PrintDialog::setTicketEntry(const std::string& keyText, const std::string& valueText) {

@@ -19,36 +19,6 @@ namespace {
 
 constexpr size_t kMaxPresetBytes = 64 * 1024;
 
-// The rules that a pane's field keeps for typing and pasting, for the entries that load
-// into such a field: a preset obeys them too, or is refused (never cut).
-struct FieldRule {
-  const char* key;
-  const char* field;
-  CFIndex maxUnits;  // UTF-16 units, as the field counts them
-};
-const FieldRule kFieldRules[] = {
-    {ROUTING_USERNAME_ENTRY, "the user name", routing::kUserNameMaxLength},
-};
-
-// 'BreaksFieldRule()' - Why value cannot go into key's field ("" when it can, or when no
-// field takes key).
-std::string BreaksFieldRule(const std::string& key, CFStringRef value) {
-  for (const FieldRule& rule : kFieldRules) {
-    if (key != rule.key) continue;
-    std::string field = std::string(rule.field) + " (" + key + ")";
-    CFIndex length = CFStringGetLength(value);
-    if (length > rule.maxUnits)
-      return field + " is " + std::to_string(length) + " characters long; the field takes at most " +
-             std::to_string(rule.maxUnits);
-    for (CFIndex i = 0; i < length; ++i) {
-      UniChar c = CFStringGetCharacterAtIndex(value, i);
-      if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
-        return field + " holds a control character, which the field does not take";
-    }
-  }
-  return "";
-}
-
 // The dictionary's string keys and values, in no particular order.
 std::vector<std::pair<CFStringRef, CFTypeRef>> EntriesOf(CFDictionaryRef dict) {
   CFIndex count = CFDictionaryGetCount(dict);
@@ -72,7 +42,35 @@ bool WritePropertyList(const std::string& path, CFPropertyListRef list, std::str
   return WritePrivateFile(path, bytes, error);
 }
 
+// The rules that a pane's field keeps for typing and pasting, for the entries that load
+// into such a field: a preset obeys them too, or is refused (never cut).
+struct FieldRule {
+  const char* key;
+  const char* field;
+  CFIndex maxUnits;  // UTF-16 units, as the field counts them
+};
+const FieldRule kFieldRules[] = {
+    {ROUTING_USERNAME_ENTRY, "the user name", routing::kUserNameMaxLength},
+};
+
 }  // namespace
+
+std::string BreaksFieldRule(const std::string& key, CFStringRef value) {
+  for (const FieldRule& rule : kFieldRules) {
+    if (key != rule.key) continue;
+    std::string field = std::string(rule.field) + " (" + key + ")";
+    CFIndex length = CFStringGetLength(value);
+    if (length > rule.maxUnits)
+      return field + " is " + std::to_string(length) + " characters long; the field takes at most " +
+             std::to_string(rule.maxUnits);
+    for (CFIndex i = 0; i < length; ++i) {
+      UniChar c = CFStringGetCharacterAtIndex(value, i);
+      if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+        return field + " holds a control character, which the field does not take";
+    }
+  }
+  return "";
+}
 
 bool LoadPreset(const std::string& path, PMTicketRef ticket, std::string& error) {
   std::string bytes;

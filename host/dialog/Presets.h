@@ -11,6 +11,10 @@
 
 namespace host {
 
+// 'BreaksFieldRule()' - Why value cannot go into key's field ("" when it can, or when no
+// field takes key): an entry that loads into a pane's field obeys the field's rules.
+std::string BreaksFieldRule(const std::string& key, CFStringRef value);
+
 // 'LoadPreset()' - Read the preset at path and write its string entries into ticket, as
 // the panes themselves would have. Secret entries (a PIN put into the
 // file by hand) are ignored. False with a reason.

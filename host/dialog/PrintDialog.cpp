@@ -8,6 +8,7 @@
 #include "HostText.h"
 #include "InstalledPaths.h"
 #include "Presets.h"
+#include "StartingChoices.h"
 #include "UserMessages.h"
 
 namespace host {
@@ -185,9 +186,16 @@ bool PrintDialog::open(std::string& error) {
   HostSetBeepPresenter(&PrintDialog::PresentBeep, this);
   if (!makeWindow(error)) return false;
 
-  // The preset goes into the ticket before any Initialize, so that the panes load it.
+  // What the user chose goes into the ticket before any Initialize, so that the panes
+  // start from it: the destination's saved options, the preset, then -o on top.
+  if (!seedTicket(true, error)) return false;
   if (!options_.presetPath.empty() && !LoadPreset(options_.presetPath, session_.settingsTicket(), error))
     return false;
+  std::map<std::string, std::string> derived;
+  if (!SeedTicket(options_.jobOptions, PMSessionGetPPD(session_.get()), session_.settingsTicket(), true,
+                  derived, error))
+    return false;
+  for (auto& [keyword, choice] : derived) derivedEntries_[keyword] = choice;
   if (!loadJobSettings(error)) return false;
   showJobSettings();
   startPanes();

@@ -202,6 +202,9 @@ class PrintDialog {
   // Clear the window's keyboard focus when the pane has hidden or disabled its field.
   void dropHiddenFocus();
   std::string refusalReason(OSStatus status) const;
+  // 'seedTicket()' - The destination's saved options (never its job password) and, with
+  // commandLine, -o on top, into the ticket as the panes' starting entries.
+  bool seedTicket(bool commandLine, std::string& error);
   // Copies and pages from -n and -o, else the destination's saved options.
   bool loadJobSettings(std::string& error);
   // The job's options (BuildJobOptions): the destination's saved options, -o, then every
@@ -238,6 +241,8 @@ class PrintDialog {
   DialogPane* onView_ = nullptr;  // the pane whose tab is (or was last) selected
   bool summaryOnView_ = false;
   bool closed_ = false;
+  // PPD entries that only lp's names gave (SeedTicket): not sent while unchanged.
+  std::map<std::string, std::string> derivedEntries_;
   DocumentSource documentSource_;
   // What controls() found last, kept while the layout stays.
   mutable ControlsCache controlsCache_;

@@ -30,8 +30,7 @@ PMTicketRef SettingsTicket(PMPrintSession session) {
 std::vector<ppd_option_t*> ShownOptions(ppd_file_t* ppd) {
   std::vector<ppd_option_t*> shown;
   auto consider = [&shown](ppd_option_t* o) {
-    if (!std::strcmp(o->keyword, "PageRegion") || o->num_choices == 0) return;
-    if (o->ui == PPD_UI_PICKONE && o->num_choices == 1) return;
+    if (!std::strcmp(o->keyword, "PageRegion") || o->num_choices < 2) return;
     shown.push_back(o);
   };
   for (int g = 0; g < ppd->num_groups; ++g) {

@@ -67,7 +67,7 @@ class FeaturesPaneTest : public ::testing::Test {
 };
 
 // The options a pane for ppd shows, in file order: not installable, not PageRegion,
-// with a control the toolkit makes (two or more choices, or Boolean/pick-many).
+// with two or more choices.
 std::vector<ppd_option_t*> ShownOptions(ppd_file_t* ppd);
 
 }  // namespace featurestest

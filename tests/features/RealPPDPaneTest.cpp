@@ -7,6 +7,7 @@
 
 #include "FeaturesHarness.h"
 #include "RealPPDSource.h"
+#include "ToolsTestSupport.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -32,7 +33,7 @@ bool OracleConflicted(ppd_file_t* oracle, const Choices& made, const char* keywo
   for (const auto& [option, value] : made) ppdMarkOption(oracle, option.c_str(), value.c_str());
   ppdMarkOption(oracle, keyword, choice);
   ppdConflicts(oracle);
-  return ppdFindOption(oracle, keyword)->conflicted != 0;
+  return toolstest::CupsConflictFlag(oracle, ppdFindOption(oracle, keyword));
 }
 
 class RealPPDPane : public FeaturesPaneTest, public ::testing::WithParamInterface<const char*> {
@@ -45,7 +46,7 @@ class RealPPDPane : public FeaturesPaneTest, public ::testing::WithParamInterfac
     for (size_t k = 0; k < shown.size(); ++k) {
       ppd_option_t* o = shown[k];
       SCOPED_TRACE(o->keyword);
-      if (o->ui == PPD_UI_BOOLEAN) {
+      if (o->ui == PPD_UI_BOOLEAN && o->num_choices == 2) {  // a check box
         ASSERT_EQ(options[k].menu, nullptr);
         bool on = GetControlValue(options[k].control) != 0;
         int onIndex = 0;

@@ -265,7 +265,8 @@ TEST_F(SamplePane, EveryPopupFollowsTheMarksAfterEachChange) {
       std::vector<int> expected;
       for (int c = 0; c < shown[i]->num_choices; ++c) {
         ppdMarkOption(reference.get(), keyword, shown[i]->choices[c].choice);
-        if (ppdFindOption(reference.get(), keyword)->conflicted) expected.push_back(c + 1);
+        if (toolstest::CupsConflictFlag(reference.get(), ppdFindOption(reference.get(), keyword)))
+          expected.push_back(c + 1);
         ppdMarkOption(reference.get(), keyword, marked.c_str());
       }
       EXPECT_EQ(DisabledItems(options[i]), expected) << "step " << step << ", " << keyword;

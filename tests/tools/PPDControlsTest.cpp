@@ -241,9 +241,9 @@ TEST_F(PPDControlsTest, MenuItemsAndDisabledConflicts) {
   const Case cases[] = {
       {"KVDarkness", {" -1 Lighter", "0", " +1 Darker", "Normal"}, {true, true, true, true}},
       {"InputSlot", {"Tray1", "Tray2", "Manual"}, {true, true, false}},
-      {"PageSize", {"A4", "Letter", "Legal"}, {true, true, false}},
-      {"KVFinish", {"Fold", "Bind", "Trim"}, {true, true, false}},  // pick-many
-      {"KVLone", {"Alone"}, {true}},                                // pick-many, one choice
+      {"PageSize", {"A4", "Letter", "Legal"}, {true, false, false}},  // Letter: through PageRegion
+      {"KVFinish", {"Fold", "Bind", "Trim"}, {true, true, false}},    // pick-many
+      {"KVLone", {"Alone"}, {true}},                                  // pick-many, one choice
       {"Duplex", {"None", "DuplexNoTumble", "Short-Edge Binding"}, {true, true, true}},
   };
   for (const Case& c : cases) {

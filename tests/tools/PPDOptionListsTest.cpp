@@ -75,9 +75,10 @@ TEST_F(PPDOptionListsTest, ListsChoicesInOrderWithDefaults) {
       {"InputSlot",
        {"Tray1/Tray 1/ConflictFalse", "Tray2/Tray 2/ConflictFalse", "Manual/Manual Feed/ConflictTrue"},
        1},
-      // Legal conflicts with the marked staple default.
+      // Legal conflicts with the marked staple default, Letter with the two-sided default
+      // through its PageRegion.
       {"PageSize",
-       {"A4/A4/ConflictFalse", "Letter/US Letter/ConflictFalse", "Legal/US Legal/ConflictTrue"},
+       {"A4/A4/ConflictFalse", "Letter/US Letter/ConflictTrue", "Legal/US Legal/ConflictTrue"},
        1},
       {"KVDarkness",
        {"-1/Lighter/ConflictFalse", "0/Normal/ConflictFalse", "+1/Darker/ConflictFalse",

@@ -55,13 +55,14 @@ bool OracleConflicted(ppd_file_t* oracle, ppd_option_t* option, const char* choi
   ppdMarkDefaults(oracle);
   ppdMarkOption(oracle, option->keyword, choice);
   ppdConflicts(oracle);
-  return option->conflicted != 0;
+  return toolstest::CupsConflictFlag(oracle, option);
 }
 
-// A check box is checked unless its default is a false-like word (or missing).
+// A check box (a Boolean of two choices) is checked unless its default is a false-like
+// word (or missing); any other option's default is its position.
 SInt16 ExpectedDefault(const ppd_option_t* o) {
   if (o->num_choices == 0) return 1;
-  if (o->ui == PPD_UI_BOOLEAN) {
+  if (o->ui == PPD_UI_BOOLEAN && o->num_choices == 2) {
     for (const char* off : {"", "false", "off", "none", "no", "disable"})
       if (!strcasecmp(o->defchoice, off)) return 0;
     return 1;
@@ -171,7 +172,7 @@ TEST_P(RealPPDWalk, EveryOption) {
     } else {
       ASSERT_NE(control, nullptr);
       ++made;
-      bool checkBox = o->ui == PPD_UI_BOOLEAN;
+      bool checkBox = o->ui == PPD_UI_BOOLEAN && o->num_choices == 2;
       Rect b = {};
       GetControlBounds(control, &b);
       EXPECT_EQ(b.top - previousBottom, ExpectedGap(lastBefore, checkBox));
@@ -248,8 +249,9 @@ TEST_P(RealPPDWalk, AfterOtherChoicesAreMarked) {
     for (int i = 0; i < o->num_choices; ++i) {
       apply(oracle.get());
       ppdMarkOption(oracle.get(), o->keyword, oracleOptions[k]->choices[i].choice);
-      EXPECT_EQ(EntryText(entries.get(), i, 3),
-                oracleOptions[k]->conflicted ? "ConflictTrue" : "ConflictFalse")
+      EXPECT_EQ(EntryText(entries.get(), i, 3), toolstest::CupsConflictFlag(oracle.get(), oracleOptions[k])
+                                                    ? "ConflictTrue"
+                                                    : "ConflictFalse")
           << o->choices[i].choice;
     }
     ASSERT_EQ(toolstest::MarkState(ppd.get()), marks) << "marks changed by listing";

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -167,6 +168,13 @@ std::string OutputCapture::finish() {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+bool CupsConflictFlag(ppd_file_t* ppd, ppd_option_t* option) {
+  if (option->conflicted) return true;
+  if (std::strcmp(option->keyword, "PageSize") != 0) return false;
+  ppd_option_t* region = ppdFindOption(ppd, "PageRegion");
+  return region && region->conflicted;
 }
 
 }  // namespace toolstest

@@ -62,6 +62,11 @@ std::vector<ppd_option_t*> AllOptions(ppd_file_t* ppd);
 // The keyword of each option's marked choices ("" for none), in AllOptions order.
 std::vector<std::string> MarkState(ppd_file_t* ppd);
 
+// 'CupsConflictFlag()' - CUPS's answer after a marking: the option's conflict flag, and
+// for PageSize PageRegion's as well (CUPS tests a PageRegion term against the page size
+// marked, but flags only PageRegion).
+bool CupsConflictFlag(ppd_file_t* ppd, ppd_option_t* option);
+
 // A document window with a user pane of the given bounds embedded in its root.
 class PaneWindow {
  public:
