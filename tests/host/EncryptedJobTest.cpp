@@ -1,13 +1,16 @@
 // EncryptedJobTest.cpp - a PIN never travels in clear over the network: printdialog
 // against a private cupsd reached through a recording relay on this computer's network
 // address (not the loopback, so the server is not local to the dialog), with TLS and
-// without.
+// without. A computer with the loopback alone runs them in a network namespace of their own.
 #include <PrivateCupsd.h>
 #include <RecordingPrinter.h>
 #include <RecordingProxy.h>
 #include <SecretScan.h>
 #include <WireSecurity.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "CupsJobs.h"
 #include "LiveObjects.h"
@@ -22,6 +25,9 @@ using testsupport::RecordingProxy;
 const std::string kLettersPPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneLettersPIN.ppd";
 constexpr const char* kPIN = "DECAF";
 constexpr const char* kUserName = "Ann Lee";
+// The relay's address when the test runs again in a network namespace.
+constexpr const char* kAddressVariable = "ENCRYPTED_JOB_TEST_ADDRESS";
+constexpr const char* kNamespaceAddress = "198.18.0.1";
 
 std::string Dump(const ProgramResult& r) {
   return "stdout:\n" + r.out + "stderr:\n" + r.err;
@@ -49,11 +55,19 @@ TEST(WireSecurityTest, OnlyAJobWithAPINToAServerOnAnotherComputerNeedsEncryption
 
 class EncryptedJobTest : public LiveObjectsTest {
  protected:
-  void Start(bool tls, bool sealed) {
+  // 'Start()' - The server and the relay; false when the test's body is not to run here
+  // (skipped, failed, or run again in a network namespace).
+  bool Start(bool tls, bool sealed) {
+    StartServer(tls, sealed);
+    return !IsSkipped() && !HasFatalFailure() && proxy_;
+  }
+
+  void StartServer(bool tls, bool sealed) {
     SKIP_UNLESS_BUNDLE_BUILT();
     SKIP_UNLESS_CUPSD_INSTALLED();
-    const std::string address = RecordingProxy::NetworkAddress();
-    if (address.empty()) GTEST_SKIP() << "this computer has no network address but the loopback";
+    const char* given = std::getenv(kAddressVariable);
+    const std::string address = given && *given ? given : RecordingProxy::NetworkAddress();
+    if (address.empty()) return RunInNetworkNamespace();
     const int port = RecordingProxy::FreePort(address);
     ASSERT_GT(port, 0);
     PrivateCupsd::Options options;
@@ -79,6 +93,25 @@ class EncryptedJobTest : public LiveObjectsTest {
                           {{"CUPS_SERVER", proxy_->address()}, {"HOME", home_.path()}});
   }
 
+  // 'RunInNetworkNamespace()' - On a computer with the loopback alone: this test again, in a
+  // network namespace of its own that has an address besides the loopback's (198.18.0.1,
+  // of the range kept for network tests), given to it in kAddressVariable.
+  void RunInNetworkNamespace() {
+    if (geteuid() != 0 || RunProgram({"unshare", "-n", "true"}).exitStatus != 0)
+      GTEST_SKIP() << "no network address but the loopback, and no network namespace (root, unshare)";
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string script = "ip link set lo up && ip addr add " + std::string(kNamespaceAddress) +
+                               "/32 dev lo && exec \"$0\" \"$1\"";
+    ProgramResult r =
+        RunProgram({"unshare", "-n", "sh", "-c", script, self,
+                    "--gtest_filter=" + std::string(test->test_suite_name()) + "." + test->name()},
+                   "", {{kAddressVariable, kNamespaceAddress}}, 300);
+    EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test."), std::string::npos) << r.out << r.err;
+  }
+
   TempFolder home_;
   std::unique_ptr<PrivateCupsd> cupsd_;
   RecordingPrinter printer_;
@@ -86,8 +119,7 @@ class EncryptedJobTest : public LiveObjectsTest {
 };
 
 TEST_F(EncryptedJobTest, ASealedJobGoesOverTLSAndThePINIsNotOnTheWire) {
-  Start(true, true);
-  if (IsSkipped() || HasFatalFailure()) return;
+  if (!Start(true, true)) return;
   ProgramResult r = Print("Confidential Print", kPIN);
   ASSERT_EQ(r.exitStatus, 0) << Dump(r) << cupsd_->errorLog();
   EXPECT_EQ(r.out.find("\"notice\""), std::string::npos) << Dump(r);
@@ -101,8 +133,7 @@ TEST_F(EncryptedJobTest, ASealedJobGoesOverTLSAndThePINIsNotOnTheWire) {
 }
 
 TEST_F(EncryptedJobTest, AnUnsealedPINGoesOverTLSWithTheNotice) {
-  Start(true, false);
-  if (IsSkipped() || HasFatalFailure()) return;
+  if (!Start(true, false)) return;
   ProgramResult r = Print("Confidential Print", kPIN);
   ASSERT_EQ(r.exitStatus, 0) << Dump(r);
   EXPECT_NE(r.out.find(R"("event":"notice")"), std::string::npos) << Dump(r);
@@ -114,8 +145,7 @@ TEST_F(EncryptedJobTest, AnUnsealedPINGoesOverTLSWithTheNotice) {
 }
 
 TEST_F(EncryptedJobTest, AServerWithoutTLSGetsNoJobWithAPINAndTheUserIsToldWhy) {
-  Start(false, true);
-  if (IsSkipped() || HasFatalFailure()) return;
+  if (!Start(false, true)) return;
   ProgramResult r = Print("Confidential Print", kPIN);
   EXPECT_EQ(r.exitStatus, 4) << Dump(r);
   EXPECT_NE(r.err.find("is not on this computer and would not encrypt the connection (TLS), so the "
