@@ -66,7 +66,15 @@ struct ServerConnection::Watch {
     int none = static_cast<int>(WaitStop::None);
     if (!stop.compare_exchange_strong(none, static_cast<int>(why))) return;
     connectCancel = 1;
-    if (int fd = socketFd.load(); fd >= 0) shutdown(fd, SHUT_RDWR);
+    shutCurrent();
+  }
+
+  // 'shutCurrent()' - Shut the connection's socket, whichever descriptor libcups uses now
+  // (it connects anew after an error, and its destination calls retry).
+  void shutCurrent() {
+    if (http_t* connection = http.load()) {
+      if (int fd = httpGetFd(connection); fd >= 0) shutdown(fd, SHUT_RDWR);
+    }
   }
 
   // 'check()' - The clock, the signals and the bytes received; any thread.
@@ -81,7 +89,9 @@ struct ServerConnection::Watch {
     if (WaitClock::now() >= deadline) return note(WaitStop::Deadline);
     if (now - lastProgress.load() >= silenceNs) return note(WaitStop::Silence);
     // Only TCP counts what it received; a local socket's server is the machine's own.
-    if (int fd = socketFd.load(); fd >= 0 && ReceivedBytes(fd) > maxReceived) note(WaitStop::TooMuch);
+    http_t* connection = http.load();
+    if (int fd = connection ? httpGetFd(connection) : -1; fd >= 0 && ReceivedBytes(fd) > maxReceived)
+      note(WaitStop::TooMuch);
   }
 
   void run() {
@@ -90,8 +100,13 @@ struct ServerConnection::Watch {
       bool watching = stop == static_cast<int>(WaitStop::None);
       nfds_t count = watching && terminalFd >= 0 ? 2 : 1;
       fds[1].revents = 0;
-      if (poll(fds, count, watching ? kWatchMs : -1) < 0 && errno != EINTR) return;
+      if (poll(fds, count, kWatchMs) < 0 && errno != EINTR) return;
       if (fds[0].revents & POLLIN) return;
+      // Once stopped, every socket that libcups opens anew for this connection is shut too.
+      if (!watching) {
+        shutCurrent();
+        continue;
+      }
       if (count == 2 && fds[1].revents) {
         unsigned char bytes[256];
         ssize_t n = (fds[1].revents & POLLIN) ? read(terminalFd, bytes, sizeof bytes) : 0;
@@ -112,8 +127,8 @@ struct ServerConnection::Watch {
   std::atomic<long long> lastProgress{Now()};
   std::atomic<int> stop{static_cast<int>(WaitStop::None)};
   std::atomic<int> signal{0};
-  std::atomic<int> socketFd{-1};
-  int connectCancel = 0;  // httpConnect2 gives up when it is set
+  std::atomic<http_t*> http{nullptr};  // set once connected; libcups may change its socket
+  int connectCancel = 0;               // httpConnect2 gives up when it is set
   int wakeFd = -1;
   std::thread thread;
 };
@@ -128,13 +143,13 @@ ServerConnection::ServerConnection(const SubmitWaits& waits, size_t maxReceived)
   http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msec,
                        &watch_->connectCancel);
   if (!http_) return;
-  watch_->socketFd = httpGetFd(http_);
+  watch_->http = http_;
   if (stopped()) shutdown(httpGetFd(http_), SHUT_RDWR);
   httpSetTimeout(http_, kTickSeconds, &ServerConnection::KeepWaiting, this);
 }
 
 ServerConnection::~ServerConnection() {
-  watch_.reset();  // no shutdown of a descriptor that httpClose has closed
+  watch_.reset();  // the watcher ends before httpClose frees the connection
   if (http_) httpClose(http_);
 }
 

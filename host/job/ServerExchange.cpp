@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "ServerName.h"
 #include "UserMessages.h"
@@ -13,11 +14,19 @@
 namespace host {
 namespace {
 
+// 'AsCode()' - An HTTP status as a number: a server may send any number, which the enum
+// type cannot hold, so it is never read as one.
+int AsCode(http_status_t status) {
+  int code;
+  std::memcpy(&code, &status, sizeof code);
+  return code;
+}
+
 // 'AwaitStatus()' - The answer's HTTP status, once its head has come.
-http_status_t AwaitStatus(ServerConnection& connection) {
-  http_status_t status;
+int AwaitStatus(ServerConnection& connection) {
+  int status;
   do {
-    status = httpUpdate(connection.get());
+    status = AsCode(httpUpdate(connection.get()));
   } while (status == HTTP_STATUS_CONTINUE && connection.keepWaiting());
   return status;
 }
@@ -30,7 +39,7 @@ bool BodyEnded(http_t* http, size_t received) {
 }
 
 // 'StatusFailure()' - What a non-200 status (or none) says.
-ExchangeResult StatusFailure(ServerConnection& connection, http_status_t status) {
+ExchangeResult StatusFailure(ServerConnection& connection, int status) {
   ExchangeResult result;
   if (connection.stopped()) {
     result.status = ExchangeStatus::Stopped;
@@ -88,7 +97,9 @@ std::string ExchangeResult::problem(const ServerConnection& connection, const st
       return "";
     case ExchangeStatus::HttpStatus:
       return "the print server at " + ServerName() + " answered HTTP " + std::to_string(httpStatus) + " (" +
-             ::httpStatus(httpStatus) + ")";
+             (httpStatus >= 100 && httpStatus < 600 ? ::httpStatus(static_cast<http_status_t>(httpStatus))
+                                                    : "?") +
+             ")";
     case ExchangeStatus::Unsent:
       return Describe(Failure::ServerStopped, {ServerName()});
     case ExchangeStatus::Stopped:
@@ -113,7 +124,7 @@ Ipp ReadIppAnswer(ServerConnection& connection, ExchangeResult& result, size_t m
     result.status = connection.stopped() ? ExchangeStatus::Stopped : ExchangeStatus::Unsent;
     return nullptr;
   }
-  http_status_t status = AwaitStatus(connection);
+  int status = AwaitStatus(connection);
   if (status != HTTP_STATUS_OK || connection.stopped()) {
     result = StatusFailure(connection, status);
     return nullptr;
@@ -149,7 +160,7 @@ Ipp ExchangeIpp(ServerConnection& connection, Ipp request, const char* resource,
     size_t length = ippLength(request.get());
     if (cupsSendRequest(connection.get(), request.get(), resource, length) != HTTP_STATUS_CONTINUE ||
         connection.stopped()) {
-      http_status_t status = httpGetStatus(connection.get());
+      int status = AsCode(httpGetStatus(connection.get()));
       if (!connection.stopped() && status == HTTP_STATUS_UNAUTHORIZED && attempt == 0 &&
           cupsDoAuthentication(connection.get(), "POST", resource) == 0)
         continue;
@@ -177,7 +188,7 @@ ExchangeResult FetchFile(ServerConnection& connection, const std::string& resour
     result.status = ExchangeStatus::Unsent;
     return result;
   }
-  http_status_t status = HTTP_STATUS_ERROR;
+  int status = HTTP_STATUS_ERROR;
   for (int attempt = 0; attempt < 2; ++attempt) {
     httpClearFields(http);
     httpSetField(http, HTTP_FIELD_AUTHORIZATION, httpGetAuthString(http));
@@ -186,7 +197,7 @@ ExchangeResult FetchFile(ServerConnection& connection, const std::string& resour
       return result;
     }
     do {
-      status = httpUpdate(http);
+      status = AsCode(httpUpdate(http));
     } while (status == HTTP_STATUS_CONTINUE && connection.keepWaiting());
     if (status == HTTP_STATUS_UNAUTHORIZED && attempt == 0 && !connection.stopped()) {
       httpFlush(http);

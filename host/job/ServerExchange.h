@@ -30,7 +30,7 @@ enum class ExchangeStatus {
 
 struct ExchangeResult {
   ExchangeStatus status = ExchangeStatus::OK;
-  http_status_t httpStatus = HTTP_STATUS_NONE;
+  int httpStatus = 0;  // any number that the server sent
   // 'problem()' - What went wrong, for the user ("" for OK); limit names the size bound.
   std::string problem(const ServerConnection& connection, const std::string& limit = "") const;
 };

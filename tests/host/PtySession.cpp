@@ -114,6 +114,11 @@ int PtySession::waitForExit(int timeoutMs) {
     pid_t done = waitpid(pid_, &status, WNOHANG);
     if (done == pid_) {
       pid_ = -1;
+      // What the program wrote just before it ended is read too (the bell, the last line).
+      for (size_t before = output_.size() + 1; master_ >= 0 && output_.size() != before;) {
+        before = output_.size();
+        readAvailable(0);
+      }
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     if (RemainingMs(deadline) == 0) return -1;  // the destructor kills it
