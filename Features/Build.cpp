@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CustomSize.h"
 #include "Debug.h"
 #include "EmbedAndShowControl.h"
 #include "FeaturesContext.h"
@@ -157,6 +158,7 @@ void Build(FeaturesContext* context) {
         if (IsOptionShown(&group.subgroups[s].options[o]))
           AddOption(context, &group.subgroups[s].options[o], rect, last);
   }
+  BuildCustomSizeFields(context, rect);
   if (CFArrayGetCount(context->keySets) == 0) ShowNoOptions(context, rect);
 
   static const EventTypeSpec kHit = {kEventClassControl, kEventControlHit};

@@ -34,6 +34,10 @@ struct FeaturesContext {
   ControlRef emptyText;        // "no further options" text, or null
   EventHandlerUPP hitRoutine;  // control-hit handler on the user pane
   EventHandlerRef hitHandler;
+  ControlRef widthField;  // a custom page size's fields and labels, or null
+  ControlRef widthLabel;
+  ControlRef heightField;
+  ControlRef heightLabel;
   ControlRef printButton;        // the dialog's default (Print) button, or null
   EventHandlerUPP printRoutine;  // the Print check on it
   EventHandlerRef printHandler;

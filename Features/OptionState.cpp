@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "CustomSize.h"
 #include "PPDControls.h"
 #include "PPDOptionLists.h"
 #include "PPDOptionWalk.h"
@@ -163,6 +164,7 @@ void RefreshConflict(FeaturesContext* context, KeySetInfo* keySet, bool checkBox
 
 void ShowMarks(FeaturesContext* context) {
   for (CFIndex i = 0; KeySetInfo* keySet = KeySetAt(context, i); ++i) ShowMark(context, keySet);
+  ShowCustomSizeFields(context);
 }
 
 void RefreshConflicts(FeaturesContext* context, bool checkBoxesOnly) {
@@ -211,6 +213,7 @@ bool ChooseFromControl(FeaturesContext* context, ControlRef control) {
       ShowMark(context, each);
       RefreshConflict(context, each, false);
     }
+  ShowCustomSizeFields(context);
   return true;
 }
 

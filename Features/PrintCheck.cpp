@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "CustomSize.h"
 #include "OptionState.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -38,6 +39,15 @@ CFRef<CFStringRef> CopyConflictNames(FeaturesContext* context) {
   return CFRef<CFStringRef>::retain(text.get());
 }
 
+// 'ShowStopAlert()' - A stop alert with message, until it is dismissed.
+void ShowStopAlert(CFStringRef message) {
+  DialogRef alert = nullptr;
+  if (message && CreateStandardAlert(kAlertStopAlert, message, nullptr, nullptr, &alert) == noErr && alert) {
+    DialogItemIndex itemHit = 0;
+    RunStandardAlert(alert, nullptr, &itemHit);
+  }
+}
+
 // 'ShowConflictAlert()' - The stop alert naming the conflicting options.
 void ShowConflictAlert(FeaturesContext* context, CFStringRef names) {
   CFStringRef key = CFSTR("These printer features cannot be used together: %@. Choose others.");
@@ -46,12 +56,7 @@ void ShowConflictAlert(FeaturesContext* context, CFStringRef names) {
                       : CFStringCreateCopy(nullptr, key));
   auto message = CFRef<CFStringRef>::adopt(
       format ? CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, format.get(), names) : nullptr);
-  DialogRef alert = nullptr;
-  if (message && CreateStandardAlert(kAlertStopAlert, message.get(), nullptr, nullptr, &alert) == noErr &&
-      alert) {
-    DialogItemIndex itemHit = 0;
-    RunStandardAlert(alert, nullptr, &itemHit);
-  }
+  ShowStopAlert(message.get());
 }
 
 // 'PrintCheckHandler()' - A click on Print goes on unless the choices conflict.
@@ -63,6 +68,12 @@ OSStatus PrintCheckHandler(EventHandlerCallRef, EventRef event, void* userData) 
           noErr ||
       hit != context->printButton)
     return eventNotHandledErr;
+  ControlRef field = nullptr;
+  if (CFRef<CFStringRef> problem = CustomSizeProblem(context, &field)) {
+    SetKeyboardFocus(GetControlOwner(context->parentUserPane), field, kControlEditTextPart);
+    ShowStopAlert(problem.get());
+    return noErr;
+  }
   CFRef<CFStringRef> names = CopyConflictNames(context);
   if (!names) return eventNotHandledErr;
   ShowConflictAlert(context, names.get());

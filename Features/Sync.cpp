@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "CustomSize.h"
 #include "Debug.h"
 #include "OptionState.h"
 #include "SessionAccess.h"
@@ -44,6 +45,11 @@ OSStatus SyncState(FeaturesContext* context, PMPrintSession printSession, bool t
         ppdMarkOption(context->ppd, option->keyword, choice.c_str());
         marked = true;
       }
+      // A custom size marks "Custom" and its width and height, which the fields show.
+      if (std::strcmp(option->keyword, "PageSize") == 0 && choice.rfind("Custom.", 0) == 0) {
+        ppdMarkOption(context->ppd, option->keyword, choice.c_str());
+        LoadCustomSize(context, choice);
+      }
       continue;
     }
     // An option that nobody chose (its default names no choice) is not sent.
@@ -51,8 +57,14 @@ OSStatus SyncState(FeaturesContext* context, PMPrintSession printSession, bool t
     if (!choice || !ppdFindMarkedChoice(context->ppd, option->keyword)) continue;
     bool isDefault = std::strcmp(choice->choice, option->defchoice) == 0;
     if (isDefault && ReadChoice(ticket, keySet->keyStringRef).empty()) continue;
+    // A custom page size goes with its width and height; without them, as it was.
+    std::string text = choice->choice;
+    if (std::strcmp(option->keyword, "PageSize") == 0 && text == "Custom") {
+      text = CustomSizeChoice(context);
+      if (text.empty()) continue;
+    }
     auto value = CFRef<CFStringRef>::adopt(
-        CFStringCreateWithCString(kCFAllocatorDefault, choice->choice, kCFStringEncodingUTF8));
+        CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8));
     if (value) PMTicketSetCFString(ticket, CFSTR(kFeaturesClient), keySet->keyStringRef, value.get(), false);
   }
   if (ticketIntoPane) {
