@@ -6,6 +6,8 @@
 // Each pane is driven through its interface table in the expected order: Prologue,
 // Initialize, then Sync, GetSummaryText, Open and Close as needed, Terminate, Release.
 // The terminal dialog and the script runner both work through this class.
+//
+// host/dialog/ - the dialog model the presenters share: panes, focus, tickets, job settings, printer.
 #pragma once
 
 #include <Carbon/Carbon.h>
