@@ -54,7 +54,7 @@ void ApplyHostSettings(const DialogSettings& options) {
 }  // namespace
 
 PrintDialog::PrintDialog(const DialogSettings& options, DialogSession& session, DialogPresenter& presenter)
-    : options_(options), session_(session), presenter_(presenter) {}
+    : options_(options), session_(session), presenter_(presenter), outputPath_(options.outputPath) {}
 
 PrintDialog::~PrintDialog() {
   close(kDialogCancelledStatus);

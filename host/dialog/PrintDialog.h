@@ -126,6 +126,13 @@ class PrintDialog {
   const std::string& pageRanges() const { return pageRanges_; }
   // Each returns "" or the field's own message (nothing changed then).
   std::string setCopies(const std::string& text);
+  // Print to a file: Print writes the job to the file instead of sending it, as the
+  // printer would receive it (the maker's filter's stream) or as the PostScript document
+  // itself (one document). An empty path sends the job again. "" or a one-line error.
+  enum class OutputFormat { PrinterStream, PostScript };
+  std::string setOutputFile(const std::string& path, OutputFormat format);
+  const std::string& outputFile() const { return outputPath_; }
+  OutputFormat outputFormat() const { return outputFormat_; }
   // The standard job settings (collate, orientation, hold, cover pages...: JobSettings.h),
   // from the job's options first. setJobSetting() returns "" or the setting's message.
   const JobSettings& jobSettings() const { return jobSettings_; }
@@ -239,6 +246,8 @@ class PrintDialog {
   DialogOutcome outcome_ = DialogOutcome::Running;
   int copies_ = 1;
   JobSettings jobSettings_;
+  std::string outputPath_;  // print to this file ("" sends the job); from --output at first
+  OutputFormat outputFormat_ = OutputFormat::PrinterStream;
   std::string pageRanges_;        // "" : every page
   DialogPane* onView_ = nullptr;  // the pane whose tab is (or was last) selected
   bool summaryOnView_ = false;
