@@ -254,6 +254,14 @@ PaneControls PrintDialog::controls() const {
   return onView_ ? controlsCache_.controls(onView_->userPane) : PaneControls{};
 }
 
+PaneControls PrintDialog::controlsInRows(int top, int bottom) const {
+  return onView_ ? controlsCache_.inRows(onView_->userPane, top, bottom) : PaneControls{};
+}
+
+int PrintDialog::paneContentBottom() const {
+  return onView_ ? controlsCache_.contentBottom(onView_->userPane) : 0;
+}
+
 void PrintDialog::showPane(bool shown) {
   DialogPane* pane = currentPane();
   if (!pane || pane->open == shown || (shown && summaryOnView_)) return;

@@ -185,6 +185,11 @@ class PrintDialog {
   // Index of the radio button under the keyboard cursor while the radio group has focus.
   int radioCursor() const { return ring_.radioCursor(); }
   PaneControls controls() const;
+  // The controls of the pane on view whose middle lies in [top, bottom) of its column
+  // (ControlsCache::inRows), for a view that draws only what is in sight.
+  PaneControls controlsInRows(int top, int bottom) const;
+  // PaneContentBottom(controls()), kept while the layout stays.
+  int paneContentBottom() const;
 
  private:
   static OSStatus WindowEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
