@@ -74,7 +74,9 @@ struct WindowDialog::Impl {
   void showPrinterMenu();
 
   // The standard job settings, in a popover (WindowMoreSettings.cpp).
+  // The "More Settings..." button; its popover is built at its first click.
   GtkWidget* buildMoreSettings();
+  void buildSettingsPopover();
   void refreshSettings();
   // The setting's value into the dialog's JobSettings; a refused one rings the bell.
   void commitSetting(const std::string& attribute, const std::string& value);

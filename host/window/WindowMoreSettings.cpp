@@ -73,6 +73,8 @@ void OnOutputFormat(GObject*, GParamSpec*, gpointer data) {
 void OnSettingsButton(GtkButton*, gpointer data) {
   auto* ui = static_cast<Impl*>(data);
   if (ui->sending || ui->alertOpen) return;
+  // Built at the first click: the window's first frame does without it.
+  if (!ui->settingsPopover) ui->buildSettingsPopover();
   gtk_popover_popup(GTK_POPOVER(ui->settingsPopover));
 }
 
@@ -129,10 +131,15 @@ GtkWidget* Label(const char* text) {
 }  // namespace
 
 GtkWidget* WindowDialog::Impl::buildMoreSettings() {
-  GtkWidget* button = gtk_button_new_with_label(HostText("More Settings...").c_str());
+  settingsButton = gtk_button_new_with_label(HostText("More Settings...").c_str());
+  g_signal_connect(settingsButton, "clicked", G_CALLBACK(OnSettingsButton), this);
+  return settingsButton;
+}
+
+void WindowDialog::Impl::buildSettingsPopover() {
   settingsPopover = gtk_popover_new();
   gtk_popover_set_position(GTK_POPOVER(settingsPopover), GTK_POS_TOP);
-  gtk_widget_set_parent(settingsPopover, button);
+  gtk_widget_set_parent(settingsPopover, settingsButton);
   GtkWidget* grid = gtk_grid_new();
   gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
   gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
@@ -211,10 +218,7 @@ GtkWidget* WindowDialog::Impl::buildMoreSettings() {
   g_signal_connect(settingsPopover, "closed", G_CALLBACK(OnSettingsClosed), this);
   g_signal_connect(settingsPopover, "map", G_CALLBACK(OnSettingsMapped), this);
   g_signal_connect(settingsPopover, "unmap", G_CALLBACK(OnSettingsUnmapped), this);
-  g_signal_connect(button, "clicked", G_CALLBACK(OnSettingsButton), this);
-  settingsButton = button;
   refreshSettings();
-  return button;
 }
 
 void WindowDialog::Impl::refreshSettings() {
