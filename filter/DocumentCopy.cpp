@@ -40,15 +40,22 @@ bool CopyDocument(int inFd, int outFd, size_t& removedUELs, std::string& error, 
       error = std::string("cannot read the document: ") + std::strerror(errno);
       return false;
     }
-    out.clear();
-    if (got == 0)
-      remover.finish(out);
-    else
-      remover.feed(std::string_view(buffer.get(), static_cast<size_t>(got)), out);
+    const std::string_view read(buffer.get(), static_cast<size_t>(got));
+    std::string_view copy = read;
+    // A read without ESC, with no UEL beginning held, goes out as it is; any other is
+    // copied through the remover.
+    if (got == 0 || remover.holding() || std::memchr(read.data(), kUEL[0], read.size())) {
+      out.clear();
+      if (got == 0)
+        remover.finish(out);
+      else
+        remover.feed(read, out);
+      copy = out;
+    }
     removedUELs = remover.removed();
-    counter.feed(out);
+    counter.feed(copy);
     if (pages) *pages = counter.pages();
-    if (!WriteAll(outFd, out, error)) return false;
+    if (!WriteAll(outFd, copy, error)) return false;
     if (got == 0) return true;
   }
 }

@@ -1,6 +1,7 @@
 // PageCounter.cpp - "%%Page:" at line starts, across reads.
 #include "PageCounter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kvfilter {
@@ -8,33 +9,46 @@ namespace {
 
 constexpr std::string_view kPageComment = "%%Page:";
 
+bool IsLineEnd(char c) {
+  return c == '\n' || c == '\r';
+}
+
 }  // namespace
 
 void PageCounter::feed(std::string_view bytes) {
+  if (bytes.empty()) return;
   size_t at = 0;
-  while (at < bytes.size()) {
-    if (matched_ == 0 && !lineStart_) {
-      // Nothing can match before the next line: skip to it.
-      const void* end = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
-      const void* cr = std::memchr(bytes.data() + at, '\r', bytes.size() - at);
-      if (!end || (cr && cr < end)) end = cr;
-      if (!end) return;
-      at = static_cast<size_t>(static_cast<const char*>(end) - bytes.data()) + 1;
-      lineStart_ = true;
-      continue;
+  // A comment that the last read cut: go on matching it.
+  while (matched_ > 0 && at < bytes.size()) {
+    if (bytes[at] != kPageComment[matched_]) {
+      matched_ = 0;
+      break;
     }
-    const char c = bytes[at++];
-    if ((matched_ > 0 || lineStart_) && c == kPageComment[matched_]) {
-      lineStart_ = false;
-      if (++matched_ == kPageComment.size()) {
-        ++pages_;
-        matched_ = 0;
-      }
-      continue;
+    ++at;
+    if (++matched_ == kPageComment.size()) {
+      ++pages_;
+      matched_ = 0;
+      break;
     }
-    matched_ = 0;
-    lineStart_ = c == '\n' || c == '\r';
   }
+  // Then every "%" that begins a line: PostScript holds few.
+  while (at < bytes.size()) {
+    const void* found = std::memchr(bytes.data() + at, '%', bytes.size() - at);
+    if (!found) break;
+    const size_t start = static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
+    at = start + 1;
+    if (!(start == 0 ? lineStart_ : IsLineEnd(bytes[start - 1]))) continue;
+    const size_t length = std::min(kPageComment.size(), bytes.size() - start);
+    if (bytes.compare(start, length, kPageComment.substr(0, length)) != 0) continue;
+    if (length == kPageComment.size()) {
+      ++pages_;
+      at = start + length;
+    } else {
+      matched_ = length;  // decided by the next read
+      at = bytes.size();
+    }
+  }
+  lineStart_ = IsLineEnd(bytes.back());
 }
 
 }  // namespace kvfilter

@@ -28,6 +28,8 @@ class UELRemover {
   void feed(std::string_view bytes, std::string& out);
   // 'finish()' - Append what is still held back (beginnings never completed): the end.
   void finish(std::string& out);
+  // 'holding()' - True while beginnings of UELs are held back.
+  bool holding() const { return !held_.empty(); }
   // 'removed()' - UELs left out so far (those released without their ESC included).
   size_t removed() const { return removed_; }
 

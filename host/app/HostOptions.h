@@ -1,6 +1,8 @@
 // HostOptions.h - printdialog's command line: lp's options (-d, -n, -#, -o, -P, -t, -U,
 // -h, -H, -q, -s, -E, -c, -m, files as arguments, "-" for standard input) beside the
 // dialog's own long options. Which option fills which setting is in ParseHostOptions.
+//
+// host/app/ - the program: main and its command line; it composes the parts below it.
 #pragma once
 
 #include <string>

@@ -1,6 +1,8 @@
 // HostText.h - the host's own texts (buttons, frame, key help, messages), looked up in
 // the host's strings tables in the preferred languages, as the panes' texts are: the
 // English text is the key and the default.
+//
+// host/common/ - utilities under every part: texts and messages, paths, private files, JSON, signals.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>

@@ -3,6 +3,8 @@
 
 #include <HostServices.h>
 
+#include <algorithm>
+
 namespace host {
 
 const PaneControls& ControlsCache::controls(ControlRef userPane) {
@@ -12,7 +14,7 @@ const PaneControls& ControlsCache::controls(ControlRef userPane) {
     userPane_ = userPane;
     stamp_ = stamp;
     valid_ = true;
-    labelsMade_ = positionsMade_ = false;
+    labelsMade_ = positionsMade_ = rowsMade_ = bottomMade_ = false;
     labels_.clear();
     positions_.clear();
   }
@@ -41,6 +43,63 @@ int ControlsCache::focusPosition(ControlRef userPane, ControlRef control) {
   }
   auto found = positions_.find(control);
   return found == positions_.end() ? -1 : found->second;
+}
+
+ControlsCache::Middles ControlsCache::MiddlesOf(const std::vector<ControlRef>& controls) {
+  Middles middles;
+  middles.reserve(controls.size());
+  for (size_t i = 0; i < controls.size(); ++i) {
+    Rect bounds = ControlBounds(controls[i]);
+    middles.emplace_back((bounds.top + bounds.bottom) / 2, i);
+  }
+  std::sort(middles.begin(), middles.end());
+  return middles;
+}
+
+std::vector<ControlRef> ControlsCache::Between(const Middles& middles,
+                                               const std::vector<ControlRef>& controls, int top, int bottom) {
+  auto first = std::lower_bound(middles.begin(), middles.end(), std::make_pair(top, size_t{0}));
+  std::vector<size_t> found;
+  for (auto at = first; at != middles.end() && at->first < bottom; ++at) found.push_back(at->second);
+  std::sort(found.begin(), found.end());
+  std::vector<ControlRef> result;
+  result.reserve(found.size());
+  for (size_t i : found) result.push_back(controls[i]);
+  return result;
+}
+
+PaneControls ControlsCache::inRows(ControlRef userPane, int top, int bottom) {
+  const PaneControls& pane = controls(userPane);
+  if (!rowsMade_) {
+    optionControls_.clear();
+    for (const OptionControl& option : pane.options) optionControls_.push_back(option.control);
+    textMiddles_ = MiddlesOf(pane.staticTexts);
+    optionMiddles_ = MiddlesOf(optionControls_);
+    otherMiddles_ = MiddlesOf(pane.others);
+    rowsMade_ = true;
+  }
+  PaneControls cut;
+  cut.radioGroup = pane.radioGroup;
+  cut.radios = pane.radios;
+  cut.fields = pane.fields;
+  cut.staticTexts = Between(textMiddles_, pane.staticTexts, top, bottom);
+  cut.others = Between(otherMiddles_, pane.others, top, bottom);
+  // The options by their positions, so that each keeps its label.
+  auto first = std::lower_bound(optionMiddles_.begin(), optionMiddles_.end(), std::make_pair(top, size_t{0}));
+  std::vector<size_t> found;
+  for (auto at = first; at != optionMiddles_.end() && at->first < bottom; ++at) found.push_back(at->second);
+  std::sort(found.begin(), found.end());
+  for (size_t i : found) cut.options.push_back(pane.options[i]);
+  return cut;
+}
+
+int ControlsCache::contentBottom(ControlRef userPane) {
+  const PaneControls& pane = controls(userPane);
+  if (!bottomMade_) {
+    bottom_ = PaneContentBottom(pane);
+    bottomMade_ = true;
+  }
+  return bottom_;
 }
 
 }  // namespace host

@@ -144,6 +144,36 @@ bool PrintDialog::takePrinterMenuRequest() {
   return requested;
 }
 
+namespace {
+
+// 'WritePostScriptFile()' - The job's one document, which must be PostScript, into path
+// (mode 0600).
+bool WritePostScriptFile(const PrintJob& job, const std::string& path, std::string& error) {
+  if (job.documents.size() != 1) {
+    error = "a PostScript file holds one document; this job has " + std::to_string(job.documents.size());
+    return false;
+  }
+  std::string_view bytes = job.documents.front().bytes;
+  if (bytes.rfind("%!", 0) != 0) {
+    error = "the document is not PostScript: it cannot be written as a PostScript file";
+    return false;
+  }
+  return WritePrivateFile(path, bytes, error);
+}
+
+}  // namespace
+
+std::string PrintDialog::setOutputFile(const std::string& path, OutputFormat format) {
+  std::string error;
+  if (!path.empty() && path.front() != '/') return "the file must be given by its full path (/...)";
+  if (!path.empty() && !CheckReplaceableTarget(path, error)) return error;
+  if (!path.empty() && format == OutputFormat::PrinterStream && !PrinterOutputAvailable())
+    return "the maker's filter program " + FilterProgramPath() + " is not there";
+  outputPath_ = path;
+  outputFormat_ = format;
+  return "";
+}
+
 std::string PrintDialog::setJobSetting(const std::string& attribute, const std::string& value) {
   return jobSettings_.set(attribute, value);
 }
@@ -281,14 +311,18 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested, int
               : !job.documents.front().name.empty() ? job.documents.front().name
                                                     : kStandardInputTitle;
 
-  // --output: the job as the printer would receive it, into the file; nothing is sent.
-  if (!options_.outputPath.empty()) {
+  // Print to a file (--output): the job as the printer would receive it, or its PostScript
+  // document, into the file; nothing is sent.
+  if (!outputPath_.empty()) {
     PrinterDescription printer{session_.offline() ? session_.ppdPath() : "", job.queue};
-    if (!WritePrinterOutput(job, printer, options_.outputPath, result.error)) {
+    bool written = outputFormat_ == OutputFormat::PostScript
+                       ? WritePostScriptFile(job, outputPath_, result.error)
+                       : WritePrinterOutput(job, printer, outputPath_, result.error);
+    if (!written) {
       result.exitStatus = kExitNotSent;
       return result;
     }
-    result.written = options_.outputPath;
+    result.written = outputPath_;
     return result;
   }
   if (session_.offline()) {

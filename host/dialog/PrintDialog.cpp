@@ -54,7 +54,7 @@ void ApplyHostSettings(const DialogSettings& options) {
 }  // namespace
 
 PrintDialog::PrintDialog(const DialogSettings& options, DialogSession& session, DialogPresenter& presenter)
-    : options_(options), session_(session), presenter_(presenter) {}
+    : options_(options), session_(session), presenter_(presenter), outputPath_(options.outputPath) {}
 
 PrintDialog::~PrintDialog() {
   close(kDialogCancelledStatus);
@@ -252,6 +252,14 @@ DialogPane* PrintDialog::currentPane() {
 
 PaneControls PrintDialog::controls() const {
   return onView_ ? controlsCache_.controls(onView_->userPane) : PaneControls{};
+}
+
+PaneControls PrintDialog::controlsInRows(int top, int bottom) const {
+  return onView_ ? controlsCache_.inRows(onView_->userPane, top, bottom) : PaneControls{};
+}
+
+int PrintDialog::paneContentBottom() const {
+  return onView_ ? controlsCache_.contentBottom(onView_->userPane) : 0;
 }
 
 void PrintDialog::showPane(bool shown) {

@@ -6,6 +6,8 @@
 // Each pane is driven through its interface table in the expected order: Prologue,
 // Initialize, then Sync, GetSummaryText, Open and Close as needed, Terminate, Release.
 // The terminal dialog and the script runner both work through this class.
+//
+// host/dialog/ - the dialog model the presenters share: panes, focus, tickets, job settings, printer.
 #pragma once
 
 #include <Carbon/Carbon.h>
@@ -124,6 +126,13 @@ class PrintDialog {
   const std::string& pageRanges() const { return pageRanges_; }
   // Each returns "" or the field's own message (nothing changed then).
   std::string setCopies(const std::string& text);
+  // Print to a file: Print writes the job to the file instead of sending it, as the
+  // printer would receive it (the maker's filter's stream) or as the PostScript document
+  // itself (one document). An empty path sends the job again. "" or a one-line error.
+  enum class OutputFormat { PrinterStream, PostScript };
+  std::string setOutputFile(const std::string& path, OutputFormat format);
+  const std::string& outputFile() const { return outputPath_; }
+  OutputFormat outputFormat() const { return outputFormat_; }
   // The standard job settings (collate, orientation, hold, cover pages...: JobSettings.h),
   // from the job's options first. setJobSetting() returns "" or the setting's message.
   const JobSettings& jobSettings() const { return jobSettings_; }
@@ -176,6 +185,11 @@ class PrintDialog {
   // Index of the radio button under the keyboard cursor while the radio group has focus.
   int radioCursor() const { return ring_.radioCursor(); }
   PaneControls controls() const;
+  // The controls of the pane on view whose middle lies in [top, bottom) of its column
+  // (ControlsCache::inRows), for a view that draws only what is in sight.
+  PaneControls controlsInRows(int top, int bottom) const;
+  // PaneContentBottom(controls()), kept while the layout stays.
+  int paneContentBottom() const;
 
  private:
   static OSStatus WindowEventHandler(EventHandlerCallRef call, EventRef event, void* userData);
@@ -232,6 +246,8 @@ class PrintDialog {
   DialogOutcome outcome_ = DialogOutcome::Running;
   int copies_ = 1;
   JobSettings jobSettings_;
+  std::string outputPath_;  // print to this file ("" sends the job); from --output at first
+  OutputFormat outputFormat_ = OutputFormat::PrinterStream;
   std::string pageRanges_;        // "" : every page
   DialogPane* onView_ = nullptr;  // the pane whose tab is (or was last) selected
   bool summaryOnView_ = false;

@@ -1,4 +1,6 @@
 // JobSubmitter.h - sending documents to a CUPS queue through libcups (never a command line).
+//
+// host/job/ - everything that talks to CUPS: options, secrets, submission, destinations, the server.
 #pragma once
 
 #include <cups/cups.h>

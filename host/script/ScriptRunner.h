@@ -1,4 +1,6 @@
 // ScriptRunner.h - the dialog driven by a script, reporting one JSON event a line.
+//
+// host/script/ - the script mode: commands onto the dialog model, events out as JSON lines.
 #pragma once
 
 #include <istream>

@@ -184,7 +184,9 @@ void TerminalUI::drawPane() {
     PutText(row + 1, 3, HostText("Press a key to close the dialog."), kPaneColumns - 4);
     return;
   }
-  PaneControls controls = dialog_.controls();
+  // Only what is in sight: a pane may have thousands of controls.
+  PaneControls controls =
+      dialog_.controlsInRows(scrollTop_, scrollTop_ + (kUserPaneBounds.bottom - kUserPaneBounds.top));
   ControlRef focused = dialog_.focusedControl();
 
   for (ControlRef text : controls.staticTexts) {
@@ -235,7 +237,7 @@ void TerminalUI::drawPane() {
 
   // Marks on the pane's rules where its column goes on above or below the area.
   if (scrollTop_ > 0) mvaddstr(kPaneTop - 1, kScreenColumns - 12, " more ^ ");
-  if (PaneContentBottom(controls) - scrollTop_ > kUserPaneBounds.bottom - kUserPaneBounds.top)
+  if (dialog_.paneContentBottom() - scrollTop_ > kUserPaneBounds.bottom - kUserPaneBounds.top)
     mvaddstr(kPaneTop + kPaneRows, kScreenColumns - 12, " more v ");
 }
 

@@ -114,8 +114,7 @@ void TerminalUI::scrollBy(int amount) {
     limit = std::max(0, static_cast<int>(rows) - (kPaneRows - 1));
     amount = amount > 0 ? kPaneRows - 2 : amount < 0 ? -(kPaneRows - 2) : 0;
   } else {
-    limit = std::max(
-        0, PaneContentBottom(dialog_.controls()) + 8 - (kUserPaneBounds.bottom - kUserPaneBounds.top));
+    limit = std::max(0, dialog_.paneContentBottom() + 8 - (kUserPaneBounds.bottom - kUserPaneBounds.top));
   }
   scrollTop_ = std::clamp(scrollTop_ + amount, 0, limit);
 }

@@ -1,4 +1,6 @@
 // TerminalUI.h - the Print dialog in the terminal (ncurses, 80x24).
+//
+// host/terminal/ - the curses presenter of the dialog model.
 #pragma once
 
 #include <string>

@@ -1,6 +1,8 @@
 // WindowDialog.h - the Print dialog in a GTK 4 window: the same dialog model as the
 // terminal's (panes, controls, focus, the Print check, the ticket, the job), drawn as
 // widgets at the panes' own geometry. Every key and click goes through the platform.
+//
+// host/window/ - the GTK 4 presenter of the dialog model (the program printdialog-gtk).
 #pragma once
 
 #include <memory>

@@ -74,11 +74,15 @@ struct WindowDialog::Impl {
   void showPrinterMenu();
 
   // The standard job settings, in a popover (WindowMoreSettings.cpp).
+  // The "More Settings..." button; its popover is built at its first click.
   GtkWidget* buildMoreSettings();
+  void buildSettingsPopover();
   void refreshSettings();
   // The setting's value into the dialog's JobSettings; a refused one rings the bell.
   void commitSetting(const std::string& attribute, const std::string& value);
   void commitHold();
+  // The file to print to and its format into the dialog; a refused one rings the bell.
+  void commitOutput();
   // Every text setting whose entry differs from the dialog's value.
   void commitSettingTexts();
 
@@ -120,6 +124,8 @@ struct WindowDialog::Impl {
   GtkWidget* settingsPopover = nullptr;
   GtkWidget* holdChoice = nullptr;         // when to print: now, on hold, at a time
   GtkWidget* holdTime = nullptr;           // the time of day
+  GtkWidget* outputFile = nullptr;         // print to this file
+  GtkWidget* outputFormat = nullptr;       // the printer's stream or PostScript
   std::vector<GtkWidget*> settingWidgets;  // one a setting (two for the hold)
   std::vector<GtkWidget*> settingEntries;  // those that take text
   int summaryPage = -1;

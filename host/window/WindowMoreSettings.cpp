@@ -14,6 +14,8 @@ namespace {
 using Impl = WindowDialog::Impl;
 
 constexpr const char* kHold = "job-hold-until";
+constexpr const char* kOutputFile = "output-file";
+constexpr const char* kOutputFormat = "output-format";
 
 const char* AttributeOf(GtkWidget* widget) {
   return static_cast<const char*>(g_object_get_data(G_OBJECT(widget), "printdialog-setting"));
@@ -54,12 +56,25 @@ void OnEntryActivate(GtkEntry* entry, gpointer) {
 }
 
 void OnSettingsClosed(GtkPopover*, gpointer data) {
-  static_cast<Impl*>(data)->commitSettingTexts();
+  auto* ui = static_cast<Impl*>(data);
+  ui->commitSettingTexts();
+  ui->commitOutput();
+}
+
+void OnOutputActivate(GtkEntry*, gpointer data) {
+  static_cast<Impl*>(data)->commitOutput();
+}
+
+void OnOutputFormat(GObject*, GParamSpec*, gpointer data) {
+  auto* ui = static_cast<Impl*>(data);
+  if (!ui->updating) ui->commitOutput();
 }
 
 void OnSettingsButton(GtkButton*, gpointer data) {
   auto* ui = static_cast<Impl*>(data);
   if (ui->sending || ui->alertOpen) return;
+  // Built at the first click: the window's first frame does without it.
+  if (!ui->settingsPopover) ui->buildSettingsPopover();
   gtk_popover_popup(GTK_POPOVER(ui->settingsPopover));
 }
 
@@ -116,10 +131,15 @@ GtkWidget* Label(const char* text) {
 }  // namespace
 
 GtkWidget* WindowDialog::Impl::buildMoreSettings() {
-  GtkWidget* button = gtk_button_new_with_label(HostText("More Settings...").c_str());
+  settingsButton = gtk_button_new_with_label(HostText("More Settings...").c_str());
+  g_signal_connect(settingsButton, "clicked", G_CALLBACK(OnSettingsButton), this);
+  return settingsButton;
+}
+
+void WindowDialog::Impl::buildSettingsPopover() {
   settingsPopover = gtk_popover_new();
   gtk_popover_set_position(GTK_POPOVER(settingsPopover), GTK_POS_TOP);
-  gtk_widget_set_parent(settingsPopover, button);
+  gtk_widget_set_parent(settingsPopover, settingsButton);
   GtkWidget* grid = gtk_grid_new();
   gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
   gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
@@ -175,14 +195,30 @@ GtkWidget* WindowDialog::Impl::buildMoreSettings() {
     tag(widget, kind.attribute);
     attach(label, widget);
   }
+  // Print to a file instead of the printer: its full path, and what it holds.
+  outputFile = gtk_entry_new();
+  gtk_entry_set_placeholder_text(GTK_ENTRY(outputFile), HostText("Not to a file").c_str());
+  g_object_set_data(G_OBJECT(outputFile), "printdialog-window", this);
+  g_object_set_data(G_OBJECT(outputFile), "printdialog-setting", const_cast<char*>(kOutputFile));
+  g_signal_connect(outputFile, "activate", G_CALLBACK(OnOutputActivate), this);
+  settingWidgets.push_back(outputFile);
+  const char* formats[] = {nullptr, nullptr, nullptr};
+  std::string printerStream = HostText("The printer's own stream"), postScript = HostText("PostScript");
+  formats[0] = printerStream.c_str();
+  formats[1] = postScript.c_str();
+  outputFormat = gtk_drop_down_new_from_strings(formats);
+  g_object_set_data(G_OBJECT(outputFormat), "printdialog-window", this);
+  g_object_set_data(G_OBJECT(outputFormat), "printdialog-setting", const_cast<char*>(kOutputFormat));
+  g_signal_connect(outputFormat, "notify::selected", G_CALLBACK(OnOutputFormat), this);
+  settingWidgets.push_back(outputFormat);
+  if (cell % 2) ++cell;  // a row of their own
+  attach(Label("Print to File:"), outputFile);
+  attach(Label("File Format:"), outputFormat);
   gtk_popover_set_child(GTK_POPOVER(settingsPopover), grid);
   g_signal_connect(settingsPopover, "closed", G_CALLBACK(OnSettingsClosed), this);
   g_signal_connect(settingsPopover, "map", G_CALLBACK(OnSettingsMapped), this);
   g_signal_connect(settingsPopover, "unmap", G_CALLBACK(OnSettingsUnmapped), this);
-  g_signal_connect(button, "clicked", G_CALLBACK(OnSettingsButton), this);
-  settingsButton = button;
   refreshSettings();
-  return button;
 }
 
 void WindowDialog::Impl::refreshSettings() {
@@ -192,6 +228,15 @@ void WindowDialog::Impl::refreshSettings() {
   const JobSettings& settings = dialog.jobSettings();
   for (GtkWidget* widget : settingWidgets) {
     const char* attribute = AttributeOf(widget);
+    if (widget == outputFile) {
+      gtk_editable_set_text(GTK_EDITABLE(widget), dialog.outputFile().c_str());
+      continue;
+    }
+    if (widget == outputFormat) {
+      gtk_drop_down_set_selected(GTK_DROP_DOWN(widget),
+                                 dialog.outputFormat() == PrintDialog::OutputFormat::PostScript ? 1 : 0);
+      continue;
+    }
     std::string value = settings.get(attribute);
     if (widget == holdChoice) {
       gtk_drop_down_set_selected(GTK_DROP_DOWN(widget), value.empty() || value == "no-hold" ? 0
@@ -245,6 +290,25 @@ void WindowDialog::Impl::commitSettingTexts() {
     std::string text = gtk_editable_get_text(GTK_EDITABLE(entry));
     if (text != dialog.jobSettings().get(attribute)) commitSetting(attribute, text);
   }
+}
+
+void WindowDialog::Impl::commitOutput() {
+  std::string path = gtk_editable_get_text(GTK_EDITABLE(outputFile));
+  auto format = gtk_drop_down_get_selected(GTK_DROP_DOWN(outputFormat)) == 1
+                    ? PrintDialog::OutputFormat::PostScript
+                    : PrintDialog::OutputFormat::PrinterStream;
+  if (path == dialog.outputFile() && format == dialog.outputFormat()) return;
+  std::string problem = dialog.setOutputFile(path, format);
+  log.write(JsonObject()
+                .add("event", "setting")
+                .add("setting", kOutputFile)
+                .add("value", dialog.outputFile())
+                .add("format", dialog.outputFormat() == PrintDialog::OutputFormat::PostScript ? "postscript"
+                                                                                              : "printer")
+                .add("problem", problem));
+  gtk_label_set_text(GTK_LABEL(statusLabel), problem.c_str());
+  if (!problem.empty()) beep();
+  if (summaryView) refreshSummary();
 }
 
 }  // namespace host

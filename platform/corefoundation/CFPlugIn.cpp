@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "BoundaryGuard.h"
 #include "Bundle.h"
 #include "PlugInRegistry.h"
+#include "Runtime.h"
 #include "StringBridge.h"
 #include "UUIDText.h"
 
@@ -144,7 +144,7 @@ CFBundleRef CFPlugInGetBundle(CFPlugInRef plugIn) {
 
 CFArrayRef CFPlugInFindFactoriesForPlugInType(CFUUIDRef typeUUID) {
   if (!typeUUID || CFGetTypeID(typeUUID) != CFUUIDGetTypeID()) return nullptr;
-  return cf::GuardBoundary<CFArrayRef>(nullptr, [&]() -> CFArrayRef {
+  return cf::guarded<CFArrayRef>(nullptr, [&]() -> CFArrayRef {
     Key type = keyOf(typeUUID);
     auto result = cf::CFRef<CFMutableArrayRef>::adopt(
         CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
@@ -168,7 +168,7 @@ CFArrayRef CFPlugInFindFactoriesForPlugInType(CFUUIDRef typeUUID) {
 // there is none, and when the function (the plug-in's code) throws.
 void* CFPlugInInstanceCreate(CFAllocatorRef allocator, CFUUIDRef factoryUUID, CFUUIDRef typeUUID) {
   if (!factoryUUID || !typeUUID || CFGetTypeID(factoryUUID) != CFUUIDGetTypeID()) return nullptr;
-  return cf::GuardBoundary<void*>(nullptr, [&]() -> void* {
+  return cf::guarded<void*>(nullptr, [&]() -> void* {
     const Factory* factory = findFactory(keyOf(factoryUUID));
     if (!factory) return nullptr;
     CFBundleRef bundle = cf::toBundleRef(factory->bundle);
@@ -186,7 +186,7 @@ void* CFPlugInInstanceCreate(CFAllocatorRef allocator, CFUUIDRef factoryUUID, CF
 // count it is not counted (a later removal of it is then ignored).
 void CFPlugInAddInstanceForFactory(CFUUIDRef factoryID) {
   if (!factoryID || CFGetTypeID(factoryID) != CFUUIDGetTypeID()) return;
-  cf::GuardBoundary([&] {
+  cf::guarded([&] {
     Key id = keyOf(factoryID);
     Instances& instances = registry().instances[id];
     if (instances.count++ == 0) {
@@ -204,7 +204,7 @@ void CFPlugInAddInstanceForFactory(CFUUIDRef factoryID) {
 // executable is closed later, because the caller is usually the plug-in's own code.
 void CFPlugInRemoveInstanceForFactory(CFUUIDRef factoryID) {
   if (!factoryID || CFGetTypeID(factoryID) != CFUUIDGetTypeID()) return;
-  cf::GuardBoundary([&] {
+  cf::guarded([&] {
     auto& all = registry().instances;
     auto found = all.find(keyOf(factoryID));
     if (found == all.end() || found->second.count == 0) return;
@@ -220,7 +220,7 @@ void CFPlugInRemoveInstanceForFactory(CFUUIDRef factoryID) {
 
 CFIndex PTGetInstanceCountForFactory(CFUUIDRef factoryID) {
   if (!factoryID || CFGetTypeID(factoryID) != CFUUIDGetTypeID()) return 0;
-  return cf::GuardBoundary<CFIndex>(0, [&] {
+  return cf::guarded<CFIndex>(0, [&] {
     auto& all = registry().instances;
     auto found = all.find(keyOf(factoryID));
     return found == all.end() ? CFIndex{0} : found->second.count;

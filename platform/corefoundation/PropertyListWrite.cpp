@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Base64.h"
-#include "BoundaryGuard.h"
 #include "PlistDate.h"
+#include "Runtime.h"
 #include "StringBridge.h"
 
 namespace {
@@ -100,7 +100,7 @@ bool writeValue(pugi::xml_node parent, CFTypeRef value, int depth) {
 
 CFDataRef CFPropertyListCreateXMLData(CFAllocatorRef allocator, CFPropertyListRef propertyList) {
   if (!propertyList) return nullptr;
-  return cf::GuardBoundary<CFDataRef>(nullptr, [&]() -> CFDataRef {
+  return cf::guarded<CFDataRef>(nullptr, [&]() -> CFDataRef {
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";

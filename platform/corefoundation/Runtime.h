@@ -110,8 +110,10 @@ bool allocationAllowed();
 // Number of live (non-immortal) objects; PTGetLiveObjectCount reads it.
 CFIndex liveObjectCount();
 
-// Run body and turn any exception (memory exhaustion in a standard container) into
-// fallback, so that nothing throws across the C API.
+// The one guard at the C boundary: an exported function whose body can throw (a std
+// container or string that grows, an object of ours made with new, a plug-in's code
+// called back) runs that body through guarded(), which turns std::bad_alloc, and anything
+// else thrown, into fallback (null, false, 0 or the function's error status).
 template <typename R, typename F>
 R guarded(R fallback, F&& body) noexcept {
   try {

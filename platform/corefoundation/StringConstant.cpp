@@ -72,11 +72,15 @@ CFStringRef __CFStringMakeConstantString(const char* cStr) {
       units.clear();
       if (!cf::encoding::decode(bytes, key.size(), kCFStringEncodingMacRoman, units)) return nullptr;
     }
+    // The table's entry first: a constant made and then not kept would be lost.
+    auto entry = constants().emplace(std::move(key), nullptr).first;
     cf::String* string = cf::makeConstant<cf::String>(std::move(units), false, CFIndex{0});
-    if (!string) return nullptr;
-    auto result = static_cast<CFStringRef>(cf::ref(string));
-    constants().emplace(std::move(key), result);
-    return result;
+    if (!string) {
+      constants().erase(entry);
+      return nullptr;
+    }
+    entry->second = static_cast<CFStringRef>(cf::ref(string));
+    return entry->second;
   });
   if (made && IsASCII(cStr)) slot = Recent{cStr, made, &cf::asString(made)->units()};
   return made;

@@ -87,8 +87,8 @@ inline Control* findControl(ControlRef ref) {
   return lookup<Control>(ref);
 }
 
-// 'noteLayoutChange()' - A control was made, embedded, moved, resized, retitled, given a
-// static text or disposed of: HostGetControlLayoutStamp changes.
+// 'noteLayoutChange()' - A control was made, embedded, moved, resized, shown, hidden,
+// retitled, given a static text or disposed of: HostGetControlLayoutStamp changes.
 void noteLayoutChange();
 
 // Dispose of a control, what it embeds and their handlers; the window forgets it.

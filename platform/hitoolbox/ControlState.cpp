@@ -39,6 +39,7 @@ void SetControlBounds(ControlRef control, const Rect* bounds) {
 OSErr SetControlVisibility(ControlRef inControl, Boolean inIsVisible, Boolean) {
   Control* control = findControl(inControl);
   if (!control) return controlHandleInvalidErr;
+  if (control->visible != (inIsVisible != 0)) noteLayoutChange();
   control->visible = inIsVisible != 0;
   return noErr;
 }

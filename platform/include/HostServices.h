@@ -33,9 +33,10 @@ typedef void (*HostBeepPresenter)(short duration, void* context);
 CF_EXPORT void HostSetBeepPresenter(HostBeepPresenter presenter, void* context);
 
 /* A count that changes whenever a control is made, embedded elsewhere, moved, resized,
- * retitled, given a new static text or disposed of, in any window: a host that keeps what
- * it found among a window's controls (which there are, where, their labels) knows by it
- * when to look again. Values, states and an edit field's text leave it as it is. */
+ * shown, hidden, retitled, given a new static text or disposed of, in any window: a host
+ * that keeps what it found among a window's controls (which there are, where, their
+ * labels) knows by it when to look again. Values, enabling and an edit field's text leave
+ * it as it is. */
 CF_EXPORT UInt32 HostGetControlLayoutStamp(void);
 
 CF_EXTERN_C_END

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "corefoundation/BoundaryGuard.h"
+#include "corefoundation/Runtime.h"
 
 struct PPDContextViel {
   std::vector<std::string> mainStrings;
@@ -54,7 +54,7 @@ OSStatus lookup(const std::vector<std::string>* strings, SInt16 index, StringPtr
 PPDContext PPDContextCreateWithCUPSPPD(void* ppdRecord) {
   auto* ppd = static_cast<ppd_file_t*>(ppdRecord);
   if (!ppd) return nullptr;
-  return cf::GuardBoundary<PPDContext>(nullptr, [&] {
+  return cf::guarded<PPDContext>(nullptr, [&] {
     // A snapshot that runs out of memory half-way is given back whole.
     auto context = std::make_unique<PPDContextViel>();
     for (int g = 0; g < ppd->num_groups; ++g) addGroup(*context, ppd->groups[g]);

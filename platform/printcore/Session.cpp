@@ -13,7 +13,6 @@
 #include <unordered_set>
 
 #include "Ticket.h"
-#include "corefoundation/BoundaryGuard.h"
 #include "corefoundation/Runtime.h"
 
 using cf::CFRef;
@@ -200,7 +199,7 @@ void* PMSessionGetPPD(PMPrintSession printSession) {
 // 'PTSessionSetDataResult()' - Force the answer of the data lookup for key.
 void PTSessionSetDataResult(PMPrintSession session, CFStringRef key, OSStatus status, CFTypeRef object) {
   if (!printcore::sessionIsLive(session) || !key) return;
-  cf::GuardBoundary([&] {
+  cf::guarded([&] {
     auto& forced = session->forced;
     auto found =
         std::find_if(forced.begin(), forced.end(), [&](const auto& f) { return CFEqual(f.key.get(), key); });

@@ -17,7 +17,7 @@
 
 #include "CFText.h"
 #include "SessionBuilder.h"
-#include "corefoundation/BoundaryGuard.h"
+#include "corefoundation/Runtime.h"
 #include "corefoundation/StringBridge.h"
 
 namespace {
@@ -181,7 +181,7 @@ OSStatus PMSessionCreateWithQueue(CFStringRef queueName, PMPrintSession* outSess
   if (!outSession) return paramErr;
   *outSession = nullptr;
   if (!queueName) return paramErr;
-  return cf::GuardBoundary<OSStatus>(memFullErr, [&] { return createWithQueue(queueName, outSession); });
+  return cf::guarded<OSStatus>(memFullErr, [&] { return createWithQueue(queueName, outSession); });
 }
 
 // 'PMSessionCreateWithQueuePPD()' - A session for a queue whose PPD the caller fetched.
@@ -192,6 +192,6 @@ OSStatus PMSessionCreateWithQueuePPD(CFStringRef printerID, CFStringRef deviceUR
     if (ppdFd >= 0) close(ppdFd);
     return paramErr;
   }
-  return cf::GuardBoundary<OSStatus>(
-      memFullErr, [&] { return createWithQueuePPD(printerID, deviceURI, ppdFd, outSession); });
+  return cf::guarded<OSStatus>(memFullErr,
+                               [&] { return createWithQueuePPD(printerID, deviceURI, ppdFd, outSession); });
 }

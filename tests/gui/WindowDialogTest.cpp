@@ -581,6 +581,53 @@ TEST_F(WindowDialogTest, TheStandardJobSettingsReachTheJob) {
   EXPECT_EQ(job["job-state"], "pending-held");
 }
 
+// Print to a file, chosen in the job settings: the printer's own stream (the maker's
+// filter's PJL job) or the PostScript document itself; nothing is sent.
+TEST_F(WindowDialogTest, PrintToAFileInEitherFormat) {
+  for (const auto& [downs, starts] : {std::pair{0, "\x1b%-12345X"}, {1, "%!PS"}}) {
+    TempFolder temp;
+    const std::string path = temp.file("job.out");
+    WindowSession window(server, {});
+    std::string layout = Painted(window);
+    ASSERT_NE(layout, "") << window.standardError();
+    auto button = RectOf(layout, "\"settings\":");
+    ASSERT_TRUE(button) << layout;
+    ASSERT_TRUE(window.click(*button));
+    std::string shown = window.waitFor({"\"event\":\"settings-shown\""});
+    auto format = SettingRect(shown, "output-format");
+    auto file = SettingRect(shown, "output-file");
+    ASSERT_TRUE(format && file) << shown;
+    if (downs) {
+      ASSERT_TRUE(window.click(*format));
+      poll(nullptr, 0, 200);  // the list opens
+      ASSERT_TRUE(window.key("Down"));
+      ASSERT_TRUE(window.key("Return"));
+    }
+    ASSERT_TRUE(window.click(*file));
+    ASSERT_TRUE(window.type(path));
+    ASSERT_TRUE(window.key("Return"));
+    ASSERT_NE(
+        window.waitFor({"\"event\":\"setting\"", "\"setting\":\"output-file\"", "\"value\":\"" + path + "\"",
+                        downs ? "\"format\":\"postscript\"" : "\"format\":\"printer\""},
+                       5000),
+        "")
+        << window.last("\"event\":\"setting\"");
+    ASSERT_TRUE(window.key("Escape"));  // the popover closes
+    ASSERT_TRUE(window.key("F2"));
+    std::string summary = window.waitFor({"\"event\":\"summary\""});
+    EXPECT_NE(summary.find("[\"Print to File\",\"" + path), std::string::npos) << summary;
+    ASSERT_TRUE(window.key("F2"));
+    ASSERT_NE(window.waitFor({"\"event\":\"tab\"", "\"title\":\"Job Routing\""}), "");
+    ASSERT_TRUE(window.key("Return"));
+    EXPECT_EQ(window.waitForExit(), 0) << window.standardError();
+    EXPECT_NE(window.standardOutput().find("Written to " + path), std::string::npos)
+        << window.standardOutput();
+    std::string written = temp.read("job.out");
+    EXPECT_EQ(written.rfind(starts, 0), 0u) << written.substr(0, 80);
+    EXPECT_NE(written.find("%!PS-Adobe-3.0"), std::string::npos);
+  }
+}
+
 // While the job is sent, only Cancel works: a click on it gives up, and the job that the
 // server had begun is cancelled there.
 TEST_F(WindowDialogTest, CancelWhileSendingCancelsTheJob) {

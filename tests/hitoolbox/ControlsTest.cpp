@@ -263,8 +263,8 @@ TEST_F(ToolboxTest, BadHandlesAndMissingArgumentsGiveStatuses) {
 }
 
 // The layout stamp changes with what a host's view of the controls depends on (which
-// controls there are, where they are embedded and placed, their titles and static
-// texts), and with nothing else.
+// controls there are, where they are embedded and placed, whether shown, their titles
+// and static texts), and with nothing else.
 TEST_F(ToolboxTest, LayoutStampChangesWithTheControlsAndTheirPlaces) {
   const Rect bounds{5, 6, 25, 106};
   ControlRef pane = nullptr, text = nullptr;
@@ -282,7 +282,9 @@ TEST_F(ToolboxTest, LayoutStampChangesWithTheControlsAndTheirPlaces) {
       {"moved", [&] { SetControlBounds(text, &moved); }, true},
       {"same bounds", [&] { SetControlBounds(text, &moved); }, false},
       {"value", [&] { SetControlValue(pane, 1); }, false},
-      {"hidden", [&] { SetControlVisibility(text, false, false); }, false},
+      {"hidden", [&] { SetControlVisibility(text, false, false); }, true},
+      {"hidden again", [&] { SetControlVisibility(text, false, false); }, false},
+      {"disabled", [&] { DisableControl(text); }, false},
       {"retitled", [&] { SetControlTitleWithCFString(pane, StringOf("t").get()); }, true},
       {"new text",
        [&] {
