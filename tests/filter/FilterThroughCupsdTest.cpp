@@ -122,6 +122,8 @@ TEST_F(FilterThroughCupsdTest, EachChoiceGivesTheTableHeaderAroundTheUnchangedDo
     std::string received = printer_.waitForJob();
     std::string expected = ReadFile(kExpected + c.expectedFile);
     EXPECT_EQ(received, expected) << "received:\n" << Shown(received) << "\nexpected:\n" << Shown(expected);
+    // The filter's PAGE: line is what CUPS counts: the document's one page.
+    EXPECT_EQ(JobAttributes(*cupsd_, job)["job-impressions-completed"], "1");
   }
 }
 
