@@ -92,7 +92,7 @@ TEST_P(SealedThroughCupsdTest, ASealedJobPrintsItsPINAndNoProcessOrFileOfTheServ
   ASSERT_GT(job, 0);
 
   // The job's processes, as any user sees them: the box, never the PIN.
-  std::string snapshot = testsupport::WaitForProcess("korvane-pjl");
+  std::string snapshot = testsupport::WaitForChildProcess(cupsd_->pid(), "job-password=");
   printer_.hold(false);
   ASSERT_NE(snapshot, "") << "the filter was never seen running";
   EXPECT_NE(snapshot.find(box), std::string::npos) << "the filter's arguments hold the box:\n" << snapshot;

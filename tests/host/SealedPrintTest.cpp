@@ -81,7 +81,7 @@ TEST_P(SealedPrintTest, TheSealedPINReachesThePrinterAndNoProcessOrFileOfTheServ
   int job = PrintedJob(r);
   ASSERT_GT(job, 0) << Dump(r);
 
-  std::string snapshot = testsupport::WaitForProcess("korvane-pjl");
+  std::string snapshot = testsupport::WaitForChildProcess(cupsd_->pid(), "job-password=");
   printer_.hold(false);
   ASSERT_NE(snapshot, "") << "the filter was never seen running";
   EXPECT_NE(snapshot.find("job-password="), std::string::npos) << snapshot;

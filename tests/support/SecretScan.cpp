@@ -1,6 +1,7 @@
 // SecretScan.cpp - process arguments through ps, files through a walk of the folder.
 #include "SecretScan.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,22 +9,24 @@
 
 namespace testsupport {
 
-std::string ProcessArguments() {
-  FILE* pipe = popen("ps -eww -o pid=,args=", "r");
-  if (!pipe) return "";
-  std::string text;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-  pclose(pipe);
-  return text;
-}
-
-std::string WaitForProcess(const std::string& part, std::chrono::seconds timeout) {
+std::string WaitForChildProcess(pid_t parent, const std::string& part, std::chrono::seconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
+  const std::string prefix = std::to_string(parent) + " ";
   while (std::chrono::steady_clock::now() < deadline) {
-    std::string snapshot = ProcessArguments();
-    if (snapshot.find(part) != std::string::npos) return snapshot;
+    std::string children;
+    bool found = false;
+    if (FILE* pipe = popen("ps -eww -o ppid=,pid=,args=", "r")) {
+      char buffer[65536];
+      while (fgets(buffer, sizeof buffer, pipe)) {
+        std::string line = buffer;
+        line.erase(0, line.find_first_not_of(' '));
+        if (!line.starts_with(prefix)) continue;
+        children += line;
+        found = found || line.find(part) != std::string::npos;
+      }
+      pclose(pipe);
+    }
+    if (found) return children;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return "";

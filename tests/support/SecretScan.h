@@ -10,11 +10,12 @@
 
 namespace testsupport {
 
-// 'ProcessArguments()' - `ps -eww -o pid=,args=`: every process's command line, one a line.
-std::string ProcessArguments();
-
-// 'WaitForProcess()' - ProcessArguments() once a line holds part (and "" when none does in time).
-std::string WaitForProcess(const std::string& part, std::chrono::seconds timeout = std::chrono::seconds(30));
+// 'WaitForChildProcess()' - The command lines (`ps -eww -o ppid=,pid=,args=`) of parent's
+// children, once one of them holds part ("" when none does in time). A job's filters and
+// backend are the private cupsd's children; cupsd names each by the queue in argv[0], so
+// a program's file name never shows in ps.
+std::string WaitForChildProcess(pid_t parent, const std::string& part,
+                                std::chrono::seconds timeout = std::chrono::seconds(30));
 
 // 'FilesHolding()' - Every regular file under folder whose bytes hold secret.
 std::vector<std::string> FilesHolding(const std::string& folder, const std::string& secret);
