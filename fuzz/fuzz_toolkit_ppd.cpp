@@ -56,8 +56,8 @@ void CheckList(ppd_option_t* option, CFArrayRef list, CFNumberRef defaultNumber)
   fuzz::Check(defaultNumber && CFNumberGetValue(defaultNumber, kCFNumberSInt16Type, &value), "a default");
   if (option->num_choices == 0)
     fuzz::Check(value == 1, "an option without choices defaults to 1");
-  else if (option->ui == PPD_UI_BOOLEAN)
-    fuzz::Check(value == 0 || value == 1, "a Boolean default is 0 or 1");
+  else if (IsCheckBoxOption(option))
+    fuzz::Check(value == 0 || value == 1, "a check box's default is 0 or 1");
   else
     fuzz::Check(value >= 1 && value <= option->num_choices, "a default names a choice");
 }
