@@ -163,33 +163,47 @@ bool AwaitPortalDocument(int socket, const PortalRecord& prepared, std::string& 
     error = "the print portal sent no document";
     return false;
   }
-  // The document: read whole, with a bound, from the descriptor the application gave.
+  bool ok = ReadPortalDocument(record.fd, std::chrono::seconds(kPortalDocumentReadSeconds), document, error);
+  close(record.fd);
+  return ok;
+}
+
+bool ReadPortalDocument(int fd, std::chrono::milliseconds limit, std::string& document, std::string& error) {
+  // A pipe that never ends must not keep this process, and the PIN it holds, waiting.
+  auto deadline = std::chrono::steady_clock::now() + limit;
   document.clear();
   auto buffer = std::make_unique<char[]>(1 << 16);
-  bool ok = true;
   for (;;) {
-    ssize_t n = read(record.fd, buffer.get(), 1 << 16);
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd watch{fd, POLLIN, 0};
+    int ready =
+        left.count() > 0 ? poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 1000))) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0 && left.count() <= 0) {
+      error = "the application's document did not end within " + std::to_string(limit.count() / 1000) + " s";
+      return false;
+    }
+    if (ready == 0) continue;
+    ssize_t n = ready < 0 ? -1 : read(fd, buffer.get(), 1 << 16);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error = std::string("cannot read the application's document: ") + std::strerror(errno);
-      ok = false;
-      break;
+      return false;
     }
     if (n == 0) break;
     if (document.size() + static_cast<size_t>(n) > kMaxPortalDocumentBytes) {
       error = "the application's document is larger than " + std::to_string(kMaxPortalDocumentBytes >> 20) +
               " MiB";
-      ok = false;
-      break;
+      return false;
     }
     document.append(buffer.get(), static_cast<size_t>(n));
   }
-  close(record.fd);
-  if (ok && document.empty()) {
+  if (document.empty()) {
     error = "the application's document is empty";
-    ok = false;
+    return false;
   }
-  return ok;
+  return true;
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 // PIN never leaves this process. The outcome goes back to the backend.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "DialogSession.h"
@@ -16,6 +17,8 @@ namespace host {
 
 // How long a prepared job waits for the application's document.
 inline constexpr int kPortalDocumentWaitSeconds = 600;
+// How long the application's document may take to be read to its end.
+inline constexpr int kPortalDocumentReadSeconds = 120;
 // The largest document the portal hands over.
 inline constexpr size_t kMaxPortalDocumentBytes = 512u * 1024 * 1024;
 
@@ -34,5 +37,9 @@ PortalRecord PortalResultRecord(int exitStatus, const PrintResult& result);
 // document. False with a reason when the backend gave up, closed the link or the
 // document cannot be read.
 bool AwaitPortalDocument(int socket, const PortalRecord& prepared, std::string& document, std::string& error);
+
+// 'ReadPortalDocument()' - The whole document from fd (at most kMaxPortalDocumentBytes, not
+// empty) within limit; false with a reason otherwise.
+bool ReadPortalDocument(int fd, std::chrono::milliseconds limit, std::string& document, std::string& error);
 
 }  // namespace host

@@ -50,6 +50,21 @@ TEST(PortalLink, MalformedPacketsAreRefused) {
   EXPECT_EQ(*record.find("job"), "7");
 }
 
+TEST(PortalDocument, APipeThatNeverEndsIsGivenUp) {
+  int piped[2];
+  ASSERT_EQ(pipe(piped), 0);
+  ASSERT_EQ(write(piped[1], "%!PS\n", 5), 5);  // the writing end stays open: no end comes
+  std::string document, error;
+  EXPECT_FALSE(host::ReadPortalDocument(piped[0], std::chrono::milliseconds(300), document, error));
+  EXPECT_NE(error.find("did not end"), std::string::npos) << error;
+  ASSERT_EQ(write(piped[1], "showpage\n", 9), 9);
+  close(piped[1]);
+  // Once it ends, it is read whole.
+  EXPECT_TRUE(host::ReadPortalDocument(piped[0], std::chrono::milliseconds(300), document, error)) << error;
+  EXPECT_EQ(document, "showpage\n");
+  close(piped[0]);
+}
+
 GVariant* Settings(const std::vector<std::pair<const char*, const char*>>& entries) {
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
