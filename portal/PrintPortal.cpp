@@ -336,9 +336,18 @@ bool WaitAt(Job& job, const char* handle, GDBusMethodInvocation* invocation) {
   return true;
 }
 
+// 'KnownPrinter()' - Whether the server has the application's printer. Asked on a
+// connection of its own with a 2 s bound, since every request of the backend waits while
+// it is asked; an answer that does not come counts as no.
 bool KnownPrinter(const std::string& name) {
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
+  http_t* http =
+      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000, nullptr);
+  if (!http) return false;
+  httpSetTimeout(
+      http, 2.0, [](http_t*, void*) { return 0; }, nullptr);
+  cups_dest_t* dest = cupsGetNamedDest(http, name.c_str(), nullptr);
   if (dest) cupsFreeDests(1, dest);
+  httpClose(http);
   return dest != nullptr;
 }
 
