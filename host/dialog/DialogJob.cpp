@@ -12,6 +12,7 @@
 #include "JobPasswordSupport.h"
 #include "JobSettings.h"
 #include "JobSubmitter.h"
+#include "PDFConversion.h"
 #include "PINSealing.h"
 #include "Presets.h"
 #include "PrintDialog.h"
@@ -180,6 +181,24 @@ bool WritePostScriptFile(const PrintJob& job, const std::string& path, std::stri
   return WritePrivateFile(path, bytes, error);
 }
 
+// 'WritePDFFile()' - The job's one document as a PDF into path (mode 0600): a PDF as it
+// is, PostScript made into PDF.
+bool WritePDFFile(const PrintJob& job, const std::string& path, std::string& error) {
+  if (job.documents.size() != 1) {
+    error = "a PDF file holds one document; this job has " + std::to_string(job.documents.size());
+    return false;
+  }
+  std::string_view bytes = job.documents.front().bytes;
+  if (bytes.starts_with("%PDF-")) return WritePrivateFile(path, bytes, error);
+  if (!bytes.starts_with("%!")) {
+    error = "the document is neither PDF nor PostScript: it cannot be written as a PDF file";
+    return false;
+  }
+  std::string pdf;
+  return ConvertPostScriptToPDF(bytes, PDFConversionLimits(), pdf, error) &&
+         WritePrivateFile(path, pdf, error);
+}
+
 }  // namespace
 
 std::string PrintDialog::setOutputFile(const std::string& path, OutputFormat format) {
@@ -188,6 +207,8 @@ std::string PrintDialog::setOutputFile(const std::string& path, OutputFormat for
   if (!path.empty() && !CheckReplaceableTarget(path, error)) return error;
   if (!path.empty() && format == OutputFormat::PrinterStream && !PrinterOutputAvailable())
     return "the maker's filter program " + FilterProgramPath() + " is not there";
+  if (!path.empty() && format == OutputFormat::PDF && !PDFConversionAvailable())
+    return "Ghostscript (" + GhostscriptPath() + "), which makes the PDF, is not there";
   outputPath_ = path;
   outputFormat_ = format;
   return "";
@@ -334,9 +355,10 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested, int
   // document, into the file; nothing is sent.
   if (!outputPath_.empty()) {
     PrinterDescription printer{session_.offline() ? session_.ppdPath() : "", job.queue};
-    bool written = outputFormat_ == OutputFormat::PostScript
-                       ? WritePostScriptFile(job, outputPath_, result.error)
-                       : WritePrinterOutput(job, printer, outputPath_, result.error);
+    bool written =
+        outputFormat_ == OutputFormat::PostScript ? WritePostScriptFile(job, outputPath_, result.error)
+        : outputFormat_ == OutputFormat::PDF      ? WritePDFFile(job, outputPath_, result.error)
+                                             : WritePrinterOutput(job, printer, outputPath_, result.error);
     if (!written) {
       result.exitStatus = kExitNotSent;
       return result;

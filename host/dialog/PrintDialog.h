@@ -127,9 +127,10 @@ class PrintDialog {
   // Each returns "" or the field's own message (nothing changed then).
   std::string setCopies(const std::string& text);
   // Print to a file: Print writes the job to the file instead of sending it, as the
-  // printer would receive it (the maker's filter's stream) or as the PostScript document
-  // itself (one document). An empty path sends the job again. "" or a one-line error.
-  enum class OutputFormat { PrinterStream, PostScript };
+  // printer would receive it (the maker's filter's stream), as the PostScript document
+  // itself, or as a PDF (a PDF document as it is, PostScript made into PDF; one document
+  // for both). An empty path sends the job again. "" or a one-line error.
+  enum class OutputFormat { PrinterStream, PostScript, PDF };
   std::string setOutputFile(const std::string& path, OutputFormat format);
   const std::string& outputFile() const { return outputPath_; }
   OutputFormat outputFormat() const { return outputFormat_; }
