@@ -214,6 +214,25 @@ std::string PrintDialog::setOutputFile(const std::string& path, OutputFormat for
   return "";
 }
 
+bool PrintDialog::previewSource(std::string& path, std::string& bytes, std::string& error) const {
+  path.clear();
+  bytes.clear();
+  if (options_.documentPaths.empty() && documentSource_) {
+    error = "the application's document comes at Print: it cannot be shown before";
+    return false;
+  }
+  if (options_.documentPaths.empty()) {
+    bytes = TestPageDocument();
+    return true;
+  }
+  if (options_.documentPaths.front() == "-") {
+    error = "the document comes on standard input at Print: it cannot be shown before";
+    return false;
+  }
+  path = options_.documentPaths.front();
+  return true;
+}
+
 std::string PrintDialog::setJobSetting(const std::string& attribute, const std::string& value) {
   return jobSettings_.set(attribute, value);
 }

@@ -163,6 +163,10 @@ class PrintDialog {
   using DocumentSource =
       std::function<bool(const PrintResult& job, std::string& document, std::string& error)>;
   void setDocumentSource(DocumentSource source) { documentSource_ = std::move(source); }
+  // 'previewSource()' - Where a preview of the job finds what it prints first: the first
+  // file named (path), else the test page (bytes). False with the reason when that is not
+  // at hand before Print (standard input, the application's document).
+  bool previewSource(std::string& path, std::string& bytes, std::string& error) const;
   // Terminate and Release every pane, dispose of the window (idempotent).
   void close(OSStatus status);
 

@@ -348,6 +348,7 @@ void WindowDialog::Impl::logLayout() {
                            .addRaw("print", RectJson(window, printButton))
                            .addRaw("cancel", RectJson(window, cancelButton))
                            .addRaw("settings", settingsButton ? RectJson(window, settingsButton) : "null")
+                           .addRaw("preview", previewButton ? RectJson(window, previewButton) : "null")
                            .addRaw("tabs", tabs + "]")
                            .addRaw("controls", controls + "]")
                            .addRaw("own", own + "]")
