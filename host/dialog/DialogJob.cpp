@@ -7,6 +7,7 @@
 #include "CFText.h"
 #include "DialogControls.h"
 #include "HoldingQueue.h"
+#include "HostText.h"
 #include "JobBuilder.h"
 #include "JobOptions.h"
 #include "JobPasswordSupport.h"
@@ -235,6 +236,18 @@ bool PrintDialog::previewSource(std::string& path, std::string& bytes, std::stri
 
 std::string PrintDialog::setJobSetting(const std::string& attribute, const std::string& value) {
   return jobSettings_.set(attribute, value);
+}
+
+std::vector<std::pair<std::string, std::string>> PrintDialog::jobSettingsSummary() const {
+  auto pairs = jobSettings_.summary();
+  if (!outputPath_.empty())
+    pairs.emplace_back(HostText("Print to File"),
+                       outputPath_ + " (" +
+                           HostText(outputFormat_ == OutputFormat::PostScript ? "PostScript"
+                                    : outputFormat_ == OutputFormat::PDF      ? "PDF"
+                                                                              : "the printer's own stream") +
+                           ")");
+  return pairs;
 }
 
 bool PrintDialog::loadJobSettings(std::string& error) {

@@ -138,6 +138,9 @@ class PrintDialog {
   // from the job's options first. setJobSetting() returns "" or the setting's message.
   const JobSettings& jobSettings() const { return jobSettings_; }
   std::string setJobSetting(const std::string& attribute, const std::string& value);
+  // 'jobSettingsSummary()' - The Summary's "Job Settings": every standard setting as it
+  // will be, and the file printed to, when there is one.
+  std::vector<std::pair<std::string, std::string>> jobSettingsSummary() const;
   std::string setPageRanges(const std::string& text);
 
   // The Printer choice: every CUPS destination, the default first.

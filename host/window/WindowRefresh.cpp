@@ -205,15 +205,7 @@ void WindowDialog::Impl::refreshSummary() {
   gtk_widget_add_css_class(heading, "heading");
   gtk_label_set_xalign(GTK_LABEL(heading), 0.0f);
   gtk_grid_attach(GTK_GRID(summaryGrid), heading, 0, row++, 2, 1);
-  auto settings = dialog.jobSettings().summary();
-  if (!dialog.outputFile().empty())
-    settings.emplace_back(
-        HostText("Print to File"),
-        dialog.outputFile() + " (" +
-            HostText(dialog.outputFormat() == PrintDialog::OutputFormat::PostScript ? "PostScript"
-                     : dialog.outputFormat() == PrintDialog::OutputFormat::PDF      ? "PDF"
-                                                                               : "the printer's own stream") +
-            ")");
+  auto settings = dialog.jobSettingsSummary();
   for (const auto& [title, value] : settings) {
     GtkWidget* name = gtk_label_new(title.c_str());
     gtk_label_set_xalign(GTK_LABEL(name), 1.0f);
