@@ -233,4 +233,17 @@ TEST_F(SampleQueueTest, APrinterJobOfSeveralDocumentsPrintsEach) {
   EXPECT_EQ(Count(received, "\n%%Page: "), 2u) << Shown(received);
 }
 
+TEST_F(SampleQueueTest, AHeldJobWithCoverPagesIsRefusedAndAPrinterJobPrintsThem) {
+  int job = Lp({}, {"PrintTo=JRRepeat", "JRUSERNAME=alice", "job-sheets=standard"});
+  EXPECT_EQ(WaitForJobEnd(*cupsd_, job), "processing-stopped") << cupsd_->errorLog();
+  EXPECT_NE(cupsd_->errorLog().find("[Job " + std::to_string(job) + "] The Repeat Print job has cover pages"),
+            std::string::npos)
+      << cupsd_->errorLog();
+  for (const std::string& received : printer_.jobs())
+    EXPECT_EQ(Count(received, "HOLD"), 0u) << "a refused job reached the printer: " << Shown(received);
+
+  std::string received = Printed(Lp({}, {"PrintTo=JRPrinter", "job-sheets=standard"}));
+  EXPECT_GE(Count(received, "@PJL JOB"), 2u) << Shown(received);
+}
+
 }  // namespace
