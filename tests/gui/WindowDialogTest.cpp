@@ -385,6 +385,13 @@ TEST_F(WindowDialogTest, ThePaneScalesWithTheDesktopFont) {
     layout = window.waitFor({"\"event\":\"layout\"", "\"kind\":\"pwtx\""});
     EXPECT_DOUBLE_EQ(ScaleOf(layout), scale) << layout;
     EXPECT_EQ(MisplacedControls(layout, scale), std::vector<std::string>()) << font;
+    // The window's own fields are as tall as the pane's, at every font.
+    auto userName = RectOf(layout, "\"kind\":\"eutx\"");
+    auto copies = RectOf(layout.substr(layout.find("\"own\":")), "\"field\":\"copies\"");
+    auto pages = RectOf(layout.substr(layout.find("\"own\":")), "\"field\":\"pages\"");
+    ASSERT_TRUE(userName && copies && pages) << layout;
+    EXPECT_NEAR((*copies)[3], (*userName)[3], 1) << font << "\n" << layout;
+    EXPECT_NEAR((*pages)[3], (*userName)[3], 1) << font << "\n" << layout;
     auto screen = window.screenRect();
     ASSERT_TRUE(screen);
     std::string error;
