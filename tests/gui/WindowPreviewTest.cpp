@@ -4,6 +4,8 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 
 #include "LiveObjects.h"
@@ -113,6 +115,24 @@ TEST_F(WindowPreviewTest, TheFirstPagesAreShown) {
       double ink = InkOnScreen(server, onScreen, temp.file("page.png"));
       EXPECT_GT(ink, 0.003) << "page " << i + 1 << " is blank on the screen";
       EXPECT_LT(ink, 0.6) << "page " << i + 1 << " is not a page";
+    }
+    if (c.shown == 3) {
+      // The window with its preview open, for a person to look at.
+      int top = (*screen)[1], bottom = (*screen)[1] + (*screen)[3];
+      int left = (*screen)[0], right = (*screen)[0] + (*screen)[2];
+      for (const WindowRect& page : pages) {
+        top = std::min(top, (*screen)[1] + page[1] - 40);
+        left = std::min(left, (*screen)[0] + page[0] - 16);
+        right = std::max(right, (*screen)[0] + page[0] + page[2] + 16);
+      }
+      WindowRect region{std::max(left, 0), std::max(top, 0), 0, 0};
+      region[2] = right - region[0];
+      region[3] = bottom - region[1];
+      std::string error;
+      std::filesystem::create_directories(TEST_ARTIFACTS_DIR);
+      EXPECT_TRUE(SaveScreenshot(server.screenFile(), region,
+                                 std::string(TEST_ARTIFACTS_DIR) + "/print-window-preview.png", error))
+          << error;
     }
     ASSERT_TRUE(window.key("Escape"));  // the popover closes
     ASSERT_TRUE(window.key("Escape"));  // Cancel
