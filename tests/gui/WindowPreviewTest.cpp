@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <regex>
 
 #include "LiveObjects.h"
 #include "Screenshot.h"
@@ -63,12 +63,18 @@ double InkOnScreen(const XvfbServer& server, const WindowRect& rect, const std::
   return static_cast<double>(inked) / (static_cast<double>(width) * height);
 }
 
+// The pages' rectangles of a "preview-shown" event: "pages":[[x,y,w,h],...].
 std::vector<WindowRect> PageRects(const std::string& shown) {
   std::vector<WindowRect> rects;
-  static const std::regex kRect(R"(\[(-?\d+),(-?\d+),(\d+),(\d+)\])");
-  std::string pages = shown.substr(shown.find("\"pages\":"));
-  for (std::sregex_iterator at(pages.begin(), pages.end(), kRect), end; at != end; ++at)
-    rects.push_back({std::stoi((*at)[1]), std::stoi((*at)[2]), std::stoi((*at)[3]), std::stoi((*at)[4])});
+  size_t at = shown.find("\"pages\":[");
+  if (at == std::string::npos) return rects;
+  for (at = shown.find('[', at + 9); at != std::string::npos && shown[at] == '[';) {
+    WindowRect rect{};
+    if (std::sscanf(shown.c_str() + at, "[%d,%d,%d,%d]", &rect[0], &rect[1], &rect[2], &rect[3]) != 4) break;
+    rects.push_back(rect);
+    at = shown.find(']', at) + 1;
+    if (at < shown.size() && shown[at] == ',') ++at;
+  }
   return rects;
 }
 
