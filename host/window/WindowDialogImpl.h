@@ -77,6 +77,8 @@ struct WindowDialog::Impl {
   // The standard job settings, in a popover (WindowMoreSettings.cpp).
   // The "More Settings..." button; its popover is built at its first click.
   GtkWidget* buildMoreSettings();
+  // The popover opened (F5, Alt+M or a click), unless the job is being sent or an alert is up.
+  void openSettings();
   void buildSettingsPopover();
   void refreshSettings();
   // The setting's value into the dialog's JobSettings; a refused one rings the bell.

@@ -98,7 +98,8 @@ void OnPreviewUnmapped(GtkWidget* popover, gpointer data) {
 
 GtkWidget* WindowDialog::Impl::buildPreview() {
   if (!PreviewAvailable()) return nullptr;
-  previewButton = gtk_button_new_with_label(HostText("Preview").c_str());
+  // Alt and the first letter opens it too.
+  previewButton = gtk_button_new_with_mnemonic(("_" + HostText("Preview")).c_str());
   g_signal_connect(previewButton, "clicked", G_CALLBACK(OnPreviewButton), this);
   return previewButton;
 }

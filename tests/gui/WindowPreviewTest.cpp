@@ -166,4 +166,23 @@ TEST_F(WindowPreviewTest, OtherDocumentsSayWhy) {
   EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
 }
 
+// The job settings and the preview open from the keyboard too: F5 (as in the terminal)
+// or Alt+M for the settings, Alt+P for the preview.
+TEST_F(WindowPreviewTest, SettingsAndPreviewOpenFromTheKeyboard) {
+  for (const char* keys : {"F5", "alt+m"}) {
+    SCOPED_TRACE(keys);
+    WindowSession window(server, {});
+    ASSERT_NE(window.waitFor({"\"event\":\"painted\""}), "") << window.standardError();
+    ASSERT_TRUE(window.key(keys));
+    ASSERT_NE(window.waitFor({"\"event\":\"settings-shown\""}, 10000), "") << window.standardError();
+    ASSERT_TRUE(window.key("Escape"));  // the popover closes
+    ASSERT_TRUE(window.key("alt+p"));
+    std::string rendered = window.waitFor({"\"event\":\"preview\""}, 10000);
+    EXPECT_NE(rendered.find("\"shown\":1"), std::string::npos) << rendered;
+    ASSERT_TRUE(window.key("Escape"));
+    ASSERT_TRUE(window.key("Escape"));
+    EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
+  }
+}
+
 }  // namespace
