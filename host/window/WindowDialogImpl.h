@@ -144,6 +144,7 @@ struct WindowDialog::Impl {
   GtkWidget* previewRow = nullptr;             // the pages' pictures, side by side
   std::vector<GtkWidget*> previewPictures;     // one a page shown
   GCancellable* previewCancellable = nullptr;  // the rendering, while the window lives
+  int previewFactor = 1;                       // the pages' pixels per logical pixel
   std::string lastPreviewLayout;               // the pages' places, as last logged
   int summaryPage = -1;
   double scale = 1.0;                // the panes' geometry at the desktop font (PaneScale.h)
