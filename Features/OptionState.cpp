@@ -186,7 +186,8 @@ KeySetInfo* RecordOfControl(FeaturesContext* context, ControlRef control) {
     for (int pass = 0; pass < 2; ++pass) {
       if (pass == 1 || static_cast<CFIndex>(filed.size()) != count) {
         filed.clear();
-        for (CFIndex i = 0; KeySetInfo* each = KeySetAt(context, i); ++i) filed[KeySetInfoGetControlRef(each)] = i;
+        for (CFIndex i = 0; KeySetInfo* each = KeySetAt(context, i); ++i)
+          filed[KeySetInfoGetControlRef(each)] = i;
       }
       auto found = filed.find(control);
       if (found == filed.end()) return nullptr;

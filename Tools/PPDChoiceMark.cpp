@@ -15,7 +15,8 @@ namespace tools {
 namespace {
 
 // 'Neighbours()' - The option and every option it shares a constraint with, each once.
-std::vector<ppd_option_t*> Neighbours(ppd_file_t* ppd, const PPDConstraintIndex& index, ppd_option_t* option) {
+std::vector<ppd_option_t*> Neighbours(ppd_file_t* ppd, const PPDConstraintIndex& index,
+                                      ppd_option_t* option) {
   std::vector<ppd_option_t*> options{option};
   auto add = [&](const char* keyword) {
     ppd_option_t* other = index.option(keyword);

@@ -225,8 +225,7 @@ class TableReporter : public benchratio::Reporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (!run.error_occurred && (run.run_type != Run::RT_Aggregate || run.aggregate_name == "median"))
-      {
+      if (!run.error_occurred && (run.run_type != Run::RT_Aggregate || run.aggregate_name == "median")) {
         cpu_[run.run_name.str()] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         auto tool = run.counters.find("tool_ms");
         if (tool != run.counters.end()) tool_[run.run_name.str()] = tool->second.value;
@@ -234,8 +233,8 @@ class TableReporter : public benchratio::Reporter {
     benchratio::Reporter::ReportRuns(runs);
   }
   void printTable() const {
-    std::printf("%8s %12s %12s %7s %9s %11s %11s %11s\n", "options", "bare ms", "dialog ms", "ratio", "tool ms",
-                "tab ms", "choice ms", "term tab ms");
+    std::printf("%8s %12s %12s %7s %9s %11s %11s %11s\n", "options", "bare ms", "dialog ms", "ratio",
+                "tool ms", "tab ms", "choice ms", "term tab ms");
     for (int size : kSizes) {
       auto at = [&](const char* name) {
         auto found = cpu_.find(std::string(name) + "/" + std::to_string(size));
@@ -247,8 +246,9 @@ class TableReporter : public benchratio::Reporter {
                   bare > 0 && dialog > 0 ? dialog / bare : -1.0, tool == tool_.end() ? -1.0 : tool->second,
                   at("BM_ScriptTab"), at("BM_ScriptChoice"), at("BM_TerminalTab"));
     }
-    std::printf("dialog ms: this process's CPU time per opening, the bundles loaded once beforehand;\n"
-                "tool ms: the CPU time of the status tool that each opening runs (not in the ratio)\n");
+    std::printf(
+        "dialog ms: this process's CPU time per opening, the bundles loaded once beforehand;\n"
+        "tool ms: the CPU time of the status tool that each opening runs (not in the ratio)\n");
     std::printf("goals: ratio at most 2 at every size; each key at most 0.1 ms at 3,000 options\n");
   }
 

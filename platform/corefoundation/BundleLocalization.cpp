@@ -99,7 +99,8 @@ const std::vector<std::string>& preferredNames() {
   CFIndex count = CFArrayGetCount(languages);
   bool same = cache->setting == languageSetting() && cache->array == languages &&
               static_cast<CFIndex>(cache->elements.size()) == count;
-  for (CFIndex i = 0; same && i < count; ++i) same = cache->elements[i] == CFArrayGetValueAtIndex(languages, i);
+  for (CFIndex i = 0; same && i < count; ++i)
+    same = cache->elements[i] == CFArrayGetValueAtIndex(languages, i);
   if (same) return cache->names;
   cache->names = readPreferredNames(languages);
   cache->elements.clear();

@@ -64,7 +64,8 @@ TEST_P(ChoiceMark, LeavesTheMarksAndFlagsOfPpdMarkOption) {
   std::mt19937 random(20270101);
   for (int i = 0; i < 200 && !options.empty(); ++i) {
     size_t o = random() % options.size();
-    if (options[o]->num_choices > 0) steps.push_back({o, static_cast<int>(random() % options[o]->num_choices)});
+    if (options[o]->num_choices > 0)
+      steps.push_back({o, static_cast<int>(random() % options[o]->num_choices)});
   }
 
   tools::PPDOptionWalk walk(ppd.get());
