@@ -102,9 +102,13 @@ const std::vector<std::string>& preferredNames() {
   for (CFIndex i = 0; same && i < count; ++i)
     same = cache->elements[i] == CFArrayGetValueAtIndex(languages, i);
   if (same) return cache->names;
-  cache->names = readPreferredNames(languages);
-  cache->elements.clear();
-  for (CFIndex i = 0; i < count; ++i) cache->elements.push_back(CFArrayGetValueAtIndex(languages, i));
+  // Read whole before anything is kept: running out of memory leaves the old reading,
+  // which no longer matches, so the next lookup reads again.
+  std::vector<std::string> names = readPreferredNames(languages);
+  std::vector<CFTypeRef> elements;
+  for (CFIndex i = 0; i < count; ++i) elements.push_back(CFArrayGetValueAtIndex(languages, i));
+  cache->names.swap(names);
+  cache->elements.swap(elements);
   cache->array = languages;
   cache->setting = languageSetting();
   return cache->names;
