@@ -52,15 +52,15 @@ bool MarkWithNeighbours(ppd_file_t* ppd, ppd_option_t* option, const char* name)
   ppd_choice_t* choice = ppdFindChoice(option, name);
   if (!choice) return false;
   std::vector<ppd_option_t*> options = Neighbours(ppd, *index, option);
-  std::vector<OptionConstraints> constraints;
+  std::vector<const OptionConstraints*> constraints;
   constraints.reserve(options.size());
   for (ppd_option_t* each : options) {
-    constraints.emplace_back(ppd, each, index);
-    if (!constraints.back().usable()) return false;
+    constraints.push_back(&index->constraintsOf(ppd, each));
+    if (!constraints.back()->usable()) return false;
   }
   // Nothing below allocates: the mark and the flags change together.
   MarkAlone(ppd, option, choice);
-  for (size_t i = 0; i < options.size(); ++i) options[i]->conflicted = constraints[i].holdsNow() ? 1 : 0;
+  for (size_t i = 0; i < options.size(); ++i) options[i]->conflicted = constraints[i]->holdsNow() ? 1 : 0;
   return true;
 }
 

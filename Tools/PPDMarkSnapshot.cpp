@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "PPDConstraintIndex.h"
 #include "PPDOptionLists.h"
 #include "PPDOptionWalk.h"
 
@@ -53,7 +54,10 @@ ChoiceTrier::ChoiceTrier(ppd_file_t* ppd, ppd_option_t* option) noexcept : ppd_(
   // iteration intact.
   cursorSaved_ = cupsArraySave(ppd_->options) != 0;
   try {
-    constraints_ = new OptionConstraints(ppd, option, PPDOptionWalk::IndexFor(ppd));
+    if (const PPDConstraintIndex* index = PPDOptionWalk::IndexFor(ppd))
+      constraints_ = &index->constraintsOf(ppd, option);
+    else
+      constraints_ = owned_ = new OptionConstraints(ppd, option);
   } catch (const std::bad_alloc&) {
     constraints_ = nullptr;  // nothing is answered
   }
@@ -61,7 +65,7 @@ ChoiceTrier::ChoiceTrier(ppd_file_t* ppd, ppd_option_t* option) noexcept : ppd_(
 
 ChoiceTrier::~ChoiceTrier() {
   delete snapshot_;
-  delete constraints_;
+  delete owned_;
   if (cursorSaved_) cupsArrayRestore(ppd_->options);
 }
 

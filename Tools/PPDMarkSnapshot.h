@@ -80,7 +80,8 @@ class ChoiceTrier {
 
   ppd_file_t* ppd_;
   ppd_option_t* option_;
-  OptionConstraints* constraints_ = nullptr;
+  const OptionConstraints* constraints_ = nullptr;  // the walk's, or owned_
+  OptionConstraints* owned_ = nullptr;
   PPDMarkSnapshot* snapshot_ = nullptr;
   bool cursorSaved_ = false;
   // The option's marked choice as ppdIsMarked finds it, looked up once: every try puts
