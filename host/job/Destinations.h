@@ -1,6 +1,7 @@
-// Destinations.h - CUPS destinations as lp sees them, through libcups's destination API:
-// the default (LPDEST, PRINTER, the lpoptions default, the server's), a named one with
-// its saved lpoptions, and the list for the Printer popup.
+// Destinations.h - CUPS destinations as lp sees them: the default (LPDEST, PRINTER, the
+// lpoptions default, the server's), a named one with its saved lpoptions, and the list
+// for the Printer popup. The server is asked with our own requests over a
+// ServerConnection, so every answer is bounded in time and size.
 #pragma once
 
 #include <cstddef>
@@ -53,11 +54,9 @@ class FetchedPPD {
 // PRINTER) and the server answered that it knows no destination at all: the caller then
 // uses the sample printer. Failed with a one-line reason otherwise (no server answers
 // included).
-// With ppd, the queue's PPD comes over the same connection (ppd is left without a
-// descriptor when the server has none for that name): for a spelling that names a queue
-// it is asked for first, so that its answer shows that the server answers before
-// libcups's destination lookup, whose own fallbacks wait long; for the default, once its
-// name is known.
+// With ppd, the queue's PPD comes over the same connection once the server spelled the
+// queue's name (ppd is left without a descriptor when the server has none for it). All
+// of it ends within 4.5 s.
 DestinationLookup FindDestination(const std::string& spelling, Destination& destination, std::string& error,
                                   FetchedPPD* ppd = nullptr);
 

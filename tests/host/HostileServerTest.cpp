@@ -84,9 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "the print server at SERVER closed the connection in the middle of its answer", false},
         HostileCase{"attributes trickled", Step::PrinterAttributes, Answer::Trickle,
                     "the print server at SERVER did not answer", false},
-        // libcups reads attributes slowly: the 4.5 s end before the 16 MiB do.
         HostileCase{"attributes without end", Step::PrinterAttributes, Answer::Endless,
-                    "the print server at SERVER did not answer", false},
+                    "the print server at SERVER sent an answer larger than 1 MiB", false},
         HostileCase{"attributes not HTTP", Step::PrinterAttributes, Answer::Garbage,
                     "the print server at SERVER answered with something that is not HTTP", false},
         HostileCase{"attributes not IPP", Step::PrinterAttributes, Answer::NotIpp,
