@@ -49,6 +49,7 @@ struct HostileCase {
   Answer answer;
   const char* message;  // in the error line, after "printdialog: "
   bool cancelsJob;      // a Cancel-Job for job 42 reaches the server
+  bool local = false;   // the server is on a local socket, not the loopback
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) {
@@ -61,7 +62,8 @@ class OpeningOnHostileServer : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(OpeningOnHostileServer, EndsInTimeWithWhatTheServerDid) {
   SKIP_UNLESS_BUNDLE_BUILT();
   const HostileCase& c = GetParam();
-  LoopbackIppServer server("Office", SamplePPD());
+  LoopbackIppServer server("Office", SamplePPD(),
+                           c.local ? LoopbackIppServer::Family::Local : LoopbackIppServer::Family::Loopback);
   ASSERT_TRUE(server.started());
   server.answerAt(c.step, c.answer);
   ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office"}, "cancel\n",
@@ -94,13 +96,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "the print server at SERVER closed the connection in the middle of its answer", false}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// The same limits hold on a local socket, where the kernel counts no bytes received.
+INSTANTIATE_TEST_SUITE_P(
+    LocalAnswers, OpeningOnHostileServer,
+    ::testing::Values(HostileCase{"PPD without end", Step::PPD, Answer::Endless,
+                                  "the print server at SERVER sent a PPD for \"Office\" larger than 8 MiB",
+                                  false, true},
+                      HostileCase{"attributes without end", Step::PrinterAttributes, Answer::Endless,
+                                  "the print server at SERVER sent an answer larger than 1 MiB", false,
+                                  true}),
+    [](const auto& info) { return std::to_string(info.index); });
+
 // Sending: 10 s without progress (a trickled answer is none); the run is killed after 25.
 class SendingToHostileServer : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(SendingToHostileServer, EndsInTimeAndCancelsTheJobMade) {
   SKIP_UNLESS_BUNDLE_BUILT();
   const HostileCase& c = GetParam();
-  LoopbackIppServer server("Office", SamplePPD());
+  LoopbackIppServer server("Office", SamplePPD(),
+                           c.local ? LoopbackIppServer::Family::Local : LoopbackIppServer::Family::Loopback);
   ASSERT_TRUE(server.started());
   server.answerAt(c.step, c.answer);
   ProgramResult r =
@@ -156,6 +170,21 @@ INSTANTIATE_TEST_SUITE_P(
             "the print server at SERVER closed the connection in the middle of its answer; job 42 was "
             "cancelled on the server, so nothing prints",
             true}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalAnswers, SendingToHostileServer,
+    ::testing::Values(
+        HostileCase{
+            "Create-Job answer without end", Step::CreateJob, Answer::Endless,
+            "the print server at SERVER sent an answer larger than 1 MiB, which is not read; job 42 was "
+            "cancelled on the server, so nothing prints",
+            true, true},
+        HostileCase{
+            "Send-Document answer without end", Step::SendDocument, Answer::Endless,
+            "the print server at SERVER sent an answer larger than 1 MiB, which is not read; job 42 was "
+            "cancelled on the server, so nothing prints",
+            true, true}),
     [](const auto& info) { return std::to_string(info.index); });
 
 struct SignalCase {

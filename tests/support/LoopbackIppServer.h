@@ -39,13 +39,16 @@ class LoopbackIppServer {
   // The job ID that Create-Job answers.
   static constexpr int kJobID = 42;
 
-  LoopbackIppServer(const std::string& queue, const std::string& ppd);
+  // Where it listens: the loopback (TCP), or a local socket in a folder of its own.
+  enum class Family { Loopback, Local };
+
+  LoopbackIppServer(const std::string& queue, const std::string& ppd, Family family = Family::Loopback);
   ~LoopbackIppServer();
   LoopbackIppServer(const LoopbackIppServer&) = delete;
   LoopbackIppServer& operator=(const LoopbackIppServer&) = delete;
 
   bool started() const { return listener_ >= 0; }
-  // "127.0.0.1:PORT", the value to give CUPS_SERVER.
+  // "127.0.0.1:PORT" or the local socket's path, the value to give CUPS_SERVER.
   std::string address() const;
   void hangAt(Step step);
   void answerAt(Step step, Answer answer);
@@ -79,6 +82,7 @@ class LoopbackIppServer {
   std::string ppd_;
   int listener_ = -1;
   int port_ = 0;
+  std::string socketFolder_;  // a local socket's folder, "" on the loopback
   int stopPipe_[2] = {-1, -1};
   Step hangStep_ = Step::Never;
   Answer answer_ = Answer::Silent;
