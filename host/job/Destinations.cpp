@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -56,26 +58,6 @@ bool IsPlainQueueName(std::string_view name) {
   });
 }
 
-// 'AskForPPD()' - GET the queue's PPD (at most kMaxPPDBytes) into a private in-memory
-// file; ppd holds it when the server sent one. False with error set when the server
-// failed (a status such as 404 is no failure: the queue has no PPD there).
-bool AskForPPD(ServerConnection& connection, const std::string& queue, FetchedPPD& ppd, std::string& error) {
-  int fd = memfd_create("printdialog-ppd", MFD_CLOEXEC);
-  if (fd < 0) return true;  // the platform fetches it itself then
-  ExchangeResult result = FetchFile(connection, "/printers/" + queue + ".ppd", fd, kMaxPPDBytes);
-  if (result.status == ExchangeStatus::OK && lseek(fd, 0, SEEK_SET) == 0) {
-    ppd.adopt(fd, queue);
-    return true;
-  }
-  close(fd);
-  if (result.status == ExchangeStatus::OK || result.status == ExchangeStatus::HttpStatus) return true;
-  error =
-      result.status == ExchangeStatus::TooLarge
-          ? Describe(Failure::PPDTooLarge, {ServerName(), queue, std::to_string(kMaxPPDBytes >> 20) + " MiB"})
-          : ExchangeProblem(connection, result);
-  return false;
-}
-
 // Options that the server reports of a queue: they describe it and are no job options,
 // also where an lpoptions line holds one.
 bool IsServerAttribute(std::string_view name) {
@@ -120,13 +102,55 @@ FetchedPPD::~FetchedPPD() {
 void FetchedPPD::adopt(int fd, std::string queue) {
   if (fd_ >= 0) close(fd_);
   fd_ = fd;
+  none_ = false;
   queue_ = std::move(queue);
+}
+
+void FetchedPPD::noneFor(std::string queue) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  none_ = true;
+  queue_ = std::move(queue);
+}
+
+bool FetchPPD(ServerConnection& connection, const std::string& queue, FetchedPPD& ppd, std::string& error) {
+  int fd = memfd_create("printdialog-ppd", MFD_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot hold the PPD of \"" + queue + "\" in memory: " + std::strerror(errno);
+    return false;
+  }
+  ExchangeResult result = FetchFile(connection, "/printers/" + queue + ".ppd", fd, kMaxPPDBytes);
+  if (result.status == ExchangeStatus::OK && lseek(fd, 0, SEEK_SET) == 0) {
+    ppd.adopt(fd, queue);
+    return true;
+  }
+  close(fd);
+  if (result.status == ExchangeStatus::HttpStatus && result.httpStatus == HTTP_STATUS_NOT_FOUND) {
+    ppd.noneFor(queue);
+    return true;
+  }
+  error =
+      result.status == ExchangeStatus::TooLarge
+          ? Describe(Failure::PPDTooLarge, {ServerName(), queue, std::to_string(kMaxPPDBytes >> 20) + " MiB"})
+          : ExchangeProblem(connection, result);
+  return false;
 }
 
 int FetchedPPD::release() {
   int fd = fd_;
   fd_ = -1;
   return fd;
+}
+
+bool FetchQueuePPD(const std::string& queue, FetchedPPD& ppd, std::string& error) {
+  ServerConnection connection(
+      LookupWaits(WaitClock::now() + std::chrono::milliseconds(static_cast<int>(kLookupSeconds * 1000))));
+  if (!connection.get()) {
+    error = connection.stopped() ? OpeningProblem(connection)
+                                 : Describe(Failure::ServerUnreachable, {ServerName()});
+    return false;
+  }
+  return FetchPPD(connection, queue, ppd, error);
 }
 
 DestinationLookup FindDestination(const std::string& spelling, Destination& destination, std::string& error,
@@ -185,7 +209,7 @@ DestinationLookup FindDestination(const std::string& spelling, Destination& dest
   destination.savedOptions =
       JobOptionsOf(Merged(facts.defaults, OptionsFor(ReadLpOptions(), facts.name, named.instance)));
   // The PPD over the same connection, now that the server's spelling of the name is known.
-  if (ppd && IsPlainQueueName(destination.name) && !AskForPPD(connection, destination.name, *ppd, error))
+  if (ppd && IsPlainQueueName(destination.name) && !FetchPPD(connection, destination.name, *ppd, error))
     return DestinationLookup::Failed;
   return DestinationLookup::Found;
 }

@@ -11,6 +11,8 @@
 
 namespace host {
 
+class ServerConnection;
+
 struct Destination {
   std::string name;      // the queue or class
   std::string instance;  // the lpoptions instance, "" for none
@@ -39,15 +41,29 @@ class FetchedPPD {
   int fd() const { return fd_; }
   // The queue name that the copy was asked for, as spelled.
   const std::string& queue() const { return queue_; }
+  // Whether the server answered that queue() has no PPD (a raw queue).
+  bool serverHasNone() const { return none_; }
   // 'adopt()' - Hold fd, the copy fetched for queue (closed with the holder).
   void adopt(int fd, std::string queue);
+  // 'noneFor()' - The server has no PPD for queue.
+  void noneFor(std::string queue);
   // 'release()' - The descriptor, from now on the caller's to close.
   int release();
 
  private:
   int fd_ = -1;
+  bool none_ = false;
   std::string queue_;
 };
+
+// 'FetchPPD()' - GET the queue's PPD over connection (at most kMaxPPDBytes) into a private
+// in-memory copy; ppd holds it, or notes that the server has none (HTTP 404). False with
+// error set when the server failed or the copy could not be made.
+bool FetchPPD(ServerConnection& connection, const std::string& queue, FetchedPPD& ppd, std::string& error);
+
+// 'FetchQueuePPD()' - The same over a connection of its own, within the 4.5 s that
+// opening a queue may take.
+bool FetchQueuePPD(const std::string& queue, FetchedPPD& ppd, std::string& error);
 
 // 'FindDestination()' - The destination named "NAME" or "NAME/INSTANCE", or for "" the
 // default that lp would use. NoneExists when no name was given (by -d, LPDEST or

@@ -292,3 +292,54 @@ INSTANTIATE_TEST_SUITE_P(Keys, TerminalWhileSending,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A queue without a PPD (a raw queue) opens on what the lookup learnt, within its bounds:
+// no second question, which a server that trickles its answer could hold without end (the
+// pane's own USB check ends its question after 5 s).
+TEST(QueueWithoutPPD, OpensOnTheLookupAlone) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  static const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* script;
+    int answered;  // Get-Printer-Attributes answered before the lookup's own is (the pane's
+                   // USB check asks the sample printer's with lpstat) and the lookup's
+  } kCases[] = {
+      {"opened with --printer", {"--printer", "Office"}, "printers\ncancel\n", 1},
+      {"chosen in the dialog", {"--sample"}, "printer Office\nprinters\ncancel\n", 2},
+  };
+  for (const auto& c : kCases) {
+    LoopbackIppServer server("Office", "");
+    ASSERT_TRUE(server.started());
+    server.answerAt(Step::PrinterAttributes, Answer::Trickle, c.answered);
+    std::vector<std::string> args{"--script", "-"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramResult r =
+        RunPrintDialog(args, c.script, {{"CUPS_SERVER", server.address()}}, /*timeoutSeconds=*/12);
+    EXPECT_EQ(r.exitStatus, 1) << c.name << '\n' << Dump(r);
+    EXPECT_NE(r.out.find(R"({"event":"printers","current":"Office")"), std::string::npos) << c.name << '\n'
+                                                                                          << Dump(r);
+  }
+}
+
+// --output on a queue fetches its PPD for the filter within the bounds of opening a queue.
+TEST(OutputOnHostileServer, ThePPDForTheFilterIsWaitedForWithinBounds) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  LoopbackIppServer server("Office", SamplePPD());
+  ASSERT_TRUE(server.started());
+  server.answerAt(Step::PPD, Answer::Trickle, /*normalFirst=*/1);
+  TempFolder temp;
+  ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office", "--output", temp.file("job.prn")},
+                                   "print\n", {{"CUPS_SERVER", server.address()}}, /*timeoutSeconds=*/12);
+  EXPECT_EQ(r.exitStatus, 4) << Dump(r);
+  EXPECT_NE(
+      r.err.find(WithServer("cannot get the PPD of Office for its filter: the print server at SERVER did "
+                            "not answer",
+                            server)),
+      std::string::npos)
+      << Dump(r);
+}
+
+}  // namespace

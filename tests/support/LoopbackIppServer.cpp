@@ -170,10 +170,11 @@ void LoopbackIppServer::hangAt(Step step) {
   answerAt(step, Answer::Silent);
 }
 
-void LoopbackIppServer::answerAt(Step step, Answer answer) {
+void LoopbackIppServer::answerAt(Step step, Answer answer, int normalFirst) {
   std::lock_guard<std::mutex> lock(mutex_);
   hangStep_ = step;
   answer_ = answer;
+  normalFirst_ = normalFirst;
 }
 
 size_t LoopbackIppServer::bytesSent() const {
@@ -181,9 +182,14 @@ size_t LoopbackIppServer::bytesSent() const {
   return bytesSent_;
 }
 
-LoopbackIppServer::Answer LoopbackIppServer::answerFor(Step step) const {
+LoopbackIppServer::Answer LoopbackIppServer::answerFor(Step step) {
   std::lock_guard<std::mutex> lock(mutex_);
-  return hangStep_ == step && step != Step::Never ? answer_ : Answer::Normal;
+  if (hangStep_ != step || step == Step::Never) return Answer::Normal;
+  if (normalFirst_ > 0) {
+    --normalFirst_;
+    return Answer::Normal;
+  }
+  return answer_;
 }
 
 bool LoopbackIppServer::misbehave(int fd, Answer answer, bool ipp, const std::string& reply) {
@@ -329,7 +335,7 @@ void LoopbackIppServer::serve(int fd) {
         if (!misbehave(fd, answer, false, "")) return;
         continue;
       }
-      if (request.path == "/printers/" + queue_ + ".ppd")
+      if (request.path == "/printers/" + queue_ + ".ppd" && !ppd_.empty())
         SendAll(fd, Reply("text/plain", ppd_));
       else
         SendAll(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
