@@ -136,7 +136,7 @@ TEST_F(TerminalJobSettingsTest, CoverPagesOfAHeldJobAreRefusedAtPrint) {
   tmux.type("Ann");
   tmux.keys({"F5"});
   ASSERT_TRUE(tmux.waitFor("+- Job Settings -", &screen)) << screen;
-  tmux.keys({"BTab", "Right"});
+  tmux.keys({"BTab", "Right", "Right"});  // past the first choice, None
   ASSERT_TRUE(tmux.waitUntil(
       [](const std::string& s) { return RowWith(s, "Cover Pages:").find("< Before") != std::string::npos; },
       &screen))
