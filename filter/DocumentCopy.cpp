@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -27,7 +28,12 @@ bool WriteAll(int fd, std::string_view data, std::string& error) {
 }
 
 bool CopyDocument(int inFd, int outFd, size_t& removedUELs, std::string& error, size_t* pages) {
-  auto buffer = std::make_unique<char[]>(kCopyBufferBytes);
+  std::unique_ptr<char, decltype(&std::free)> buffer(
+      static_cast<char*>(std::aligned_alloc(kCopyBufferAlignment, kCopyBufferBytes)), &std::free);
+  if (!buffer) {
+    error = "cannot copy the document: out of memory";
+    return false;
+  }
   std::string out;
   out.reserve(kCopyBufferBytes + kUEL.size() * 2);
   UELRemover remover;
