@@ -4,7 +4,9 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include "LiveObjects.h"
 #include "Screenshot.h"
@@ -61,12 +63,18 @@ double InkOnScreen(const XvfbServer& server, const WindowRect& rect, const std::
   return static_cast<double>(inked) / (static_cast<double>(width) * height);
 }
 
+// The pages' rectangles of a "preview-shown" event: "pages":[[x,y,w,h],...].
 std::vector<WindowRect> PageRects(const std::string& shown) {
   std::vector<WindowRect> rects;
-  static const std::regex kRect(R"(\[(-?\d+),(-?\d+),(\d+),(\d+)\])");
-  std::string pages = shown.substr(shown.find("\"pages\":"));
-  for (std::sregex_iterator at(pages.begin(), pages.end(), kRect), end; at != end; ++at)
-    rects.push_back({std::stoi((*at)[1]), std::stoi((*at)[2]), std::stoi((*at)[3]), std::stoi((*at)[4])});
+  size_t at = shown.find("\"pages\":[");
+  if (at == std::string::npos) return rects;
+  for (at = shown.find('[', at + 9); at != std::string::npos && shown[at] == '[';) {
+    WindowRect rect{};
+    if (std::sscanf(shown.c_str() + at, "[%d,%d,%d,%d]", &rect[0], &rect[1], &rect[2], &rect[3]) != 4) break;
+    rects.push_back(rect);
+    at = shown.find(']', at) + 1;
+    if (at < shown.size() && shown[at] == ',') ++at;
+  }
   return rects;
 }
 
@@ -114,6 +122,24 @@ TEST_F(WindowPreviewTest, TheFirstPagesAreShown) {
       EXPECT_GT(ink, 0.003) << "page " << i + 1 << " is blank on the screen";
       EXPECT_LT(ink, 0.6) << "page " << i + 1 << " is not a page";
     }
+    if (c.shown == 3) {
+      // The window with its preview open, for a person to look at.
+      int top = (*screen)[1], bottom = (*screen)[1] + (*screen)[3];
+      int left = (*screen)[0], right = (*screen)[0] + (*screen)[2];
+      for (const WindowRect& page : pages) {
+        top = std::min(top, (*screen)[1] + page[1] - 40);
+        left = std::min(left, (*screen)[0] + page[0] - 16);
+        right = std::max(right, (*screen)[0] + page[0] + page[2] + 16);
+      }
+      WindowRect region{std::max(left, 0), std::max(top, 0), 0, 0};
+      region[2] = right - region[0];
+      region[3] = bottom - region[1];
+      std::string error;
+      std::filesystem::create_directories(TEST_ARTIFACTS_DIR);
+      EXPECT_TRUE(SaveScreenshot(server.screenFile(), region,
+                                 std::string(TEST_ARTIFACTS_DIR) + "/print-window-preview.png", error))
+          << error;
+    }
     ASSERT_TRUE(window.key("Escape"));  // the popover closes
     ASSERT_TRUE(window.key("Escape"));  // Cancel
     EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
@@ -138,6 +164,49 @@ TEST_F(WindowPreviewTest, OtherDocumentsSayWhy) {
   ASSERT_TRUE(window.key("Escape"));
   ASSERT_TRUE(window.key("Escape"));
   EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
+}
+
+// The job settings and the preview open from the keyboard too: F5 (as in the terminal)
+// or Alt+M for the settings, Alt+P for the preview.
+TEST_F(WindowPreviewTest, SettingsAndPreviewOpenFromTheKeyboard) {
+  for (const char* keys : {"F5", "alt+m"}) {
+    SCOPED_TRACE(keys);
+    WindowSession window(server, {});
+    ASSERT_NE(window.waitFor({"\"event\":\"painted\""}), "") << window.standardError();
+    ASSERT_TRUE(window.key(keys));
+    ASSERT_NE(window.waitFor({"\"event\":\"settings-shown\""}, 10000), "") << window.standardError();
+    ASSERT_TRUE(window.key("Escape"));  // the popover closes
+    ASSERT_TRUE(window.key("alt+p"));
+    std::string rendered = window.waitFor({"\"event\":\"preview\""}, 10000);
+    EXPECT_NE(rendered.find("\"shown\":1"), std::string::npos) << rendered;
+    ASSERT_TRUE(window.key("Escape"));
+    ASSERT_TRUE(window.key("Escape"));
+    EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
+  }
+}
+
+// At twice the scale the pages are drawn with twice the pixels and take the same room.
+TEST_F(WindowPreviewTest, AtTwiceTheScaleThePagesKeepTheirSize) {
+  // A screen that holds the window at twice the scale.
+  XvfbServer large("1600x1200");
+  SKIP_UNLESS_X_SERVER(large);
+  int widths[2] = {0, 0};
+  for (int factor : {1, 2}) {
+    SCOPED_TRACE(factor);
+    WindowSession window(large, {"--file", std::string(TEST_FIXTURES_DIR) + "/documents/three-pages.ps"},
+                         {{"GDK_SCALE", std::to_string(factor)}});
+    ASSERT_NE(window.waitFor({"\"event\":\"painted\""}), "") << window.standardError();
+    ASSERT_TRUE(window.key("alt+p"));
+    ASSERT_NE(window.waitFor({"\"event\":\"preview\"", "\"shown\":3"}), "") << window.standardError();
+    std::vector<WindowRect> pages = PageRects(window.waitFor({"\"event\":\"preview-shown\"", "All 3 pages"}));
+    ASSERT_EQ(pages.size(), 3u);
+    widths[factor - 1] = pages[0][2];
+    ASSERT_TRUE(window.key("Escape"));
+    ASSERT_TRUE(window.key("Escape"));
+    EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
+  }
+  EXPECT_NEAR(widths[0], widths[1], 1);  // the logical size, rounded at each scale
+  EXPECT_GT(widths[0], 100);
 }
 
 }  // namespace
