@@ -1,0 +1,118 @@
+// PrintBoundaryTest.cpp - the print-session, ticket and PPD entries that grow std
+// containers and strings, each run with every operator new in turn throwing: a status
+// comes back, and no session, ticket or CF object is left behind.
+#include <PPDLib/PPDLib.h>
+#include <PrintCore/PMCore.h>
+#include <cups/cups.h>
+
+#include "LiveObjectTest.h"
+#include "ThrowingNew.h"
+
+using boundary::EachNewThrowing;
+using cf::CFRef;
+
+namespace {
+
+const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
+
+// What the entries work on; made before any operator new throws.
+struct Scene {
+  CFRef<CFStringRef> ppdPath = StringOf(kSamplePPD);
+  PMPrintSession session = nullptr;
+  PMTicketRef settings = 0;
+};
+
+struct Entry {
+  const char* name;
+  // Calls the entry and gives back what it made; false when what it answered is unsound.
+  bool (*call)(const Scene& scene);
+};
+
+const Entry kEntries[] = {
+    {"PMSessionCreateWithPPDFile",
+     [](const Scene& s) {
+       PMPrintSession session = nullptr;
+       OSStatus status =
+           PMSessionCreateWithPPDFile(s.ppdPath.get(), CFSTR("usb://Korvane/KV-2"), nullptr, &session);
+       if (session) PMRelease(session);
+       return (status == noErr) == (session != nullptr);
+     }},
+    {"PMSessionSetDataInSession",
+     [](const Scene& s) {
+       auto key = StringOf("com.example.boundary");
+       PMSessionSetDataInSession(s.session, key.get(), CFSTR("value"));
+       return true;
+     }},
+    {"PMTicketSetCFString",
+     [](const Scene& s) {
+       PMTicketSetCFString(s.settings, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRConf"), false);
+       return true;
+     }},
+    {"PMTicketCopyEntries",
+     [](const Scene& s) {
+       CFDictionaryRef entries = nullptr;
+       OSStatus status = PMTicketCopyEntries(s.settings, nullptr, &entries);
+       if (entries) CFRelease(entries);
+       return (status == noErr) == (entries != nullptr);
+     }},
+    {"PMSessionCopyJobOptions",
+     [](const Scene& s) {
+       int count = 0;
+       void* options = nullptr;
+       OSStatus status = PMSessionCopyJobOptions(s.session, CFSTR("JobRouting"), &count, &options);
+       cupsFreeOptions(count, static_cast<cups_option_t*>(options));
+       return status != noErr || count == 2;
+     }},
+    {"PTTicketCreate",
+     [](const Scene&) {
+       PTTicketDispose(PTTicketCreate(true));
+       return true;
+     }},
+    {"PTSessionCreateEmpty",
+     [](const Scene&) {
+       if (PMPrintSession session = PTSessionCreateEmpty()) PMRelease(session);
+       return true;
+     }},
+    {"PPDContextCreateWithCUPSPPD",
+     [](const Scene& s) {
+       PPDContextDispose(PPDContextCreateWithCUPSPPD(PMSessionGetPPD(s.session)));
+       return true;
+     }},
+};
+
+class PrintBoundaryTest : public LiveObjectTest {
+ protected:
+  void SetUp() override {
+    LiveObjectTest::SetUp();
+    ASSERT_EQ(noErr, PMSessionCreateWithPPDFile(scene_.ppdPath.get(), nullptr, nullptr, &scene_.session));
+    CFTypeRef handle = nullptr;
+    ASSERT_EQ(noErr, PMSessionGetDataFromSession(scene_.session, CFSTR(kPMPrintSettingsTicketStr), &handle));
+    SInt32 number = 0;
+    CFNumberGetValue(static_cast<CFNumberRef>(handle), kCFNumberSInt32Type, &number);
+    scene_.settings = number;
+    ASSERT_EQ(noErr, PMTicketSetCFString(scene_.settings, CFSTR("JobRouting"), CFSTR("PrintTo"),
+                                         CFSTR("JRConf"), false));
+    ASSERT_EQ(noErr, PMTicketSetCFString(scene_.settings, CFSTR("JobRouting"), CFSTR("JRUSERNAME"),
+                                         CFSTR("Ann Lee"), false));
+  }
+  void TearDown() override {
+    PMRelease(scene_.session);
+    scene_ = Scene();
+    LiveObjectTest::TearDown();
+  }
+
+  Scene scene_;
+};
+
+TEST_F(PrintBoundaryTest, EachEntryFailsWithAStatusWhenNewThrows) {
+  for (const Entry& entry : kEntries) {
+    long runs = 0, failed = 0;
+    EXPECT_TRUE(EachNewThrowing([&] { return entry.call(scene_); }, runs, failed))
+        << entry.name << ": an exception left it when operator new number " << runs << " threw";
+    EXPECT_EQ(failed, 0) << entry.name << ": run " << failed
+                         << " left something behind or answered unsoundly";
+    EXPECT_TRUE(entry.call(scene_)) << entry.name << ": with memory back";
+  }
+}
+
+}  // namespace
