@@ -38,10 +38,16 @@ const Entry kEntries[] = {
        return (status == noErr) == (session != nullptr);
      }},
     {"PMSessionSetDataInSession",
-     [](const Scene& s) {
-       auto key = StringOf("com.example.boundary");
-       PMSessionSetDataInSession(s.session, key.get(), CFSTR("value"));
-       return true;
+     [](const Scene&) {
+       // A session of its own, so that each run stores a new entry.
+       PMPrintSession session = PTSessionCreateEmpty();
+       if (!session) return true;
+       OSStatus status = PMSessionSetDataInSession(session, CFSTR("com.example.boundary"), CFSTR("value"));
+       CFTypeRef stored = nullptr;
+       bool sound = (PMSessionGetDataFromSession(session, CFSTR("com.example.boundary"), &stored) == noErr) ==
+                    (status == noErr);
+       PMRelease(session);
+       return sound;
      }},
     {"PMTicketSetCFString",
      [](const Scene& s) {

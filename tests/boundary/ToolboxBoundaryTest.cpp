@@ -56,22 +56,26 @@ const Entry kEntries[] = {
     {"CreateUserPaneControl",
      [](const Scene& s) {
        ControlRef made = nullptr;
-       return Made(CreateUserPaneControl(s.window, &kBounds, 0, &made), made);
+       OSStatus status = CreateUserPaneControl(s.window, &kBounds, 0, &made);
+       return Made(status, made);
      }},
     {"CreatePushButtonControl",
      [](const Scene& s) {
        ControlRef made = nullptr;
-       return Made(CreatePushButtonControl(s.window, &kBounds, s.text, &made), made);
+       OSStatus status = CreatePushButtonControl(s.window, &kBounds, s.text, &made);
+       return Made(status, made);
      }},
     {"CreateStaticTextControl",
      [](const Scene& s) {
        ControlRef made = nullptr;
-       return Made(CreateStaticTextControl(s.window, &kBounds, s.text, nullptr, &made), made);
+       OSStatus status = CreateStaticTextControl(s.window, &kBounds, s.text, nullptr, &made);
+       return Made(status, made);
      }},
     {"CreateEditUnicodeTextControl",
      [](const Scene& s) {
        ControlRef made = nullptr;
-       return Made(CreateEditUnicodeTextControl(s.window, &kBounds, s.text, true, nullptr, &made), made);
+       OSStatus status = CreateEditUnicodeTextControl(s.window, &kBounds, s.text, true, nullptr, &made);
+       return Made(status, made);
      }},
     {"NewControl",
      [](const Scene& s) {
