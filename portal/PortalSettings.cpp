@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "JobSettingRules.h"
+
 namespace portal {
 namespace {
 
@@ -68,8 +70,8 @@ std::vector<std::string> DialogArguments(GVariant* settings, bool (*knownPrinter
   std::vector<std::string> args;
   std::string printer = Setting(settings, "printer");
   if (!printer.empty() && knownPrinter && knownPrinter(printer)) args.insert(args.end(), {"-d", printer});
-  long copies = 0;
-  if (WholeNumber(Setting(settings, "n-copies"), copies) && copies >= 1 && copies <= 9999)
+  int copies = 0;
+  if (host::IsCopies(Setting(settings, "n-copies"), copies))
     args.insert(args.end(), {"-n", std::to_string(copies)});
   if (Setting(settings, "print-pages") == "ranges")
     if (std::string ranges = RangesFromOne(Setting(settings, "page-ranges")); !ranges.empty())
@@ -78,17 +80,18 @@ std::vector<std::string> DialogArguments(GVariant* settings, bool (*knownPrinter
   if (duplex == "simplex") args.insert(args.end(), {"-o", "sides=one-sided"});
   if (duplex == "vertical") args.insert(args.end(), {"-o", "sides=two-sided-long-edge"});
   if (duplex == "horizontal") args.insert(args.end(), {"-o", "sides=two-sided-short-edge"});
-  for (const char* key : {"collate", "reverse"}) {
-    std::string value = Setting(settings, key);
-    if (value != "true" && value != "false") continue;
-    if (std::string_view(key) == "collate") args.insert(args.end(), {"-o", "collate=" + value});
-    if (std::string_view(key) == "reverse" && value == "true")
-      args.insert(args.end(), {"-o", "outputorder=reverse"});
-  }
-  long numberUp = 0;
-  if (WholeNumber(Setting(settings, "number-up"), numberUp) &&
-      (numberUp == 1 || numberUp == 2 || numberUp == 4 || numberUp == 6 || numberUp == 9 || numberUp == 16))
-    args.insert(args.end(), {"-o", "number-up=" + std::to_string(numberUp)});
+  // Collate as the dialog's own collate setting: the window shows it and sends it as it
+  // sends the user's choice.
+  std::string collate = Setting(settings, "collate");
+  if (collate == "true" || collate == "false")
+    args.insert(args.end(),
+                {"-o", std::string(host::kCollateAttribute) + "=" +
+                           (collate == "true" ? host::kCollatedCopies : host::kUncollatedCopies)});
+  if (Setting(settings, "reverse") == "true") args.insert(args.end(), {"-o", "outputorder=reverse"});
+  std::string numberUp = Setting(settings, "number-up");
+  if (const host::JobSettingKind* kind = host::FindJobSetting("number-up");
+      kind && host::TakesValue(*kind, numberUp))
+    args.insert(args.end(), {"-o", "number-up=" + numberUp});
   return args;
 }
 
