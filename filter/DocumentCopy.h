@@ -16,11 +16,33 @@ inline constexpr size_t kCopyBufferBytes = 256 * 1024;
 // error set when the output fails.
 bool WriteAll(int fd, std::string_view data, std::string& error);
 
-// 'CopyDocument()' - Copy inFd to outFd unchanged except that every Universal Exit Language
-// sequence (ESC %-12345X, either case of X) is left out, also where it spans two reads and
-// where leaving one out joins another (UELRemover): a document cannot end the PostScript
-// job and speak PJL itself. removedUELs counts them.
-// pages, when given, counts the copy's pages (PageCounter).
+// 'ReadSome()' - Append one read of fd (at most kCopyBufferBytes) to data; got is the
+// count, 0 at the end. False with error set when the read fails.
+bool ReadSome(int fd, std::string& data, size_t& got, std::string& error);
+
+// What the copy does besides leaving out the UELs.
+struct CopyPlan {
+  std::string_view lead;  // bytes already read from the input, copied first
+  std::string ending;     // left out when the input ends with exactly these bytes ("": none)
+  int setupCopies = 0;    // pstops' copy count to bring to one (SetupCopies), when above 1
+};
+
+struct CopyResult {
+  size_t removedUELs = 0;      // UELs left out
+  size_t pages = 0;            // pages of the copy (PageCounter)
+  bool endingLeftOut = false;  // the plan's ending was left out
+  bool copiesToOne = false;    // pstops' setup copy count was brought to one
+};
+
+// 'CopyDocument()' - Copy the plan's lead and then inFd to outFd unchanged except that
+// every Universal Exit Language sequence (ESC %-12345X, either case of X) is left out, also
+// where it spans two reads and where leaving one out joins another (UELRemover): a document
+// cannot end the PostScript job and speak PJL itself. The plan's ending, when the input
+// ends with it, is left out before; pstops' copy count is brought to one after.
+bool CopyDocument(int inFd, int outFd, const CopyPlan& plan, CopyResult& result, std::string& error);
+
+// 'CopyDocument()' - The copy without lead, ending or copies; removedUELs counts the UELs
+// left out, pages (when given) the copy's pages.
 bool CopyDocument(int inFd, int outFd, size_t& removedUELs, std::string& error, size_t* pages = nullptr);
 
 }  // namespace kvfilter

@@ -2,6 +2,7 @@
 #include "FilterJob.h"
 
 #include "DocumentCopy.h"
+#include "JobLead.h"
 #include "PJLText.h"
 #include "RoutingNames.h"
 
@@ -22,30 +23,63 @@ JobRouting RoutingFromOptions(int numOptions, cups_option_t* options, const char
   return routing;
 }
 
-int RunFilterJob(const JobRouting& routing, const routing::PINRule& rule, int inFd, int outFd,
+int RunFilterJob(const JobRouting& routing, const FilterQueue& queue, int inFd, int outFd,
                  std::FILE* messages) {
-  JobHeader job = MakeJobHeader(routing, rule);
+  JobHeader job = MakeJobHeader(routing, queue.pinRule);
   if (!job.message.empty()) std::fprintf(messages, "%s\n", job.message.c_str());
   if (!job.print) return 1;
 
-  std::string error;
-  size_t removedUELs = 0, pages = 0;
-  bool written = WriteAll(outFd, job.header, error) &&
-                 CopyDocument(inFd, outFd, removedUELs, error, &pages) &&
+  // The start of the input: pstops' JCL header and its copy count, read before the header
+  // is written, since both go into it.
+  std::string error, input;
+  JobLead lead;
+  for (bool atEnd = false; !lead.decided;) {
+    size_t got = 0;
+    if (!ReadSome(inFd, input, got, error)) {
+      std::fprintf(messages, "ERROR: %s\n", MessageText(error).c_str());
+      return 1;
+    }
+    atEnd = got == 0;
+    lead = ReadJobLead(input, atEnd, queue.jcl);
+  }
+  const bool held = IsHeldJob(routing);
+  HeaderAdditions additions;
+  additions.jclLines = lead.keptLines;
+  // pstops made the copies it did not leave to the printer; without pstops, nobody did.
+  const int copies = lead.pstopsCopies > 0 ? lead.pstopsCopies : routing.copies;
+  if (held) additions.heldCopies = copies;
+  job = MakeJobHeader(routing, queue.pinRule, additions);
+
+  CopyPlan plan;
+  plan.lead = std::string_view(input).substr(lead.jclBytes);
+  if (lead.jclBytes > 0) plan.ending = queue.jcl.pstopsTrailer();
+  if (held && lead.pstopsCopies > 1) plan.setupCopies = lead.pstopsCopies;
+  CopyResult copied;
+  bool written = WriteAll(outFd, job.header, error) && CopyDocument(inFd, outFd, plan, copied, error) &&
                  WriteAll(outFd, JobTrailer(), error);
   // The last filter before the backend counts the pages for CUPS, one line a page.
-  for (size_t page = 1; page <= pages; ++page) std::fprintf(messages, "PAGE: %zu 1\n", page);
-  if (removedUELs > 0)
+  for (size_t page = 1; page <= copied.pages; ++page) std::fprintf(messages, "PAGE: %zu 1\n", page);
+  if (lead.droppedLines > 0)
+    std::fprintf(messages,
+                 "WARNING: Left out %zu line(s) of the PJL header before the document that are none of "
+                 "the PPD's JCL options.\n",
+                 lead.droppedLines);
+  if (copied.removedUELs > 0)
     std::fprintf(
         messages,
         "WARNING: Left out %zu Universal Exit Language sequence(s) found in the document, so that it "
         "cannot end the job early.\n",
-        removedUELs);
+        copied.removedUELs);
   if (!written) {
     std::fprintf(messages, "ERROR: %s\n", MessageText(error).c_str());
     return 1;
   }
   return 0;
+}
+
+int RunFilterJob(const JobRouting& routing, const routing::PINRule& rule, int inFd, int outFd,
+                 std::FILE* messages) {
+  return RunFilterJob(routing, FilterQueue{rule, {}}, inFd, outFd, messages);
 }
 
 }  // namespace kvfilter

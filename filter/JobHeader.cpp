@@ -4,6 +4,7 @@
 #include <array>
 
 #include "PJLText.h"
+#include "QueueJCL.h"
 #include "RoutingChoices.h"
 #include "UserNameRule.h"
 
@@ -61,7 +62,13 @@ JobHeader Refuse(std::string message) {
 
 }  // namespace
 
-JobHeader MakeJobHeader(const JobRouting& routing, const routing::PINRule& rule) {
+bool IsHeldJob(const JobRouting& routing) {
+  const routing::RoutingChoice* choice = routing::JobRoutingChoice(routing.printTo, !routing.pin.empty());
+  return choice && choice->needsUserName;
+}
+
+JobHeader MakeJobHeader(const JobRouting& routing, const routing::PINRule& rule,
+                        const HeaderAdditions& additions) {
   JobHeader result;
   const routing::RoutingChoice* choice = routing::JobRoutingChoice(routing.printTo, !routing.pin.empty());
   std::string_view userName = routing.userName;
@@ -89,11 +96,15 @@ JobHeader MakeJobHeader(const JobRouting& routing, const routing::PINRule& rule)
   header.append(kUEL).append("@PJL JOB NAME=\"").append(PJLQuotedText(routing.title, kJobNameCharacters));
   header.append("\"").append(kLineEnd);
   AddQuotedSet(header, "JOBNAME", PJLQuotedText(routing.title, kJobNameCharacters));
+  for (const std::string& line : additions.jclLines)
+    if (IsPJLLine(line)) header.append(line).append(kLineEnd);
   for (std::string_view command : RetentionOf(*choice).commands)
     if (!command.empty()) AddSet(header, command);
   if (choice->needsPIN) AddQuotedSet(header, "HOLDKEY", routing.pin);
   if (choice->needsUserName)
     AddQuotedSet(header, "USERNAME", PJLQuotedText(userName, routing::kUserNameMaxLength));
+  if (choice->needsUserName && additions.heldCopies > 1)
+    AddSet(header, "QTY=" + std::to_string(additions.heldCopies));
   header.append("@PJL ENTER LANGUAGE=POSTSCRIPT").append(kLineEnd);
   return result;
 }

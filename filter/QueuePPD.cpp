@@ -7,11 +7,19 @@
 namespace kvfilter {
 
 bool ReadQueuePINRule(const char* ppdPath, routing::PINRule& rule) {
-  rule = routing::PINRule{};
+  FilterQueue queue;
+  bool read = ReadQueuePPD(ppdPath, queue);
+  rule = queue.pinRule;
+  return read;
+}
+
+bool ReadQueuePPD(const char* ppdPath, FilterQueue& queue) {
+  queue = FilterQueue{};
   if (!ppdPath || !*ppdPath) return true;
   ppd_file_t* ppd = ppdOpenFile(ppdPath);
   if (!ppd) return false;
-  rule = routing::ReadPINRule(ppd);
+  queue.pinRule = routing::ReadPINRule(ppd);
+  queue.jcl = ReadQueueJCL(ppd);
   ppdClose(ppd);
   return true;
 }

@@ -7,11 +7,13 @@
 #include "CFText.h"
 #include "DialogControls.h"
 #include "HoldingQueue.h"
+#include "HostText.h"
 #include "JobBuilder.h"
 #include "JobOptions.h"
 #include "JobPasswordSupport.h"
 #include "JobSettings.h"
 #include "JobSubmitter.h"
+#include "PDFConversion.h"
 #include "PINSealing.h"
 #include "Presets.h"
 #include "PrintDialog.h"
@@ -180,6 +182,24 @@ bool WritePostScriptFile(const PrintJob& job, const std::string& path, std::stri
   return WritePrivateFile(path, bytes, error);
 }
 
+// 'WritePDFFile()' - The job's one document as a PDF into path (mode 0600): a PDF as it
+// is, PostScript made into PDF.
+bool WritePDFFile(const PrintJob& job, const std::string& path, std::string& error) {
+  if (job.documents.size() != 1) {
+    error = "a PDF file holds one document; this job has " + std::to_string(job.documents.size());
+    return false;
+  }
+  std::string_view bytes = job.documents.front().bytes;
+  if (bytes.starts_with("%PDF-")) return WritePrivateFile(path, bytes, error);
+  if (!bytes.starts_with("%!")) {
+    error = "the document is neither PDF nor PostScript: it cannot be written as a PDF file";
+    return false;
+  }
+  std::string pdf;
+  return ConvertPostScriptToPDF(bytes, PDFConversionLimits(), pdf, error) &&
+         WritePrivateFile(path, pdf, error);
+}
+
 }  // namespace
 
 std::string PrintDialog::setOutputFile(const std::string& path, OutputFormat format) {
@@ -188,13 +208,46 @@ std::string PrintDialog::setOutputFile(const std::string& path, OutputFormat for
   if (!path.empty() && !CheckReplaceableTarget(path, error)) return error;
   if (!path.empty() && format == OutputFormat::PrinterStream && !PrinterOutputAvailable())
     return "the maker's filter program " + FilterProgramPath() + " is not there";
+  if (!path.empty() && format == OutputFormat::PDF && !PDFConversionAvailable())
+    return "Ghostscript (" + GhostscriptPath() + "), which makes the PDF, is not there";
   outputPath_ = path;
   outputFormat_ = format;
   return "";
 }
 
+bool PrintDialog::previewSource(std::string& path, std::string& bytes, std::string& error) const {
+  path.clear();
+  bytes.clear();
+  if (options_.documentPaths.empty() && documentSource_) {
+    error = "the application's document comes at Print: it cannot be shown before";
+    return false;
+  }
+  if (options_.documentPaths.empty()) {
+    bytes = TestPageDocument();
+    return true;
+  }
+  if (options_.documentPaths.front() == "-") {
+    error = "the document comes on standard input at Print: it cannot be shown before";
+    return false;
+  }
+  path = options_.documentPaths.front();
+  return true;
+}
+
 std::string PrintDialog::setJobSetting(const std::string& attribute, const std::string& value) {
   return jobSettings_.set(attribute, value);
+}
+
+std::vector<std::pair<std::string, std::string>> PrintDialog::jobSettingsSummary() const {
+  auto pairs = jobSettings_.summary();
+  if (!outputPath_.empty())
+    pairs.emplace_back(HostText("Print to File"),
+                       outputPath_ + " (" +
+                           HostText(outputFormat_ == OutputFormat::PostScript ? "PostScript"
+                                    : outputFormat_ == OutputFormat::PDF      ? "PDF"
+                                                                              : "the printer's own stream") +
+                           ")");
+  return pairs;
 }
 
 bool PrintDialog::loadJobSettings(std::string& error) {
@@ -334,9 +387,10 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested, int
   // document, into the file; nothing is sent.
   if (!outputPath_.empty()) {
     PrinterDescription printer{session_.offline() ? session_.ppdPath() : "", job.queue};
-    bool written = outputFormat_ == OutputFormat::PostScript
-                       ? WritePostScriptFile(job, outputPath_, result.error)
-                       : WritePrinterOutput(job, printer, outputPath_, result.error);
+    bool written =
+        outputFormat_ == OutputFormat::PostScript ? WritePostScriptFile(job, outputPath_, result.error)
+        : outputFormat_ == OutputFormat::PDF      ? WritePDFFile(job, outputPath_, result.error)
+                                             : WritePrinterOutput(job, printer, outputPath_, result.error);
     if (!written) {
       result.exitStatus = kExitNotSent;
       return result;

@@ -127,9 +127,10 @@ class PrintDialog {
   // Each returns "" or the field's own message (nothing changed then).
   std::string setCopies(const std::string& text);
   // Print to a file: Print writes the job to the file instead of sending it, as the
-  // printer would receive it (the maker's filter's stream) or as the PostScript document
-  // itself (one document). An empty path sends the job again. "" or a one-line error.
-  enum class OutputFormat { PrinterStream, PostScript };
+  // printer would receive it (the maker's filter's stream), as the PostScript document
+  // itself, or as a PDF (a PDF document as it is, PostScript made into PDF; one document
+  // for both). An empty path sends the job again. "" or a one-line error.
+  enum class OutputFormat { PrinterStream, PostScript, PDF };
   std::string setOutputFile(const std::string& path, OutputFormat format);
   const std::string& outputFile() const { return outputPath_; }
   OutputFormat outputFormat() const { return outputFormat_; }
@@ -137,6 +138,9 @@ class PrintDialog {
   // from the job's options first. setJobSetting() returns "" or the setting's message.
   const JobSettings& jobSettings() const { return jobSettings_; }
   std::string setJobSetting(const std::string& attribute, const std::string& value);
+  // 'jobSettingsSummary()' - The Summary's "Job Settings": every standard setting as it
+  // will be, and the file printed to, when there is one.
+  std::vector<std::pair<std::string, std::string>> jobSettingsSummary() const;
   std::string setPageRanges(const std::string& text);
 
   // The Printer choice: every CUPS destination, the default first.
@@ -162,6 +166,10 @@ class PrintDialog {
   using DocumentSource =
       std::function<bool(const PrintResult& job, std::string& document, std::string& error)>;
   void setDocumentSource(DocumentSource source) { documentSource_ = std::move(source); }
+  // 'previewSource()' - Where a preview of the job finds what it prints first: the first
+  // file named (path), else the test page (bytes). False with the reason when that is not
+  // at hand before Print (standard input, the application's document).
+  bool previewSource(std::string& path, std::string& bytes, std::string& error) const;
   // Terminate and Release every pane, dispose of the window (idempotent).
   void close(OSStatus status);
 

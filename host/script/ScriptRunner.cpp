@@ -114,7 +114,8 @@ void ReportPanes(const PrintDialog& dialog, std::ostream& out) {
 
 namespace {
 
-// 'EmitSummary()' - Every pane's pairs in one list, and each pane's under its title.
+// 'EmitSummary()' - Every pane's pairs in one list, each pane's under its title, and the
+// dialog's own job settings.
 void EmitSummary(PrintDialog& dialog, std::ostream& out) {
   std::string panes = "[";
   std::vector<std::pair<std::string, std::string>> pairs;
@@ -123,8 +124,11 @@ void EmitSummary(PrintDialog& dialog, std::ostream& out) {
              JsonObject().add("title", pane.title).addRaw("pairs", SummaryJson(pane.pairs)).str();
     pairs.insert(pairs.end(), pane.pairs.begin(), pane.pairs.end());
   }
-  Emit(out,
-       JsonObject().add("event", "summary").addRaw("pairs", SummaryJson(pairs)).addRaw("panes", panes + "]"));
+  Emit(out, JsonObject()
+                .add("event", "summary")
+                .addRaw("pairs", SummaryJson(pairs))
+                .addRaw("panes", panes + "]")
+                .addRaw("settings", SummaryJson(dialog.jobSettingsSummary())));
 }
 
 // 'EmitState()' - The Print To value and choice, the focus, the fields, and the popups

@@ -148,6 +148,8 @@ void TerminalUI::drawFrame() {
   DrawRule(3);
   DrawRule(kPaneTop + kPaneRows);
   DrawRule(kHelpRow - 1);
+  CellRect settings = settingsCells();
+  PutText(settings.row, settings.col, " " + HostText("F5 Job Settings") + " ", settings.width);
   PutText(kMessageRow, 2, message_, kScreenColumns - 4);
   PutText(kHelpRow, 0,
           HostText("Tab focus  Arrows/Space choose  F2 Summary  ^V paste  Enter Print  Esc Cancel"),
@@ -241,14 +243,21 @@ void TerminalUI::drawPane() {
     mvaddstr(kPaneTop + kPaneRows, kScreenColumns - 12, " more v ");
 }
 
-void TerminalUI::drawSummary() {
-  // Each pane's title, then its pairs; PgUp/PgDn scroll by rows.
-  std::vector<std::pair<std::string, std::string>> lines;  // title "" marks a pane's heading
+std::vector<std::pair<std::string, std::string>> TerminalUI::summaryLines() {
+  std::vector<std::pair<std::string, std::string>> lines;
   for (const PaneSummary& pane : dialog_.summaryByPane()) {
     lines.emplace_back("", pane.title);
     lines.insert(lines.end(), pane.pairs.begin(), pane.pairs.end());
     if (pane.pairs.empty()) lines.emplace_back(HostText("(no summary)"), "");
   }
+  lines.emplace_back("", HostText("Job Settings"));
+  for (const auto& pair : dialog_.jobSettingsSummary()) lines.push_back(pair);
+  return lines;
+}
+
+void TerminalUI::drawSummary() {
+  // Each pane's title, then its pairs, then the job settings; PgUp/PgDn scroll by rows.
+  std::vector<std::pair<std::string, std::string>> lines = summaryLines();
   int first = std::clamp(scrollTop_, 0, std::max(0, static_cast<int>(lines.size()) - (kPaneRows - 1)));
   int row = kPaneTop + 1;
   for (size_t i = static_cast<size_t>(first); i < lines.size() && row < kPaneTop + kPaneRows; ++i, ++row) {

@@ -52,7 +52,9 @@ void TerminalUI::handleMouse() {
       return;
     }
   }
-  if (printerCells().contains(row, col)) {
+  if (settingsCells().contains(row, col)) {
+    runJobSettings();
+  } else if (printerCells().contains(row, col)) {
     dialog_.clickControl(dialog_.printerButton());
   } else if (copiesCells().contains(row, col)) {
     dialog_.focus(dialog_.copiesField());
@@ -108,9 +110,7 @@ void TerminalUI::scrollBy(int amount) {
   int limit = 0;
   if (dialog_.summaryOnView()) {
     // The Summary scrolls by rows.
-    size_t rows = 0;
-    for (const PaneSummary& pane : dialog_.summaryByPane())
-      rows += 1 + std::max<size_t>(pane.pairs.size(), 1);
+    size_t rows = summaryLines().size();
     limit = std::max(0, static_cast<int>(rows) - (kPaneRows - 1));
     amount = amount > 0 ? kPaneRows - 2 : amount < 0 ? -(kPaneRows - 2) : 0;
   } else {
@@ -209,6 +209,9 @@ void TerminalUI::handleFunctionKey(int code) {
       return;
     case KEY_F(2):
       toggleSummary();
+      return;
+    case KEY_F(5):
+      runJobSettings();
       return;
     case KEY_F(3):
       stepPane(1);

@@ -61,6 +61,13 @@ class TerminalUI {
   void runPrinterMenu();
   // A popup's list (Space on the popup); the item chosen becomes the popup's choice.
   void runPopupList(ControlRef popup);
+  // F5: the standard job settings in a box over the pane (TerminalJobSettings.cpp).
+  void runJobSettings();
+  // Where "F5 Job Settings" is shown (and clicked), in the frame under the buttons.
+  CellRect settingsCells();
+  // The Summary's rows: each pane's title (the title "" marks it) then its pairs, then
+  // the job settings.
+  std::vector<std::pair<std::string, std::string>> summaryLines();
   // A curses function key (arrows, F-keys, the mouse, a paste), and a typed character.
   void handleFunctionKey(int code);
   void handleCharacter(int code);

@@ -93,6 +93,10 @@ WindowDialog::Impl::~Impl() {
     g_cancellable_cancel(cancellable);
     g_object_unref(cancellable);
   }
+  if (previewCancellable) {
+    g_cancellable_cancel(previewCancellable);
+    g_object_unref(previewCancellable);
+  }
   for (BoundControl& each : bound)
     if (each.items) g_object_unref(each.items);
   destroyWindow();
@@ -105,6 +109,9 @@ void WindowDialog::Impl::destroyWindow() {
   printerMenu = nullptr;
   if (settingsPopover) gtk_widget_unparent(settingsPopover);
   settingsPopover = nullptr;
+  if (previewPopover) gtk_widget_unparent(previewPopover);
+  previewPopover = nullptr;
+  previewPictures.clear();
   if (window) gtk_window_destroy(GTK_WINDOW(window));
   window = nullptr;
 }

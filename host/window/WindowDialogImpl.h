@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EventLog.h"
+#include "PreviewPages.h"
 #include "WindowDialog.h"
 
 namespace host {
@@ -86,6 +87,13 @@ struct WindowDialog::Impl {
   // Every text setting whose entry differs from the dialog's value.
   void commitSettingTexts();
 
+  // The preview of the first pages, in a popover (WindowPreview.cpp).
+  // The "Preview" button (null when built without poppler); its popover at its first click.
+  GtkWidget* buildPreview();
+  void buildPreviewPopover();
+  // The rendered pages into the popover (or why there are none).
+  void showPreview(const PreviewPages& preview);
+
   // Input (WindowInput.cpp).
   void installInput();
   void connectControls();
@@ -128,6 +136,13 @@ struct WindowDialog::Impl {
   GtkWidget* outputFormat = nullptr;       // the printer's stream or PostScript
   std::vector<GtkWidget*> settingWidgets;  // one a setting (two for the hold)
   std::vector<GtkWidget*> settingEntries;  // those that take text
+  GtkWidget* previewButton = nullptr;
+  GtkWidget* previewPopover = nullptr;
+  GtkWidget* previewLabel = nullptr;           // what is shown, or why nothing is
+  GtkWidget* previewRow = nullptr;             // the pages' pictures, side by side
+  std::vector<GtkWidget*> previewPictures;     // one a page shown
+  GCancellable* previewCancellable = nullptr;  // the rendering, while the window lives
+  std::string lastPreviewLayout;               // the pages' places, as last logged
   int summaryPage = -1;
   double scale = 1.0;                // the panes' geometry at the desktop font (PaneScale.h)
   GtkWidget* radioLeader = nullptr;  // the first radio button of the pane being built

@@ -59,6 +59,7 @@ GtkWidget* WindowDialog::Impl::buildCopiesAndPages() {
                                    -1);
   }
   gtk_box_append(GTK_BOX(row), buildMoreSettings());
+  if (GtkWidget* preview = buildPreview()) gtk_box_append(GTK_BOX(row), preview);
   return row;
 }
 

@@ -202,10 +202,10 @@ void WindowDialog::Impl::buildSettingsPopover() {
   g_object_set_data(G_OBJECT(outputFile), "printdialog-setting", const_cast<char*>(kOutputFile));
   g_signal_connect(outputFile, "activate", G_CALLBACK(OnOutputActivate), this);
   settingWidgets.push_back(outputFile);
-  const char* formats[] = {nullptr, nullptr, nullptr};
-  std::string printerStream = HostText("The printer's own stream"), postScript = HostText("PostScript");
-  formats[0] = printerStream.c_str();
-  formats[1] = postScript.c_str();
+  // In the order of PrintDialog::OutputFormat.
+  std::string printerStream = HostText("The printer's own stream"), postScript = HostText("PostScript"),
+              pdf = HostText("PDF");
+  const char* formats[] = {printerStream.c_str(), postScript.c_str(), pdf.c_str(), nullptr};
   outputFormat = gtk_drop_down_new_from_strings(formats);
   g_object_set_data(G_OBJECT(outputFormat), "printdialog-window", this);
   g_object_set_data(G_OBJECT(outputFormat), "printdialog-setting", const_cast<char*>(kOutputFormat));
@@ -233,8 +233,7 @@ void WindowDialog::Impl::refreshSettings() {
       continue;
     }
     if (widget == outputFormat) {
-      gtk_drop_down_set_selected(GTK_DROP_DOWN(widget),
-                                 dialog.outputFormat() == PrintDialog::OutputFormat::PostScript ? 1 : 0);
+      gtk_drop_down_set_selected(GTK_DROP_DOWN(widget), static_cast<guint>(dialog.outputFormat()));
       continue;
     }
     std::string value = settings.get(attribute);
@@ -294,9 +293,10 @@ void WindowDialog::Impl::commitSettingTexts() {
 
 void WindowDialog::Impl::commitOutput() {
   std::string path = gtk_editable_get_text(GTK_EDITABLE(outputFile));
-  auto format = gtk_drop_down_get_selected(GTK_DROP_DOWN(outputFormat)) == 1
-                    ? PrintDialog::OutputFormat::PostScript
-                    : PrintDialog::OutputFormat::PrinterStream;
+  guint selected = gtk_drop_down_get_selected(GTK_DROP_DOWN(outputFormat));
+  auto format = selected == 1   ? PrintDialog::OutputFormat::PostScript
+                : selected == 2 ? PrintDialog::OutputFormat::PDF
+                                : PrintDialog::OutputFormat::PrinterStream;
   if (path == dialog.outputFile() && format == dialog.outputFormat()) return;
   std::string problem = dialog.setOutputFile(path, format);
   log.write(JsonObject()
@@ -304,6 +304,7 @@ void WindowDialog::Impl::commitOutput() {
                 .add("setting", kOutputFile)
                 .add("value", dialog.outputFile())
                 .add("format", dialog.outputFormat() == PrintDialog::OutputFormat::PostScript ? "postscript"
+                               : dialog.outputFormat() == PrintDialog::OutputFormat::PDF      ? "pdf"
                                                                                               : "printer")
                 .add("problem", problem));
   gtk_label_set_text(GTK_LABEL(statusLabel), problem.c_str());

@@ -205,14 +205,7 @@ void WindowDialog::Impl::refreshSummary() {
   gtk_widget_add_css_class(heading, "heading");
   gtk_label_set_xalign(GTK_LABEL(heading), 0.0f);
   gtk_grid_attach(GTK_GRID(summaryGrid), heading, 0, row++, 2, 1);
-  auto settings = dialog.jobSettings().summary();
-  if (!dialog.outputFile().empty())
-    settings.emplace_back(HostText("Print to File"),
-                          dialog.outputFile() + " (" +
-                              HostText(dialog.outputFormat() == PrintDialog::OutputFormat::PostScript
-                                           ? "PostScript"
-                                           : "the printer's own stream") +
-                              ")");
+  auto settings = dialog.jobSettingsSummary();
   for (const auto& [title, value] : settings) {
     GtkWidget* name = gtk_label_new(title.c_str());
     gtk_label_set_xalign(GTK_LABEL(name), 1.0f);
@@ -347,6 +340,7 @@ void WindowDialog::Impl::logLayout() {
                            .addRaw("print", RectJson(window, printButton))
                            .addRaw("cancel", RectJson(window, cancelButton))
                            .addRaw("settings", settingsButton ? RectJson(window, settingsButton) : "null")
+                           .addRaw("preview", previewButton ? RectJson(window, previewButton) : "null")
                            .addRaw("tabs", tabs + "]")
                            .addRaw("controls", controls + "]")
                            .addRaw("own", own + "]")

@@ -138,4 +138,64 @@ TEST(DocumentCopy, LargeDocumentPassesByteForByte) {
   EXPECT_EQ(Copied(document), document);
 }
 
+// 'CopiedWith()' - What CopyDocument makes of lead and then input under plan.
+std::string CopiedWith(kvfilter::CopyPlan plan, const std::string& lead, const std::string& input,
+                       kvfilter::CopyResult& result) {
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  std::fwrite(input.data(), 1, input.size(), in);
+  std::fflush(in);
+  lseek(fileno(in), 0, SEEK_SET);
+  plan.lead = lead;
+  std::string error;
+  EXPECT_TRUE(kvfilter::CopyDocument(fileno(in), fileno(out), plan, result, error)) << error;
+  std::string copy(static_cast<size_t>(lseek(fileno(out), 0, SEEK_END)), '\0');
+  EXPECT_EQ(pread(fileno(out), copy.data(), copy.size(), 0), static_cast<ssize_t>(copy.size()));
+  std::fclose(in);
+  std::fclose(out);
+  return copy;
+}
+
+// pstops' trailer is left out where it ends the input, wherever the buffer's edge cuts it;
+// anywhere else its UELs are left out as any other.
+TEST(DocumentCopy, TheEndingIsLeftOutOnlyWhereItEndsTheInput) {
+  const std::string ending = kUEL + "@PJL\n@PJL EOJ \n" + kUEL;
+  kvfilter::CopyPlan plan;
+  plan.ending = ending;
+  for (size_t before : {size_t{0}, size_t{1}, ending.size() / 2, ending.size() - 1, ending.size()}) {
+    SCOPED_TRACE("bytes of the ending in the first read: " + std::to_string(before));
+    const std::string head(kCopyBufferBytes - before, 'a');
+    kvfilter::CopyResult result;
+    EXPECT_EQ(CopiedWith(plan, "%!PS\n", head + ending, result), "%!PS\n" + head);
+    EXPECT_TRUE(result.endingLeftOut);
+    EXPECT_EQ(result.removedUELs, 0u);
+  }
+  kvfilter::CopyResult result;
+  EXPECT_EQ(CopiedWith(plan, "", "%!PS\n" + ending + "showpage\n", result),
+            "%!PS\n@PJL\n@PJL EOJ \nshowpage\n");
+  EXPECT_FALSE(result.endingLeftOut);
+  EXPECT_EQ(result.removedUELs, 2u);
+  // Only in the input: a lead that is all of it ends with it too.
+  EXPECT_EQ(CopiedWith(plan, "%!PS\n" + ending, "", result), "%!PS\n");
+  EXPECT_TRUE(result.endingLeftOut);
+}
+
+TEST(DocumentCopy, BringsPstopsCopiesToOneAcrossTheLeadAndTheReads) {
+  const std::string header = "%!PS-Adobe-3.0\n%RBINumCopies: 3\n%%EndComments\n%%BeginSetup\n";
+  const std::string setup =
+      "%RBIBeginNonPPDFeature: *NumCopies 3\n3/languagelevel where{pop languagelevel 2 ge}{false}ifelse\n"
+      "{1 dict begin/NumCopies exch def currentdict end setpagedevice}\n"
+      "{userdict/#copies 3 -1 roll put}ifelse\n%RBIEndNonPPDFeature\n%%EndSetup\n";
+  kvfilter::CopyPlan plan;
+  plan.setupCopies = 3;
+  kvfilter::CopyResult result;
+  const std::string prolog(kCopyBufferBytes - 40, 'p');
+  std::string copy = CopiedWith(plan, header, prolog + "\n" + setup + "%%Page: 1 1\n", result);
+  EXPECT_TRUE(result.copiesToOne);
+  EXPECT_EQ(result.pages, 1u);
+  EXPECT_NE(copy.find("%RBINumCopies: 1\n"), std::string::npos);
+  EXPECT_NE(copy.find("\n%RBIBeginNonPPDFeature: *NumCopies 1\n1/languagelevel"), std::string::npos);
+  EXPECT_EQ(copy.find("NumCopies 3"), std::string::npos);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -624,6 +625,54 @@ TEST_F(WindowDialogTest, PrintToAFileInEitherFormat) {
     EXPECT_EQ(written.rfind(starts, 0), 0u) << written.substr(0, 80);
     EXPECT_NE(written.find("%!PS-Adobe-3.0"), std::string::npos);
   }
+}
+
+// Print to a PDF file: the PostScript document made into PDF, every page of it, written
+// privately; nothing is sent.
+TEST_F(WindowDialogTest, PrintToAPDFFile) {
+  TempFolder temp;
+  const std::string path = temp.file("job.pdf");
+  WindowSession window(server, {"--file", std::string(TEST_FIXTURES_DIR) + "/documents/three-pages.ps"});
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  auto button = RectOf(layout, "\"settings\":");
+  ASSERT_TRUE(button) << layout;
+  ASSERT_TRUE(window.click(*button));
+  std::string shown = window.waitFor({"\"event\":\"settings-shown\""});
+  auto format = SettingRect(shown, "output-format");
+  auto file = SettingRect(shown, "output-file");
+  ASSERT_TRUE(format && file) << shown;
+  ASSERT_TRUE(window.click(*format));
+  poll(nullptr, 0, 200);  // the list opens
+  ASSERT_TRUE(window.key("Down"));
+  ASSERT_TRUE(window.key("Down"));
+  ASSERT_TRUE(window.key("Return"));
+  ASSERT_TRUE(window.click(*file));
+  ASSERT_TRUE(window.type(path));
+  ASSERT_TRUE(window.key("Return"));
+  ASSERT_NE(window.waitFor({"\"event\":\"setting\"", "\"setting\":\"output-file\"",
+                            "\"value\":\"" + path + "\"", "\"format\":\"pdf\""},
+                           5000),
+            "")
+      << window.last("\"event\":\"setting\"");
+  ASSERT_TRUE(window.key("Escape"));  // the popover closes
+  ASSERT_TRUE(window.key("F2"));
+  std::string summary = window.waitFor({"\"event\":\"summary\""});
+  EXPECT_NE(summary.find("[\"Print to File\",\"" + path + " (PDF)\"]"), std::string::npos) << summary;
+  ASSERT_TRUE(window.key("F2"));
+  ASSERT_NE(window.waitFor({"\"event\":\"tab\"", "\"title\":\"Job Routing\""}), "");
+  ASSERT_TRUE(window.key("Return"));
+  EXPECT_EQ(window.waitForExit(), 0) << window.standardError();
+  EXPECT_NE(window.standardOutput().find("Written to " + path), std::string::npos) << window.standardOutput();
+  struct stat info {};
+  ASSERT_EQ(lstat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ProgramResult pdf = RunProgram({"/usr/bin/pdfinfo", path});
+  EXPECT_EQ(pdf.exitStatus, 0) << pdf.err;
+  EXPECT_NE(pdf.out.find("Pages:           3\n"), std::string::npos) << pdf.out;
+  ProgramResult text = RunProgram({"/usr/bin/pdftotext", path, "-"});
+  for (const char* page : {"Page 1", "Page 2", "Page 3"})
+    EXPECT_NE(text.out.find(page), std::string::npos) << text.out;
 }
 
 // While the job is sent, only Cancel works: a click on it gives up, and the job that the

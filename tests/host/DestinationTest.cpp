@@ -215,9 +215,17 @@ TEST_F(DestinationTest, StandardJobSettingsReachTheJob) {
   std::string script;
   for (const auto& each : kSettings)
     script += std::string("setting ") + each.attribute + " " + each.value + "\n";
-  ProgramResult r = RunPrintDialog({"--script", "-", "-d", "Office", "-q", "20"}, script + "print\n",
+  ProgramResult r = RunPrintDialog({"--script", "-", "-d", "Office", "-q", "20"}, script + "summary\nprint\n",
                                    server.environment(""));
   ASSERT_EQ(r.exitStatus, 0) << Dump(r);
+  // The script's summary shows them as the Summary does.
+  EXPECT_NE(
+      r.out.find(
+          R"("settings":[["Collate","Uncollated"],["Page Order","Reverse"],["Orientation","Landscape"],)"
+          R"(["Pages per Sheet","2"],["Scaling","Fit to Page"],["Print at","On hold"],)"
+          R"(["Priority","70"],["Billing Information","Project 7"],["Cover Pages","None"]]})"),
+      std::string::npos)
+      << Dump(r);
   std::map<std::string, std::string> job = JobAttributes(server.cupsd, PrintedJob(r));
   for (const auto& each : kSettings) EXPECT_EQ(job[each.attribute], each.readBack) << each.attribute;
   // A value a setting does not take is refused with its message; nothing is sent.

@@ -60,10 +60,14 @@ TEST_F(ScriptModeTest, ConfidentialRequestFromEndToEnd) {
   const std::string featurePairs =
       R"([["Page Size","A4"],["Paper Source","Tray 1"],["Two-Sided","Off"],["Staple","Off"],)"
       R"(["Output Tray","Upper Tray"]])";
-  EXPECT_TRUE(Has(lines, R"({"event":"summary","pairs":)" + routingPairs.substr(0, routingPairs.size() - 1) +
-                             "," + featurePairs.substr(1) + R"(,"panes":[{"title":"Job Routing","pairs":)" +
-                             routingPairs + R"(},{"title":"Printer Features","pairs":)" + featurePairs +
-                             "}]}"))
+  EXPECT_TRUE(
+      Has(lines, R"({"event":"summary","pairs":)" + routingPairs.substr(0, routingPairs.size() - 1) + "," +
+                     featurePairs.substr(1) + R"(,"panes":[{"title":"Job Routing","pairs":)" + routingPairs +
+                     R"(},{"title":"Printer Features","pairs":)" + featurePairs +
+                     R"(}],"settings":[["Collate","Printer's default"],["Page Order","Printer's default"],)"
+                     R"(["Orientation","Printer's default"],["Pages per Sheet","Printer's default"],)"
+                     R"(["Scaling","Printer's default"],["Print at","Now"],["Priority","Printer's default"],)"
+                     R"(["Billing Information","None"],["Cover Pages","Printer's default"]]})"))
       << Dump(r);
   EXPECT_TRUE(Has(lines, R"({"event":"ticket","entries":{"JRHOLDKEY":")" + kBullets4 +
                              R"(","JRUSERNAME":"Ann","PrintTo":"JRConf"}})"))

@@ -1,0 +1,201 @@
+// PDFConversion.cpp - Ghostscript's pdfwrite run on a PostScript document, bounded in
+// time and in what it writes, its PDF in a private temporary file.
+#include "PDFConversion.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace host {
+namespace {
+
+// A descriptor closed with its holder.
+struct OwnedFd {
+  int fd = -1;
+  explicit OwnedFd(int descriptor) : fd(descriptor) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// A private folder (mode 0700) for the PDF and Ghostscript's own temporary files,
+// removed with everything in it by its holder.
+struct TemporaryFolder {
+  std::string path, output;
+  int fd = -1;  // the PDF, made before Ghostscript writes it (mode 0600)
+  TemporaryFolder() {
+    // Ghostscript reads '%' in an output name as a page number's format: such a folder
+    // is not used.
+    const char* folder = std::getenv("TMPDIR");
+    std::string base = folder && folder[0] == '/' && !std::strchr(folder, '%') ? folder : "/tmp";
+    std::string name = base + "/printdialog-pdf-XXXXXX";
+    if (!mkdtemp(name.data())) return;
+    path = name;
+    output = path + "/out.pdf";
+    fd = open(output.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  ~TemporaryFolder() {
+    if (fd >= 0) close(fd);
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return lseek(fd, 0, SEEK_SET) == 0;
+}
+
+// 'ReadUpTo()' - At most maxBytes of the file from its start; false when it holds more
+// or cannot be read.
+bool ReadUpTo(int fd, size_t maxBytes, std::string& bytes) {
+  if (lseek(fd, 0, SEEK_SET) != 0) return false;
+  char buffer[64 * 1024];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || bytes.size() + static_cast<size_t>(got) > maxBytes) return false;
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  return true;
+}
+
+// 'FirstMessage()' - The first line Ghostscript wrote, for the reason.
+std::string FirstMessage(int fd) {
+  std::string messages;
+  if (lseek(fd, 0, SEEK_SET) != 0) return "";
+  char buffer[512];
+  ssize_t got = read(fd, buffer, sizeof buffer);
+  if (got > 0) messages.assign(buffer, static_cast<size_t>(got));
+  messages = messages.substr(0, messages.find('\n'));
+  for (char& c : messages)
+    if (static_cast<unsigned char>(c) < ' ') c = ' ';
+  return messages;
+}
+
+// 'WaitWithin()' - The child's wait status once it ends, or -1 once seconds have passed
+// (it is killed and reaped then).
+int WaitWithin(pid_t pid, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  for (;;) {
+    pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return status;
+    if (ended < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace
+
+std::string GhostscriptPath() {
+  return PRINTDIALOG_GHOSTSCRIPT;
+}
+
+bool PDFConversionAvailable() {
+  return access(GhostscriptPath().c_str(), X_OK) == 0;
+}
+
+bool ConvertPostScriptToPDF(std::string_view postscript, const PDFConversionLimits& limits, std::string& pdf,
+                            std::string& error) {
+  pdf.clear();
+  if (!postscript.starts_with("%!")) {
+    error = "the document is not PostScript";
+    return false;
+  }
+  if (!PDFConversionAvailable()) {
+    error = "Ghostscript (" + GhostscriptPath() + ") is not there to make the PDF";
+    return false;
+  }
+  OwnedFd in(memfd_create("printdialog-ps", MFD_CLOEXEC));
+  OwnedFd messages(memfd_create("printdialog-gs-messages", MFD_CLOEXEC));
+  TemporaryFolder out;
+  if (in.fd < 0 || messages.fd < 0 || out.fd < 0 || !WriteAll(in.fd, postscript)) {
+    error = "cannot make room for the PDF: " + std::string(std::strerror(errno));
+    return false;
+  }
+
+  // Everything the child needs is made before it is started: after fork it only calls
+  // what is safe in a child of a threaded process.
+  std::vector<std::string> argv = {
+      GhostscriptPath(), "-q",         "-dSAFER",           "-dBATCH",
+      "-dNOPAUSE",       "-dNOPROMPT", "-sDEVICE=pdfwrite", "-sOutputFile=" + out.output};
+  if (limits.lastPage > 0) {
+    argv.push_back("-dFirstPage=1");
+    argv.push_back("-dLastPage=" + std::to_string(limits.lastPage));
+  }
+  argv.push_back("-");
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TMPDIR=" + out.path};
+  std::vector<char*> args, vars;
+  for (std::string& arg : argv) args.push_back(arg.data());
+  for (std::string& var : env) vars.push_back(var.data());
+  args.push_back(nullptr);
+  vars.push_back(nullptr);
+  struct rlimit size = {static_cast<rlim_t>(limits.maxBytes), static_cast<rlim_t>(limits.maxBytes)};
+
+  pid_t pid = fork();
+  if (pid < 0) {
+    error = "cannot start Ghostscript: " + std::string(std::strerror(errno));
+    return false;
+  }
+  if (pid == 0) {
+    // The document on standard input, its messages (and what it prints) apart, nothing
+    // else of ours; every file it writes bounded by the limit.
+    if (dup2(in.fd, STDIN_FILENO) < 0 || dup2(messages.fd, STDOUT_FILENO) < 0 ||
+        dup2(messages.fd, STDERR_FILENO) < 0)
+      _exit(127);
+    closefrom(STDERR_FILENO + 1);
+    signal(SIGXFSZ, SIG_DFL);
+    setrlimit(RLIMIT_FSIZE, &size);
+    execve(args[0], args.data(), vars.data());
+    _exit(127);
+  }
+  int status = WaitWithin(pid, limits.seconds);
+  if (status < 0) {
+    error = "Ghostscript took longer than " + std::to_string(limits.seconds) + " s to make the PDF";
+    return false;
+  }
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) {
+    error = "the PDF would be larger than " + std::to_string(limits.maxBytes >> 20) + " MB";
+    return false;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::string message = FirstMessage(messages.fd);
+    error = "Ghostscript could not make the PDF" + (message.empty() ? std::string() : ": " + message);
+    return false;
+  }
+  if (!ReadUpTo(out.fd, limits.maxBytes, pdf) || !pdf.starts_with("%PDF-")) {
+    pdf.clear();
+    error = "Ghostscript wrote no PDF";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host

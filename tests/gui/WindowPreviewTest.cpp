@@ -1,0 +1,143 @@
+// WindowPreviewTest.cpp - the window's Preview: the first pages of the document that the
+// job prints, rendered with poppler (PostScript through Ghostscript), read back from the
+// screen: each page's picture holds ink, and the count of pages is told.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "LiveObjects.h"
+#include "Screenshot.h"
+#include "WindowSession.h"
+
+namespace {
+
+class WindowPreviewTest : public LiveObjectsTest {
+ protected:
+  void SetUp() override {
+    LiveObjectsTest::SetUp();
+    SKIP_UNLESS_BUNDLE_BUILT();
+    SKIP_UNLESS_X_SERVER(server);
+  }
+  // No path that a test walks makes GTK warn.
+  void TearDown() override {
+    std::string all;
+    for (const std::string& line : WindowSession::TakeWarnings()) all += line + "\n";
+    EXPECT_EQ(all, "") << "the window warned";
+    LiveObjectsTest::TearDown();
+  }
+  XvfbServer server;
+};
+
+// A PostScript document of pages pages, each with its number and a frame.
+std::string Pages(int pages) {
+  std::string document = "%!PS-Adobe-3.0\n%%Pages: " + std::to_string(pages) +
+                         "\n%%EndComments\n/Helvetica findfont 48 scalefont setfont\n";
+  for (int i = 1; i <= pages; ++i)
+    document += "%%Page: " + std::to_string(i) + " " + std::to_string(i) + "\n72 400 moveto (Page " +
+                std::to_string(i) + ") show 72 72 468 648 rectstroke showpage\n";
+  return document + "%%EOF\n";
+}
+
+// The share of the screen's pixels in rect (screen coordinates) that are not white.
+double InkOnScreen(const XvfbServer& server, const WindowRect& rect, const std::string& png) {
+  std::string error;
+  if (!SaveScreenshot(server.screenFile(), rect, png, error)) {
+    ADD_FAILURE() << error;
+    return -1;
+  }
+  GdkPixbuf* image = gdk_pixbuf_new_from_file(png.c_str(), nullptr);
+  if (!image) return -1;
+  int width = gdk_pixbuf_get_width(image), height = gdk_pixbuf_get_height(image);
+  int stride = gdk_pixbuf_get_rowstride(image), channels = gdk_pixbuf_get_n_channels(image);
+  const guchar* pixels = gdk_pixbuf_read_pixels(image);
+  long inked = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      if (p[0] < 0xf0 || p[1] < 0xf0 || p[2] < 0xf0) ++inked;
+    }
+  g_object_unref(image);
+  return static_cast<double>(inked) / (static_cast<double>(width) * height);
+}
+
+std::vector<WindowRect> PageRects(const std::string& shown) {
+  std::vector<WindowRect> rects;
+  static const std::regex kRect(R"(\[(-?\d+),(-?\d+),(\d+),(\d+)\])");
+  std::string pages = shown.substr(shown.find("\"pages\":"));
+  for (std::sregex_iterator at(pages.begin(), pages.end(), kRect), end; at != end; ++at)
+    rects.push_back({std::stoi((*at)[1]), std::stoi((*at)[2]), std::stoi((*at)[3]), std::stoi((*at)[4])});
+  return rects;
+}
+
+TEST_F(WindowPreviewTest, TheFirstPagesAreShown) {
+  TempFolder temp;
+  const struct {
+    const char* name;
+    std::string document;  // "" : the fixture named
+    const char* fixture;
+    int pages, shown;
+    const char* text;
+  } kCases[] = {
+      {"PostScript of three pages", "", "three-pages.ps", 3, 3, "All 3 pages"},
+      {"PostScript of five pages", Pages(5), "", 5, 3, "Pages 1 to 3 of 5"},
+      {"PDF", "", "report.pdf", 1, 1, "The one page"},
+      {"the test page", "", "", 1, 1, "The one page"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args;
+    if (!c.document.empty()) args = {"--file", temp.write("document.ps", c.document)};
+    if (*c.fixture) args = {"--file", std::string(TEST_FIXTURES_DIR) + "/documents/" + c.fixture};
+    WindowSession window(server, args);
+    ASSERT_NE(window.waitFor({"\"event\":\"painted\""}), "") << window.standardError();
+    std::string layout = window.waitFor({"\"event\":\"layout\""});
+    auto button = RectOf(layout, "\"preview\":");
+    ASSERT_TRUE(button) << layout;
+    ASSERT_TRUE(window.click(*button));
+    std::string rendered = window.waitFor({"\"event\":\"preview\""});
+    ASSERT_NE(rendered, "") << window.standardError();
+    EXPECT_NE(rendered.find("\"pages\":" + std::to_string(c.pages) + ",\"shown\":" + std::to_string(c.shown)),
+              std::string::npos)
+        << rendered;
+    EXPECT_NE(rendered.find("\"error\":\"\""), std::string::npos) << rendered;
+    std::string shown = window.waitFor({"\"event\":\"preview-shown\"", c.text});
+    ASSERT_NE(shown, "") << window.last("\"event\":\"preview-shown\"");
+    std::vector<WindowRect> pages = PageRects(shown);
+    ASSERT_EQ(pages.size(), static_cast<size_t>(c.shown)) << shown;
+    auto screen = window.screenRect();
+    ASSERT_TRUE(screen);
+    for (size_t i = 0; i < pages.size(); ++i) {
+      WindowRect onScreen{(*screen)[0] + pages[i][0], (*screen)[1] + pages[i][1], pages[i][2], pages[i][3]};
+      EXPECT_GT(pages[i][2], 100) << shown;
+      double ink = InkOnScreen(server, onScreen, temp.file("page.png"));
+      EXPECT_GT(ink, 0.003) << "page " << i + 1 << " is blank on the screen";
+      EXPECT_LT(ink, 0.6) << "page " << i + 1 << " is not a page";
+    }
+    ASSERT_TRUE(window.key("Escape"));  // the popover closes
+    ASSERT_TRUE(window.key("Escape"));  // Cancel
+    EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
+    // The next window's button is where this one was: the pointer moves away, so that
+    // the click's move is one the server reports.
+    ASSERT_TRUE(window.xdo({"mousemove", "0", "0"}));
+  }
+}
+
+// A document that is neither PDF nor PostScript is sent as it is, but not shown: the
+// popover says why.
+TEST_F(WindowPreviewTest, OtherDocumentsSayWhy) {
+  TempFolder temp;
+  WindowSession window(server, {"--file", temp.write("notes.txt", "Plain text\n")});
+  ASSERT_NE(window.waitFor({"\"event\":\"painted\""}), "") << window.standardError();
+  auto button = RectOf(window.waitFor({"\"event\":\"layout\""}), "\"preview\":");
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(window.click(*button));
+  std::string rendered = window.waitFor({"\"event\":\"preview\""});
+  EXPECT_NE(rendered.find("\"shown\":0"), std::string::npos) << rendered;
+  EXPECT_NE(rendered.find("only PDF and PostScript documents are shown"), std::string::npos) << rendered;
+  ASSERT_TRUE(window.key("Escape"));
+  ASSERT_TRUE(window.key("Escape"));
+  EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
+}
+
+}  // namespace

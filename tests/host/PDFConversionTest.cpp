@@ -1,0 +1,85 @@
+// PDFConversionTest.cpp - PostScript made into PDF by the real Ghostscript: the pages
+// come through (all, or the first few), a document it refuses and one that never ends
+// or grows without end are reported, and no temporary file is left behind.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "PDFConversion.h"
+#include "ProgramRunner.h"
+
+namespace {
+
+// A PostScript document of pages pages, each with its number.
+std::string Pages(int pages) {
+  return "%!PS-Adobe-3.0\n/Helvetica findfont 40 scalefont setfont\n1 1 " + std::to_string(pages) +
+         " { 100 500 moveto (Page ) show 3 string cvs show showpage } for\n";
+}
+
+// pdfinfo's page count of the PDF, -1 when it reads no PDF.
+int PageCount(const TempFolder& temp, const std::string& pdf) {
+  ProgramResult info = RunProgram({"/usr/bin/pdfinfo", temp.write("made.pdf", pdf)});
+  size_t at = info.out.find("Pages:");
+  return info.exitStatus == 0 && at != std::string::npos ? std::atoi(info.out.c_str() + at + 6) : -1;
+}
+
+// The conversion's files in TMPDIR, which is the test's own folder while it runs.
+class PDFConversionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!host::PDFConversionAvailable()) GTEST_SKIP() << "no Ghostscript at " << host::GhostscriptPath();
+    const char* before = getenv("TMPDIR");
+    saved_ = before ? before : "";
+    setenv("TMPDIR", scratch_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", saved_.c_str(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(scratch_.path())) << "a temporary file was left";
+  }
+  TempFolder scratch_, temp_;
+  std::string saved_;
+};
+
+TEST_F(PDFConversionTest, EveryPageOrTheFirstFew) {
+  const struct { int pages, lastPage, expected; } kCases[] = {{5, 0, 5}, {5, 3, 3}, {2, 3, 2}, {1, 0, 1}};
+  for (const auto& c : kCases) {
+    host::PDFConversionLimits limits;
+    limits.lastPage = c.lastPage;
+    std::string pdf, error;
+    ASSERT_TRUE(host::ConvertPostScriptToPDF(Pages(c.pages), limits, pdf, error)) << error;
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(PageCount(temp_, pdf), c.expected) << c.pages << " pages, up to " << c.lastPage;
+  }
+}
+
+TEST_F(PDFConversionTest, RefusalsAreReported) {
+  const struct {
+    const char* name;
+    std::string document;
+    int seconds;
+    size_t maxBytes;
+    const char* reason;
+  } kCases[] = {
+      {"not PostScript", "%PDF-1.4\n", 60, 1u << 20, "the document is not PostScript"},
+      {"an error", "%!PS\n/nosuchoperator load\n", 60, 1u << 20, "Ghostscript could not make the PDF"},
+      {"a file operator -dSAFER stops", "%!PS\n(/etc/passwd) (r) file\n", 60, 1u << 20,
+       "Ghostscript could not make the PDF"},
+      {"endless", "%!PS\n{} loop\n", 1, 1u << 20, "Ghostscript took longer than 1 s"},
+      {"too large", Pages(50), 60, 4096, "the PDF would be larger than"},
+  };
+  for (const auto& c : kCases) {
+    host::PDFConversionLimits limits;
+    limits.seconds = c.seconds;
+    limits.maxBytes = c.maxBytes;
+    std::string pdf = "old", error;
+    EXPECT_FALSE(host::ConvertPostScriptToPDF(c.document, limits, pdf, error)) << c.name;
+    EXPECT_EQ(error.rfind(c.reason, 0), 0u) << c.name << ": " << error;
+    EXPECT_EQ(pdf, "") << c.name;
+  }
+}
+
+}  // namespace
