@@ -1,7 +1,6 @@
 // PortalSettings.cpp - GTK print settings in, the dialog's prepared settings out.
 #include "PortalSettings.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <string_view>
 
@@ -18,11 +17,6 @@ std::string Setting(GVariant* settings, const char* key) {
   return value;
 }
 
-bool WholeNumber(std::string_view text, long& number) {
-  auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return !text.empty() && problem == std::errc() && end == text.data() + text.size();
-}
-
 // GTK's page ranges count from 0 ("0-2,4"); the dialog's from 1 ("1-3,5"). "" when a
 // part is not a page or a range.
 std::string RangesFromOne(const std::string& ranges) {
@@ -34,12 +28,12 @@ std::string RangesFromOne(const std::string& ranges) {
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     if (part.empty()) continue;
     size_t dash = part.find('-');
-    long first = 0, last = 0;
-    if (!WholeNumber(part.substr(0, dash), first) || first < 0 || first > 99999) return "";
+    int first = 0, last = 0;
+    if (!host::ParseDecimal(part.substr(0, dash), first) || first > 99999) return "";
     if (!out.empty()) out += ',';
     out += std::to_string(first + 1);
     if (dash == std::string_view::npos) continue;
-    if (!WholeNumber(part.substr(dash + 1), last) || last < first || last > 99999) return "";
+    if (!host::ParseDecimal(part.substr(dash + 1), last) || last < first || last > 99999) return "";
     out += "-" + std::to_string(last + 1);
   }
   return out;

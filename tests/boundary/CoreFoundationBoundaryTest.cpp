@@ -45,11 +45,7 @@ struct Scene {
   CFRef<CFBundleRef> plugIn;  // the test plug-in, with an executable
 };
 
-struct Entry {
-  const char* name;
-  // Calls the entry and gives back what it made; false when what it answered is unsound.
-  bool (*call)(const Scene& scene);
-};
+using Entry = boundary::Entry<Scene>;
 
 template <typename T>
 bool Release(T made) {
@@ -166,14 +162,7 @@ class CoreFoundationBoundaryTest : public LiveObjectTest {
 };
 
 TEST_F(CoreFoundationBoundaryTest, EachEntryFailsAsACFunctionWhenNewThrows) {
-  for (const Entry& entry : kEntries) {
-    long runs = 0, failed = 0;
-    EXPECT_TRUE(EachNewThrowing([&] { return entry.call(scene_); }, runs, failed))
-        << entry.name << ": an exception left it when operator new number " << runs << " threw";
-    EXPECT_EQ(failed, 0) << entry.name << ": run " << failed
-                         << " left something behind or answered unsoundly";
-    EXPECT_TRUE(entry.call(scene_)) << entry.name << ": with memory back";
-  }
+  boundary::ExpectEachEntryFailsCleanly(kEntries, scene_);
 }
 
 // A dictionary drops its removed entries once they are the majority; when that cannot be

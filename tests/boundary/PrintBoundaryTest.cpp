@@ -22,11 +22,7 @@ struct Scene {
   PMTicketRef settings = 0;
 };
 
-struct Entry {
-  const char* name;
-  // Calls the entry and gives back what it made; false when what it answered is unsound.
-  bool (*call)(const Scene& scene);
-};
+using Entry = boundary::Entry<Scene>;
 
 const Entry kEntries[] = {
     {"PMSessionCreateWithPPDFile",
@@ -111,14 +107,7 @@ class PrintBoundaryTest : public LiveObjectTest {
 };
 
 TEST_F(PrintBoundaryTest, EachEntryFailsWithAStatusWhenNewThrows) {
-  for (const Entry& entry : kEntries) {
-    long runs = 0, failed = 0;
-    EXPECT_TRUE(EachNewThrowing([&] { return entry.call(scene_); }, runs, failed))
-        << entry.name << ": an exception left it when operator new number " << runs << " threw";
-    EXPECT_EQ(failed, 0) << entry.name << ": run " << failed
-                         << " left something behind or answered unsoundly";
-    EXPECT_TRUE(entry.call(scene_)) << entry.name << ": with memory back";
-  }
+  boundary::ExpectEachEntryFailsCleanly(kEntries, scene_);
 }
 
 }  // namespace

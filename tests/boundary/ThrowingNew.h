@@ -7,6 +7,7 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <PlatformTesting.h>
+#include <gtest/gtest.h>
 
 #include <ostream>
 
@@ -53,6 +54,29 @@ bool EachNewThrowing(Call&& call, long& runs, long& failed) {
     if (made < n) return true;
   }
   return true;
+}
+
+// One entry of a family's table: its name, and a call of it on what the test set up that
+// gives back what it made and answers false when what the entry answered is unsound.
+template <typename Scene>
+struct Entry {
+  const char* name;
+  bool (*call)(const Scene& scene);
+};
+
+// 'ExpectEachEntryFailsCleanly()' - Every entry of the table, with each operator new in
+// turn throwing: no exception leaves it, no run leaves anything behind or answers
+// unsoundly, and with memory back it works.
+template <typename Scene, size_t N>
+void ExpectEachEntryFailsCleanly(const Entry<Scene> (&entries)[N], const Scene& scene) {
+  for (const Entry<Scene>& entry : entries) {
+    long runs = 0, failed = 0;
+    EXPECT_TRUE(EachNewThrowing([&] { return entry.call(scene); }, runs, failed))
+        << entry.name << ": an exception left it when operator new number " << runs << " threw";
+    EXPECT_EQ(failed, 0) << entry.name << ": run " << failed
+                         << " left something behind or answered unsoundly";
+    EXPECT_TRUE(entry.call(scene)) << entry.name << ": with memory back";
+  }
 }
 
 }  // namespace boundary

@@ -23,11 +23,7 @@ struct Scene {
   CFStringRef text = nullptr;
 };
 
-struct Entry {
-  const char* name;
-  // Calls the entry and gives back what it made; false when what it answered is unsound.
-  bool (*call)(const Scene& scene);
-};
+using Entry = boundary::Entry<Scene>;
 
 const Rect kBounds{0, 0, 20, 100};
 
@@ -237,14 +233,7 @@ class ToolboxBoundaryTest : public ToolboxTest {
 };
 
 TEST_F(ToolboxBoundaryTest, EachEntryFailsWithAStatusWhenNewThrows) {
-  for (const Entry& entry : kEntries) {
-    long runs = 0, failed = 0;
-    EXPECT_TRUE(EachNewThrowing([&] { return entry.call(scene_); }, runs, failed))
-        << entry.name << ": an exception left it when operator new number " << runs << " threw";
-    EXPECT_EQ(failed, 0) << entry.name << ": run " << failed
-                         << " left something behind or answered unsoundly";
-    EXPECT_TRUE(entry.call(scene_)) << entry.name << ": with memory back";
-  }
+  boundary::ExpectEachEntryFailsCleanly(kEntries, scene_);
 }
 
 // A control template read from the current resource file makes a control, or none.
