@@ -19,10 +19,11 @@ namespace host {
 namespace {
 
 // Platform controls are drawn at their own sizes: widgets give up GTK's larger minimums.
+// The window's own fields (class "field") are drawn as the panes' are, at their height.
 // The text's size and the check marks' follow the desktop font (see PaneScale.h).
 constexpr const char* kPaneStyle = R"(
 .pane { font-size: %dpx; }
-.pane entry { min-height: 0; padding-top: 0; padding-bottom: 0; }
+.pane entry, entry.field { min-height: 0; padding-top: 0; padding-bottom: 0; }
 .pane button, .pane menubutton > button { min-height: 0; padding: 0 8px; }
 .pane checkbutton { min-height: 0; padding: 0; }
 .pane checkbutton check, .pane checkbutton radio { min-width: %dpx; min-height: %dpx; margin: 0 4px 0 0; }

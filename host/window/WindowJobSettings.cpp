@@ -4,12 +4,16 @@
 // in the dialog's focus ring); a printer change builds the panes again on the new queue.
 #include "DialogControls.h"
 #include "HostText.h"
+#include "PaneScale.h"
 #include "WindowDialogImpl.h"
 
 namespace host {
 namespace {
 
 using Impl = WindowDialog::Impl;
+
+// The platform's edit field height, which the panes' fields are made at.
+constexpr int kFieldHeight = 22;
 
 void OnDestinationChosen(GtkButton* button, gpointer data) {
   auto* ui = static_cast<Impl*>(data);
@@ -55,6 +59,10 @@ GtkWidget* WindowDialog::Impl::buildCopiesAndPages() {
     GtkWidget* entry = bindHost(each.field, row);
     gtk_editable_set_width_chars(GTK_EDITABLE(entry), each.chars);
     gtk_editable_set_max_width_chars(GTK_EDITABLE(entry), each.chars);
+    // As tall as the panes' fields beside them, centred in the row of buttons.
+    gtk_widget_add_css_class(entry, "field");
+    gtk_widget_set_size_request(entry, -1, ScaledLength(kFieldHeight, scale));
+    gtk_widget_set_valign(entry, GTK_ALIGN_CENTER);
     gtk_accessible_update_relation(GTK_ACCESSIBLE(entry), GTK_ACCESSIBLE_RELATION_LABELLED_BY, label, nullptr,
                                    -1);
   }

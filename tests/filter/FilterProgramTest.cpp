@@ -146,4 +146,31 @@ TEST(FilterProgram, FailsClosedOnThePPDsRulesAndWhenThePPDCannotBeRead) {
     EXPECT_EQ(run->err.find("2463"), std::string::npos);
 }
 
+// Without pstops' comments (a host writing the job to a file, PostScript sent as ready for
+// the printer) nobody made the job's copies: a held job's copies (argv[4]) are the QTY, and
+// the PostScript is not touched. A job printed at once gets no QTY.
+TEST(FilterProgram, WithoutPstopsTheJobsCopiesAreAHeldJobsQTY) {
+  const std::string document = kExpected + "document.ps";
+  const std::string ppd = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
+  const std::string verify = ReadFile(kExpected + "JRVerify.pjl");
+  const std::string user = "@PJL SET USERNAME=\"alice\"\r\n";
+  std::string withQTY = verify;
+  withQTY.insert(withQTY.find(user) + user.size(), "@PJL SET QTY=3\r\n");
+  const struct {
+    const char* copies;
+    std::string options, expected;
+  } cases[] = {
+      {"3", "PrintTo=JRVerify JRUSERNAME=alice", withQTY},
+      {"1", "PrintTo=JRVerify JRUSERNAME=alice", verify},
+      {"x", "PrintTo=JRVerify JRUSERNAME=alice", verify},
+      {"3", "PrintTo=JRPrinter", ReadFile(kExpected + "JRPrinter.pjl")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.copies) + " " + c.options);
+    FilterRun run = RunFilter({"7", "alice", "Quarterly report", c.copies, c.options}, document, ppd);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, c.expected);
+  }
+}
+
 }  // namespace

@@ -5,10 +5,13 @@
 #include <CupsJobs.h>
 #include <PrivateCupsd.h>
 #include <RecordingPrinter.h>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -244,6 +247,45 @@ TEST_F(SampleQueueTest, AHeldJobWithCoverPagesIsRefusedAndAPrinterJobPrintsThem)
 
   std::string received = Printed(Lp({}, {"PrintTo=JRPrinter", "job-sheets=standard"}));
   EXPECT_GE(Count(received, "@PJL JOB"), 2u) << Shown(received);
+}
+
+// 'SendDocument()' - One Send-Document of the file to the job, last or not.
+bool SendDocument(http_t* http, int job, const std::string& file, bool last) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (cupsStartDocument(http, "Office", job, "part", CUPS_FORMAT_POSTSCRIPT, last ? 1 : 0) !=
+      HTTP_STATUS_CONTINUE)
+    return false;
+  if (cupsWriteRequestData(http, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) return false;
+  return cupsFinishDocument(http, "Office") == IPP_STATUS_OK;
+}
+
+// Create-Job and a Send-Document that is not the last: cupsd waits for the last before it
+// runs the filters, so the filter is asked only once the job has all its documents.
+TEST_F(SampleQueueTest, ADocumentSentLaterStillMakesAJobOfSeveralDocuments) {
+  http_t* http = httpConnect2(cupsd_->socketPath().c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
+                              30000, nullptr);
+  ASSERT_NE(http, nullptr);
+  cups_option_t* options = nullptr;
+  int numOptions = cupsAddOption("PrintTo", "JRVerify", 0, &options);
+  numOptions = cupsAddOption("JRUSERNAME", "alice", numOptions, &options);
+  int job = cupsCreateJob(http, "Office", "Quarterly report", numOptions, options);
+  cupsFreeOptions(numOptions, options);
+  ASSERT_GT(job, 0) << cupsLastErrorString();
+  ASSERT_TRUE(SendDocument(http, job, kExpected + "document.ps", false)) << cupsLastErrorString();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // Held while incoming (cupsd 2.4 says pending-held).
+  EXPECT_TRUE(JobAttributes(*cupsd_, job)["job-state"].starts_with("pending"))
+      << JobAttributes(*cupsd_, job)["job-state"];
+  EXPECT_TRUE(printer_.jobs().empty());
+  ASSERT_TRUE(SendDocument(http, job, kExpected + "document.ps", true)) << cupsLastErrorString();
+  httpClose(http);
+  EXPECT_EQ(WaitForJobEnd(*cupsd_, job), "processing-stopped") << cupsd_->errorLog();
+  EXPECT_NE(cupsd_->errorLog().find("[Job " + std::to_string(job) + "] The Verify Print job has 2 documents"),
+            std::string::npos)
+      << cupsd_->errorLog();
+  for (const std::string& received : printer_.jobs())
+    EXPECT_EQ(Count(received, "@PJL JOB"), 0u) << "a refused job reached the printer: " << Shown(received);
 }
 
 }  // namespace

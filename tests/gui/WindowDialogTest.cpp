@@ -385,6 +385,13 @@ TEST_F(WindowDialogTest, ThePaneScalesWithTheDesktopFont) {
     layout = window.waitFor({"\"event\":\"layout\"", "\"kind\":\"pwtx\""});
     EXPECT_DOUBLE_EQ(ScaleOf(layout), scale) << layout;
     EXPECT_EQ(MisplacedControls(layout, scale), std::vector<std::string>()) << font;
+    // The window's own fields are as tall as the pane's, at every font.
+    auto userName = RectOf(layout, "\"kind\":\"eutx\"");
+    auto copies = RectOf(layout.substr(layout.find("\"own\":")), "\"field\":\"copies\"");
+    auto pages = RectOf(layout.substr(layout.find("\"own\":")), "\"field\":\"pages\"");
+    ASSERT_TRUE(userName && copies && pages) << layout;
+    EXPECT_NEAR((*copies)[3], (*userName)[3], 1) << font << "\n" << layout;
+    EXPECT_NEAR((*pages)[3], (*userName)[3], 1) << font << "\n" << layout;
     auto screen = window.screenRect();
     ASSERT_TRUE(screen);
     std::string error;
@@ -627,52 +634,71 @@ TEST_F(WindowDialogTest, PrintToAFileInEitherFormat) {
   }
 }
 
-// Print to a PDF file: the PostScript document made into PDF, every page of it, written
-// privately; nothing is sent.
+// Print to a PDF file: a PostScript document made into PDF, every page of it, and a PDF
+// document as it is; written privately; nothing is sent.
 TEST_F(WindowDialogTest, PrintToAPDFFile) {
-  TempFolder temp;
-  const std::string path = temp.file("job.pdf");
-  WindowSession window(server, {"--file", std::string(TEST_FIXTURES_DIR) + "/documents/three-pages.ps"});
-  std::string layout = Painted(window);
-  ASSERT_NE(layout, "") << window.standardError();
-  auto button = RectOf(layout, "\"settings\":");
-  ASSERT_TRUE(button) << layout;
-  ASSERT_TRUE(window.click(*button));
-  std::string shown = window.waitFor({"\"event\":\"settings-shown\""});
-  auto format = SettingRect(shown, "output-format");
-  auto file = SettingRect(shown, "output-file");
-  ASSERT_TRUE(format && file) << shown;
-  ASSERT_TRUE(window.click(*format));
-  poll(nullptr, 0, 200);  // the list opens
-  ASSERT_TRUE(window.key("Down"));
-  ASSERT_TRUE(window.key("Down"));
-  ASSERT_TRUE(window.key("Return"));
-  ASSERT_TRUE(window.click(*file));
-  ASSERT_TRUE(window.type(path));
-  ASSERT_TRUE(window.key("Return"));
-  ASSERT_NE(window.waitFor({"\"event\":\"setting\"", "\"setting\":\"output-file\"",
-                            "\"value\":\"" + path + "\"", "\"format\":\"pdf\""},
-                           5000),
-            "")
-      << window.last("\"event\":\"setting\"");
-  ASSERT_TRUE(window.key("Escape"));  // the popover closes
-  ASSERT_TRUE(window.key("F2"));
-  std::string summary = window.waitFor({"\"event\":\"summary\""});
-  EXPECT_NE(summary.find("[\"Print to File\",\"" + path + " (PDF)\"]"), std::string::npos) << summary;
-  ASSERT_TRUE(window.key("F2"));
-  ASSERT_NE(window.waitFor({"\"event\":\"tab\"", "\"title\":\"Job Routing\""}), "");
-  ASSERT_TRUE(window.key("Return"));
-  EXPECT_EQ(window.waitForExit(), 0) << window.standardError();
-  EXPECT_NE(window.standardOutput().find("Written to " + path), std::string::npos) << window.standardOutput();
-  struct stat info {};
-  ASSERT_EQ(lstat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
-  ProgramResult pdf = RunProgram({"/usr/bin/pdfinfo", path});
-  EXPECT_EQ(pdf.exitStatus, 0) << pdf.err;
-  EXPECT_NE(pdf.out.find("Pages:           3\n"), std::string::npos) << pdf.out;
-  ProgramResult text = RunProgram({"/usr/bin/pdftotext", path, "-"});
-  for (const char* page : {"Page 1", "Page 2", "Page 3"})
-    EXPECT_NE(text.out.find(page), std::string::npos) << text.out;
+  const struct {
+    const char* fixture;
+    const char* pages;
+    std::vector<const char*> texts;
+  } kCases[] = {{"three-pages.ps", "3", {"Page 1", "Page 2", "Page 3"}}, {"report.pdf", "1", {}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.fixture);
+    TempFolder temp;
+    const std::string path = temp.file("job.pdf");
+    const std::string document = std::string(TEST_FIXTURES_DIR) + "/documents/" + c.fixture;
+    WindowSession window(server, {"--file", document});
+    std::string layout = Painted(window);
+    ASSERT_NE(layout, "") << window.standardError();
+    auto button = RectOf(layout, "\"settings\":");
+    ASSERT_TRUE(button) << layout;
+    ASSERT_TRUE(window.click(*button));
+    std::string shown = window.waitFor({"\"event\":\"settings-shown\""});
+    auto format = SettingRect(shown, "output-format");
+    auto file = SettingRect(shown, "output-file");
+    ASSERT_TRUE(format && file) << shown;
+    ASSERT_TRUE(window.click(*format));
+    poll(nullptr, 0, 200);  // the list opens
+    ASSERT_TRUE(window.key("Down"));
+    ASSERT_TRUE(window.key("Down"));
+    ASSERT_TRUE(window.key("Return"));
+    ASSERT_TRUE(window.click(*file));
+    ASSERT_TRUE(window.type(path));
+    ASSERT_TRUE(window.key("Return"));
+    ASSERT_NE(window.waitFor({"\"event\":\"setting\"", "\"setting\":\"output-file\"",
+                              "\"value\":\"" + path + "\"", "\"format\":\"pdf\""},
+                             5000),
+              "")
+        << window.last("\"event\":\"setting\"");
+    ASSERT_TRUE(window.key("Escape"));  // the popover closes
+    ASSERT_TRUE(window.key("F2"));
+    std::string summary = window.waitFor({"\"event\":\"summary\""});
+    EXPECT_NE(summary.find("[\"Print to File\",\"" + path + " (PDF)\"]"), std::string::npos) << summary;
+    ASSERT_TRUE(window.key("F2"));
+    ASSERT_NE(window.waitFor({"\"event\":\"tab\"", "\"title\":\"Job Routing\""}), "");
+    ASSERT_TRUE(window.key("Return"));
+    EXPECT_EQ(window.waitForExit(), 0) << window.standardError();
+    EXPECT_NE(window.standardOutput().find("Written to " + path), std::string::npos)
+        << window.standardOutput();
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ProgramResult pdf = RunProgram({"/usr/bin/pdfinfo", path});
+    EXPECT_EQ(pdf.exitStatus, 0) << pdf.err;
+    EXPECT_NE(pdf.out.find(std::string("Pages:           ") + c.pages + "\n"), std::string::npos) << pdf.out;
+    ProgramResult text = RunProgram({"/usr/bin/pdftotext", path, "-"});
+    for (const char* page : c.texts) EXPECT_NE(text.out.find(page), std::string::npos) << text.out;
+    // A PDF document is written as it is.
+    if (std::string_view(c.fixture).ends_with(".pdf")) {
+      std::ifstream in(document, std::ios::binary);
+      std::stringstream original;
+      original << in.rdbuf();
+      EXPECT_TRUE(temp.read("job.pdf") == original.str()) << "the PDF was changed";
+    }
+    // The next window's controls are where this one's were: the pointer moves away, so
+    // that the first click's move is one the server reports.
+    ASSERT_TRUE(window.xdo({"mousemove", "0", "0"}));
+  }
 }
 
 // While the job is sent, only Cancel works: a click on it gives up, and the job that the

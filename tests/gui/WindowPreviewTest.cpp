@@ -4,7 +4,9 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include "LiveObjects.h"
 #include "Screenshot.h"
@@ -61,12 +63,18 @@ double InkOnScreen(const XvfbServer& server, const WindowRect& rect, const std::
   return static_cast<double>(inked) / (static_cast<double>(width) * height);
 }
 
+// The pages' rectangles of a "preview-shown" event: "pages":[[x,y,w,h],...].
 std::vector<WindowRect> PageRects(const std::string& shown) {
   std::vector<WindowRect> rects;
-  static const std::regex kRect(R"(\[(-?\d+),(-?\d+),(\d+),(\d+)\])");
-  std::string pages = shown.substr(shown.find("\"pages\":"));
-  for (std::sregex_iterator at(pages.begin(), pages.end(), kRect), end; at != end; ++at)
-    rects.push_back({std::stoi((*at)[1]), std::stoi((*at)[2]), std::stoi((*at)[3]), std::stoi((*at)[4])});
+  size_t at = shown.find("\"pages\":[");
+  if (at == std::string::npos) return rects;
+  for (at = shown.find('[', at + 9); at != std::string::npos && shown[at] == '[';) {
+    WindowRect rect{};
+    if (std::sscanf(shown.c_str() + at, "[%d,%d,%d,%d]", &rect[0], &rect[1], &rect[2], &rect[3]) != 4) break;
+    rects.push_back(rect);
+    at = shown.find(']', at) + 1;
+    if (at < shown.size() && shown[at] == ',') ++at;
+  }
   return rects;
 }
 
@@ -113,6 +121,24 @@ TEST_F(WindowPreviewTest, TheFirstPagesAreShown) {
       double ink = InkOnScreen(server, onScreen, temp.file("page.png"));
       EXPECT_GT(ink, 0.003) << "page " << i + 1 << " is blank on the screen";
       EXPECT_LT(ink, 0.6) << "page " << i + 1 << " is not a page";
+    }
+    if (c.shown == 3) {
+      // The window with its preview open, for a person to look at.
+      int top = (*screen)[1], bottom = (*screen)[1] + (*screen)[3];
+      int left = (*screen)[0], right = (*screen)[0] + (*screen)[2];
+      for (const WindowRect& page : pages) {
+        top = std::min(top, (*screen)[1] + page[1] - 40);
+        left = std::min(left, (*screen)[0] + page[0] - 16);
+        right = std::max(right, (*screen)[0] + page[0] + page[2] + 16);
+      }
+      WindowRect region{std::max(left, 0), std::max(top, 0), 0, 0};
+      region[2] = right - region[0];
+      region[3] = bottom - region[1];
+      std::string error;
+      std::filesystem::create_directories(TEST_ARTIFACTS_DIR);
+      EXPECT_TRUE(SaveScreenshot(server.screenFile(), region,
+                                 std::string(TEST_ARTIFACTS_DIR) + "/print-window-preview.png", error))
+          << error;
     }
     ASSERT_TRUE(window.key("Escape"));  // the popover closes
     ASSERT_TRUE(window.key("Escape"));  // Cancel

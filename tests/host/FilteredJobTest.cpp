@@ -67,6 +67,21 @@ TEST_F(FilteredJobTest, DialogRoutingArrivesAsTheJobHeader) {
            "@PJL JOB NAME=\"report.pdf\"\r\n@PJL SET JOBNAME=\"report.pdf\"\r\n@PJL SET HOLD=STORE\r\n@PJL "
            "SET USERNAME=\"Ann Lee\"\r\n" +
            enter},
+      // The dialog's copies of a held job: one job at the printer, which makes the copies;
+      // the PostScript makes one.
+      {"a PDF as Repeat Print, three copies",
+       {"-n", "3", "--file", std::string(TEST_FIXTURES_DIR) + "/documents/report.pdf"},
+       "click Repeat Print\ntype Ann Lee\nprint\n",
+       kUEL +
+           "@PJL JOB NAME=\"report.pdf\"\r\n@PJL SET JOBNAME=\"report.pdf\"\r\n@PJL SET HOLD=ON\r\n@PJL "
+           "SET HOLDTYPE=PUBLIC\r\n@PJL SET USERNAME=\"Ann Lee\"\r\n@PJL SET QTY=3\r\n" +
+           enter,
+       "NumCopies 3"},
+      {"the test page as Verify Print, two copies",
+       {"-n", "2"},
+       "click Verify Print\ntype Ann Lee\nprint\n",
+       testPage + "@PJL SET HOLD=PROOF\r\n@PJL SET USERNAME=\"Ann Lee\"\r\n@PJL SET QTY=2\r\n" + enter,
+       "NumCopies 2"},
   };
   for (const DialogJob& job : jobs) {
     SCOPED_TRACE(::testing::PrintToString(job));
