@@ -103,6 +103,16 @@ CFTypeRef sessionStoredData(PMPrintSession session, CFStringRef key) {
 OSStatus sessionAddTicket(PMPrintSession session, CFStringRef key, PMTicketRef* outTicket) {
   PMTicketRef handle = ticketCreate();
   if (!handle) return memFullErr;
+  // The session's own from the start, whatever the key (it need not be told by the key:
+  // a ticket key that could not be made would leave the ticket to nobody).
+  if (!cf::guarded(false, [&] {
+        session->tickets.push_back(handle);
+        return true;
+      })) {
+    ticketDispose(handle);
+    return memFullErr;
+  }
+  ticketFind(handle)->owner = session;
   auto number = CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &handle));
   OSStatus status = number ? sessionSetData(session, key, number.get()) : memFullErr;
   if (status != noErr) {

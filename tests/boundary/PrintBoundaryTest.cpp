@@ -15,9 +15,14 @@ namespace {
 
 const std::string kSamplePPD = std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd";
 
-// What the entries work on; made before any operator new throws.
+// What the entries work on; made before any operator new throws (so are the strings the
+// entries pass: a CFSTR made on first use would meet the throwing operator new itself).
 struct Scene {
   CFRef<CFStringRef> ppdPath = StringOf(kSamplePPD);
+  CFRef<CFStringRef> deviceURI = StringOf("usb://Korvane/KV-2");
+  CFRef<CFStringRef> client = StringOf("JobRouting");
+  CFRef<CFStringRef> key = StringOf("PrintTo");
+  CFRef<CFStringRef> value = StringOf("JRConf");
   PMPrintSession session = nullptr;
   PMTicketRef settings = 0;
 };
@@ -28,26 +33,25 @@ const Entry kEntries[] = {
     {"PMSessionCreateWithPPDFile",
      [](const Scene& s) {
        PMPrintSession session = nullptr;
-       OSStatus status =
-           PMSessionCreateWithPPDFile(s.ppdPath.get(), CFSTR("usb://Korvane/KV-2"), nullptr, &session);
+       OSStatus status = PMSessionCreateWithPPDFile(s.ppdPath.get(), s.deviceURI.get(), nullptr, &session);
        if (session) PMRelease(session);
        return (status == noErr) == (session != nullptr);
      }},
     {"PMSessionSetDataInSession",
-     [](const Scene&) {
+     [](const Scene& s) {
        // A session of its own, so that each run stores a new entry.
        PMPrintSession session = PTSessionCreateEmpty();
        if (!session) return true;
-       OSStatus status = PMSessionSetDataInSession(session, CFSTR("com.example.boundary"), CFSTR("value"));
+       OSStatus status = PMSessionSetDataInSession(session, s.key.get(), s.value.get());
        CFTypeRef stored = nullptr;
-       bool sound = (PMSessionGetDataFromSession(session, CFSTR("com.example.boundary"), &stored) == noErr) ==
-                    (status == noErr);
+       bool sound =
+           (PMSessionGetDataFromSession(session, s.key.get(), &stored) == noErr) == (status == noErr);
        PMRelease(session);
        return sound;
      }},
     {"PMTicketSetCFString",
      [](const Scene& s) {
-       PMTicketSetCFString(s.settings, CFSTR("JobRouting"), CFSTR("PrintTo"), CFSTR("JRConf"), false);
+       PMTicketSetCFString(s.settings, s.client.get(), s.key.get(), s.value.get(), false);
        return true;
      }},
     {"PMTicketCopyEntries",
@@ -61,7 +65,7 @@ const Entry kEntries[] = {
      [](const Scene& s) {
        int count = 0;
        void* options = nullptr;
-       OSStatus status = PMSessionCopyJobOptions(s.session, CFSTR("JobRouting"), &count, &options);
+       OSStatus status = PMSessionCopyJobOptions(s.session, s.client.get(), &count, &options);
        cupsFreeOptions(count, static_cast<cups_option_t*>(options));
        return status != noErr || count == 2;
      }},

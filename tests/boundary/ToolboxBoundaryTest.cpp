@@ -21,6 +21,7 @@ struct Scene {
   ControlRef pane = nullptr;
   ControlRef button = nullptr;
   CFStringRef text = nullptr;
+  CFStringRef paste = nullptr;  // what the clipboard holds between the entries
 };
 
 using Entry = boundary::Entry<Scene>;
@@ -144,9 +145,9 @@ const Entry kEntries[] = {
        HostSetClipboardText(s.text);
        CFStringRef back = HostCopyClipboardText();
        // The clipboard holds the text or, when it could not take it, what it held before.
-       bool sound = back && (CFEqual(back, s.text) || CFStringGetLength(back) == 5);
+       bool sound = back && (CFEqual(back, s.text) || CFEqual(back, s.paste));
        if (back) CFRelease(back);
-       HostSetClipboardText(CFSTR("paste"));
+       HostSetClipboardText(s.paste);
        return sound;
      }},
     {"CreateEvent, SetEventParameter and SendEventToEventTarget",
@@ -216,7 +217,8 @@ class ToolboxBoundaryTest : public ToolboxTest {
                                          nullptr));
     ASSERT_EQ(noErr, InstallEventHandler(GetWindowEventTarget(window), routine_, 2, types, nullptr, nullptr));
     SetKeyboardFocus(window, scene_.field, kControlEditTextPart);
-    HostSetClipboardText(CFSTR("paste"));
+    scene_.paste = paste_.get();
+    HostSetClipboardText(scene_.paste);
     // One alert recorded, so that the copy has something to copy.
     DialogRef alert = nullptr;
     ASSERT_EQ(noErr, CreateStandardAlert(kAlertNoteAlert, text_.get(), nullptr, nullptr, &alert));
@@ -228,6 +230,7 @@ class ToolboxBoundaryTest : public ToolboxTest {
   }
 
   CFRef<CFStringRef> text_ = StringOf("Verify Print");
+  CFRef<CFStringRef> paste_ = StringOf("paste");
   EventHandlerUPP routine_ = nullptr;
   Scene scene_;
 };
