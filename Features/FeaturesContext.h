@@ -9,6 +9,8 @@
 #include <cups/ppd.h>
 #pragma GCC diagnostic pop
 
+#include <unordered_map>
+
 #include "OptionNeighbours.h"
 #include "PPDOptionWalk.h"
 
@@ -45,6 +47,8 @@ struct FeaturesContext {
   OptionNeighbours neighbours;  // which records a choice change touches
   tools::PPDOptionWalk* walk;   // on ppd from Initialize to Terminate (owned): the
                                 // toolkit's constraint index is made once
+  // Each record's control -> its position, made at the first choice (RecordOfControl).
+  std::unordered_map<ControlRef, CFIndex> recordOfControl;
 };
 
 // 'ContextFromPDE()' - The record that a PMPDEContext carries.

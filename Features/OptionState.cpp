@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CustomSize.h"
+#include "PPDChoiceMark.h"
 #include "PPDControls.h"
 #include "PPDOptionLists.h"
 #include "PPDOptionWalk.h"
@@ -173,10 +174,40 @@ void RefreshConflicts(FeaturesContext* context, bool checkBoxesOnly) {
     RefreshConflict(context, keySet, checkBoxesOnly);
 }
 
-bool ChooseFromControl(FeaturesContext* context, ControlRef control) {
+namespace {
+
+// 'RecordOfControl()' - The last record whose control is control, or null. The positions
+// are filed when the records' count differs from the filed ones' and when a record no
+// longer has the control filed for it.
+KeySetInfo* RecordOfControl(FeaturesContext* context, ControlRef control) {
+  auto& filed = context->recordOfControl;
+  try {
+    CFIndex count = context->keySets ? CFArrayGetCount(context->keySets) : 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1 || static_cast<CFIndex>(filed.size()) != count) {
+        filed.clear();
+        for (CFIndex i = 0; KeySetInfo* each = KeySetAt(context, i); ++i)
+          filed[KeySetInfoGetControlRef(each)] = i;
+      }
+      auto found = filed.find(control);
+      if (found == filed.end()) return nullptr;
+      KeySetInfo* keySet = KeySetAt(context, found->second);
+      if (keySet && KeySetInfoGetControlRef(keySet) == control) return keySet;
+    }
+    return nullptr;
+  } catch (const std::bad_alloc&) {
+    filed.clear();
+  }
   KeySetInfo* keySet = nullptr;
   for (CFIndex i = 0; KeySetInfo* each = KeySetAt(context, i); ++i)
     if (KeySetInfoGetControlRef(each) == control) keySet = each;
+  return keySet;
+}
+
+}  // namespace
+
+bool ChooseFromControl(FeaturesContext* context, ControlRef control) {
+  KeySetInfo* keySet = RecordOfControl(context, control);
   ppd_option_t* option = OptionOf(context, keySet);
   if (!keySet || !option) return false;
 
@@ -189,7 +220,7 @@ bool ChooseFromControl(FeaturesContext* context, ControlRef control) {
   if (refused) {
     SysBeep(10);
   } else {
-    ppdMarkOption(context->ppd, option->keyword, choice->choice);
+    tools::MarkChoice(context->ppd, option, choice->choice);
   }
   // The controls show the marks: the refused one goes back, and marking can change other
   // options too (PageSize and PageRegion, InputSlot and ManualFeed). Where the change

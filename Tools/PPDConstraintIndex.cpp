@@ -43,4 +43,11 @@ const std::vector<int>& PPDConstraintIndex::constraintsNaming(const char* keywor
   return found == constraints_.end() ? kNone : found->second;
 }
 
+const OptionConstraints& PPDConstraintIndex::constraintsOf(ppd_file_t* ppd, ppd_option_t* option) const {
+  auto found = gathered_.find(option);
+  if (found != gathered_.end()) return *found->second;
+  auto made = std::make_unique<OptionConstraints>(ppd, option, this);
+  return *gathered_.emplace(option, std::move(made)).first->second;
+}
+
 }  // namespace tools

@@ -8,9 +8,12 @@
 #include <cups/ppd.h>
 #pragma GCC diagnostic pop
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "PPDOptionConstraints.h"
 
 namespace tools {
 
@@ -30,6 +33,9 @@ class PPDConstraintIndex {
   // Positions in ppd->consts of the constraints whose first or second option is
   // keyword (in any case), in table order.
   const std::vector<int>& constraintsNaming(const char* keyword) const;
+  // The constraints of option (one of ppd's) gathered from this index, once per option
+  // while the index lives. Allocates: may throw std::bad_alloc.
+  const OptionConstraints& constraintsOf(ppd_file_t* ppd, ppd_option_t* option) const;
 
  private:
   std::unordered_map<std::string, ppd_option_t*> options_;
@@ -37,6 +43,7 @@ class PPDConstraintIndex {
   ppd_option_t* pageSize_ = nullptr;
   ppd_option_t* pageRegion_ = nullptr;
   bool hasCupsConstraints_ = false;
+  mutable std::unordered_map<const ppd_option_t*, std::unique_ptr<OptionConstraints>> gathered_;
 };
 
 // 'FoldedKeyword()' - keyword with ASCII letters in lower case: the index's key.

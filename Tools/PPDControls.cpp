@@ -130,7 +130,7 @@ OSStatus make_popup(ppd_file_t* ppd, ppd_option_t* option, WindowRef window, con
       const char* choice = option->choices[i].choice;
       CFRef<CFStringRef> text = menu_item_text(bundle, choice);
       AppendMenuItemTextWithCFString(menu, text ? text.get() : CFSTR(" "), 0, 0, nullptr);
-      if (CountMenuItems(menu) == i + 1 && trier.conflicted(choice))
+      if (CountMenuItems(menu) == i + 1 && trier.conflictedAt(i))
         DisableMenuItem(menu, static_cast<MenuItemIndex>(i + 1));
     }
   }

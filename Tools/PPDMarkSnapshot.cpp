@@ -1,8 +1,10 @@
 // PPDMarkSnapshot.cpp - saving and putting back a PPD record's marks.
 #include "PPDMarkSnapshot.h"
 
+#include <cstring>
 #include <new>
 
+#include "PPDConstraintIndex.h"
 #include "PPDOptionLists.h"
 #include "PPDOptionWalk.h"
 
@@ -52,7 +54,10 @@ ChoiceTrier::ChoiceTrier(ppd_file_t* ppd, ppd_option_t* option) noexcept : ppd_(
   // iteration intact.
   cursorSaved_ = cupsArraySave(ppd_->options) != 0;
   try {
-    constraints_ = new OptionConstraints(ppd, option, PPDOptionWalk::IndexFor(ppd));
+    if (const PPDConstraintIndex* index = PPDOptionWalk::IndexFor(ppd))
+      constraints_ = &index->constraintsOf(ppd, option);
+    else
+      constraints_ = owned_ = new OptionConstraints(ppd, option);
   } catch (const std::bad_alloc&) {
     constraints_ = nullptr;  // nothing is answered
   }
@@ -60,7 +65,7 @@ ChoiceTrier::ChoiceTrier(ppd_file_t* ppd, ppd_option_t* option) noexcept : ppd_(
 
 ChoiceTrier::~ChoiceTrier() {
   delete snapshot_;
-  delete constraints_;
+  delete owned_;
   if (cursorSaved_) cupsArrayRestore(ppd_->options);
 }
 
@@ -74,11 +79,45 @@ OptionCursorGuard::~OptionCursorGuard() {
 bool ChoiceTrier::conflicted(const char* choice) noexcept {
   if (!constraints_) return false;
   // Already marked: CUPS computed the option's flag when it was marked.
-  if (ppdIsMarked(ppd_, option_->keyword, choice)) return IsOptionInConflict(ppd_, option_);
-  ppd_choice_t* tried = ppdFindChoice(option_, choice);
-  if (tried && constraints_->usable() && !OptionConstraints::needsCups(choice))
-    return constraints_->conflicted(tried);
+  if (isMarked(choice)) return IsOptionInConflict(ppd_, option_);
+  if (constraints_->usable() && !OptionConstraints::needsCups(choice))
+    if (ppd_choice_t* tried = ppdFindChoice(option_, choice)) return constraints_->conflicted(tried);
   return triedWithCups(choice);
+}
+
+bool ChoiceTrier::conflictedAt(int index) noexcept {
+  if (!constraints_ || index < 0 || index >= option_->num_choices) return false;
+  const char* choice = option_->choices[index].choice;
+  if (isMarked(choice)) return IsOptionInConflict(ppd_, option_);
+  if (constraints_->usable() && !OptionConstraints::needsCups(choice))
+    return constraints_->conflicted(firstNamedLike(index));
+  return triedWithCups(choice);
+}
+
+// 'isMarked()' - ppdIsMarked for the option: its marked choice has this name. A pick-many
+// option may have several marked, so CUPS is asked each time.
+bool ChoiceTrier::isMarked(const char* choice) noexcept {
+  if (option_->ui == PPD_UI_PICKMANY) return ppdIsMarked(ppd_, option_->keyword, choice);
+  if (!markedKnown_) {
+    marked_ = ppdFindMarkedChoice(ppd_, option_->keyword);
+    markedKnown_ = true;
+  }
+  return marked_ && std::strcmp(marked_->choice, choice) == 0;
+}
+
+// 'firstNamedLike()' - The choice that ppdFindChoice gives for the name of the choice at
+// index: the first whose name is equal in ASCII letters of any case.
+ppd_choice_t* ChoiceTrier::firstNamedLike(int index) const noexcept {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const char* name = option_->choices[index].choice;
+  for (int j = 0; j < index; ++j) {
+    const char* other = option_->choices[j].choice;
+    if (lower(other[0]) != lower(name[0])) continue;
+    const char *a = name, *b = other;
+    while (*a && lower(*a) == lower(*b)) ++a, ++b;
+    if (!*a && !*b) return &option_->choices[j];
+  }
+  return &option_->choices[index];
 }
 
 // 'triedWithCups()' - Mark the choice with CUPS, read the option's flag, put the marks

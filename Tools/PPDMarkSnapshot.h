@@ -69,15 +69,25 @@ class ChoiceTrier {
   // False when memory for the constraints or the snapshot runs out: nothing is then
   // tried.
   bool conflicted(const char* choice) noexcept;
+  // The same answer for the option's choice at index (false outside its choices), for
+  // callers walking the choices in order: no lookups by name.
+  bool conflictedAt(int index) noexcept;
 
  private:
   bool triedWithCups(const char* choice) noexcept;
+  bool isMarked(const char* choice) noexcept;
+  ppd_choice_t* firstNamedLike(int index) const noexcept;
 
   ppd_file_t* ppd_;
   ppd_option_t* option_;
-  OptionConstraints* constraints_ = nullptr;
+  const OptionConstraints* constraints_ = nullptr;  // the walk's, or owned_
+  OptionConstraints* owned_ = nullptr;
   PPDMarkSnapshot* snapshot_ = nullptr;
   bool cursorSaved_ = false;
+  // The option's marked choice as ppdIsMarked finds it, looked up once: every try puts
+  // the marks back as they were.
+  ppd_choice_t* marked_ = nullptr;
+  bool markedKnown_ = false;
 };
 
 // OptionCursorGuard - keeps the options array's cursor (which ppdFindOption moves) for

@@ -124,6 +124,11 @@ bool OptionConstraints::resolve(ppd_file_t* ppd, const PPDConstraintIndex* index
 
 bool OptionConstraints::satisfied(const Term& term, ppd_choice_t* tried) const noexcept {
   if (term.option == option_) return term.choice ? term.choice == tried : !IsOffName(tried->choice);
+  return satisfiedNow(term);
+}
+
+// 'satisfiedNow()' - The term against the marks as they are.
+bool OptionConstraints::satisfiedNow(const Term& term) const noexcept {
   if (term.pageSize) {
     ppd_choice_t* marked = pageSize_ ? MarkedChoice(pageSize_) : nullptr;
     if (!marked && pageRegion_) marked = MarkedChoice(pageRegion_);
@@ -132,6 +137,12 @@ bool OptionConstraints::satisfied(const Term& term, ppd_choice_t* tried) const n
   if (term.choice) return term.choice->marked != 0;
   ppd_choice_t* marked = MarkedChoice(term.option);
   return marked && !IsOffName(marked->choice);
+}
+
+bool OptionConstraints::holdsNow() const noexcept {
+  for (const Constraint& c : constraints_)
+    if (satisfiedNow(c.first) && satisfiedNow(c.second)) return true;
+  return false;
 }
 
 bool OptionConstraints::conflicted(ppd_choice_t* choice) const noexcept {

@@ -36,6 +36,9 @@ class OptionConstraints {
 
   // Whether the option is in conflict once choice is marked, the other marks as now.
   bool conflicted(ppd_choice_t* choice) const noexcept;
+  // Whether one of the constraints holds with the marks as they are: the option's
+  // conflicted flag as ppdConflicts sets it.
+  bool holdsNow() const noexcept;
 
  private:
   struct Term {
@@ -50,6 +53,7 @@ class OptionConstraints {
   bool resolve(ppd_file_t* ppd, const PPDConstraintIndex* index, const char* keyword, const char* choice,
                Term* term);
   bool satisfied(const Term& term, ppd_choice_t* tried) const noexcept;
+  bool satisfiedNow(const Term& term) const noexcept;
 
   ppd_option_t* option_;
   ppd_option_t* pageSize_ = nullptr;

@@ -70,7 +70,7 @@ void list_choices(ppd_file_t* ppd, ppd_option_t* option, CFMutableArrayRef list)
     // A text that does not convert is shown as the keyword.
     CFRef<CFStringRef> text = CFRef<CFStringRef>::adopt(CreateStringFromPPDText(ppd, choice.text));
     if (!text) text = choiceKey;
-    bool conflicted = trier && trier->conflicted(choice.choice);
+    bool conflicted = trier && trier->conflictedAt(i);
     append_entry(list, main.get(), choiceKey.get(), text.get(),
                  conflicted ? CFSTR("ConflictTrue") : CFSTR("ConflictFalse"));
   }

@@ -1,7 +1,7 @@
 // FloorPane.cpp - the floor of opening the pane on a CUPS queue: the libcups calls and
-// the status-tool run that the dialog cannot do without, and nothing else. It asks the
-// server for the queue's device URI, fetches and opens its PPD with the defaults marked,
-// and runs "lpstat -v QUEUE" to its end. With --screen it then draws one full 80x24
+// the status-tool run that the dialog cannot do without, and nothing else. It looks the
+// queue up as lp does (its device URI among the answer), fetches and opens its PPD with
+// the defaults marked, and runs "lpstat -v QUEUE" to its end. With --screen it then draws one full 80x24
 // screen with ncurses, ending in the same help line as the dialog, and waits for a key.
 //
 //   bench_floor_pane QUEUE [--screen]
@@ -21,19 +21,14 @@ extern char** environ;
 
 namespace {
 
-// 'DeviceURI()' - The queue's device-uri from Get-Printer-Attributes.
+// 'DeviceURI()' - The queue's device-uri from the destination lookup that lp and the
+// dialog make (cupsGetNamedDest: the queue's attributes and the user's saved options).
 std::string DeviceURI(http_t* http, const char* queue) {
-  char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                   "/printers/%s", queue);
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "device-uri");
-  ipp_t* response = cupsDoRequest(http, request, "/");
-  std::string device;
-  if (ipp_attribute_t* a = ippFindAttribute(response, "device-uri", IPP_TAG_URI))
-    device = ippGetString(a, 0, nullptr);
-  ippDelete(response);
+  cups_dest_t* dest = cupsGetNamedDest(http, queue, nullptr);
+  if (!dest) return {};
+  const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options);
+  std::string device = uri ? uri : "";
+  cupsFreeDests(1, dest);
   return device;
 }
 

@@ -4,7 +4,7 @@
 // alternating), medians compared:
 //  - the whole process: "printdialog --printer Q --script FILE" with a one-line script,
 //    against bench_floor_pane Q, which makes only the libcups calls and the lpstat run
-//    (goal: at most 1.2x);
+//    (goal: at most 1.15x);
 //  - launch to the first full screen of the terminal dialog, under a pseudo-terminal of
 //    80x24, against bench_floor_pane Q --screen, a trivial ncurses program doing the
 //    same calls and drawing one screen (goal: at most 1.15x).
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
       [&] {
         return RunToEnd({FLOOR_PANE_PATH, kQueue}, 0);
       },
-      "at most 1.2");
+      "at most 1.15");
   ok = Compare(
            "launch to first screen", rounds,
            [&] {

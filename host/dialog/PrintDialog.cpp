@@ -191,9 +191,11 @@ bool PrintDialog::open(std::string& error) {
   if (!seedTicket(true, error)) return false;
   if (!options_.presetPath.empty() && !LoadPreset(options_.presetPath, session_.settingsTicket(), error))
     return false;
+  // Without -o options the second pass would only mark the defaults again, as the first
+  // left them (a preset writes the ticket alone).
   std::map<std::string, std::string> derived;
-  if (!SeedTicket(options_.jobOptions, PMSessionGetPPD(session_.get()), session_.settingsTicket(), true,
-                  derived, error))
+  if (!options_.jobOptions.empty() && !SeedTicket(options_.jobOptions, PMSessionGetPPD(session_.get()),
+                                                  session_.settingsTicket(), true, derived, error))
     return false;
   for (auto& [keyword, choice] : derived) derivedEntries_[keyword] = choice;
   if (!loadJobSettings(error)) return false;

@@ -65,13 +65,22 @@ bool IsJobOption(ppd_file_t* ppd, const std::string& name) {
 // derived receives those that only lp's names gave.
 std::map<std::string, std::string> PPDEntries(ppd_file_t* ppd, const OptionList& options,
                                               std::map<std::string, std::string>& derived) {
-  ppdMarkDefaults(ppd);
-  std::map<std::string, std::string> defaults = Marks(ppd);
   cups_option_t* list = nullptr;
   int count = 0;
-  for (const auto& [name, value] : options)
+  bool namesJobOption = false;
+  for (const auto& [name, value] : options) {
     if (!IsRoutingKey(name) && name != routing::kJobPasswordOption && name != kHoldKeyEntry)
       count = cupsAddOption(name.c_str(), value.c_str(), count, &list);
+    namesJobOption = namesJobOption || IsJobOption(ppd, name);
+  }
+  // Nothing for the PPD: no entries, and the marks end as every pass leaves them.
+  if (count == 0 && !namesJobOption) {
+    derived.clear();
+    ppdMarkDefaults(ppd);
+    return {};
+  }
+  ppdMarkDefaults(ppd);
+  std::map<std::string, std::string> defaults = Marks(ppd);
   cupsMarkOptions(ppd, count, list);
   cupsFreeOptions(count, list);
   std::map<std::string, std::string> entries;

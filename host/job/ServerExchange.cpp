@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "ServerName.h"
 #include "UserMessages.h"
@@ -59,9 +60,13 @@ ExchangeResult StatusFailure(ServerConnection& connection, int status) {
 struct CappedReader {
   ServerConnection& connection;
   size_t maxBytes;
-  size_t received = 0;
+  size_t received = 0;  // bytes read from the connection
   bool tooLarge = false;
   bool ended = false;  // the body (or the connection) ended before all that was asked for
+  // What was read and not yet asked for: ippReadIO asks for each field apart, and a read
+  // from the connection per field would be a wait and a system call per field.
+  std::vector<char> pending = std::vector<char>(16384);
+  size_t next = 0, end = 0;
 };
 
 // 'ReadCapped()' - ippReadIO's source: the body, at most maxBytes, looked at between
@@ -71,20 +76,28 @@ ssize_t ReadCapped(void* context, ipp_uchar_t* buffer, size_t bytes) {
   auto* reader = static_cast<CappedReader*>(context);
   size_t got = 0;
   while (got < bytes) {
+    if (reader->next < reader->end) {
+      size_t n = std::min(bytes - got, reader->end - reader->next);
+      std::memcpy(buffer + got, reader->pending.data() + reader->next, n);
+      reader->next += n;
+      got += n;
+      continue;
+    }
     if (!reader->connection.keepWaiting()) return -1;
     if (reader->received >= reader->maxBytes) {
       reader->tooLarge = true;
       return -1;
     }
-    ssize_t n = httpRead2(reader->connection.get(), reinterpret_cast<char*>(buffer) + got,
-                          std::min(bytes - got, reader->maxBytes - reader->received));
+    ssize_t n = httpRead2(reader->connection.get(), reader->pending.data(),
+                          std::min(reader->pending.size(), reader->maxBytes - reader->received));
     if (n <= 0) {
       reader->ended = true;
       if (n < 0) return -1;
       break;
     }
     reader->received += static_cast<size_t>(n);
-    got += static_cast<size_t>(n);
+    reader->next = 0;
+    reader->end = static_cast<size_t>(n);
   }
   return static_cast<ssize_t>(got);
 }

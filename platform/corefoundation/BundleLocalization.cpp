@@ -66,9 +66,8 @@ bool plainName(const std::string& name) {
 }
 
 // The host's preferred languages that are safe as folder names, in order.
-std::vector<std::string> preferredNames() {
+std::vector<std::string> readPreferredNames(CFArrayRef languages) {
   std::vector<std::string> names;
-  CFArrayRef languages = HostGetPreferredLanguages();
   for (CFIndex i = 0, n = CFArrayGetCount(languages); i < n; ++i) {
     CFTypeRef value = CFArrayGetValueAtIndex(languages, i);
     if (!value || CFGetTypeID(value) != CFStringGetTypeID()) continue;
@@ -76,6 +75,43 @@ std::vector<std::string> preferredNames() {
       names.push_back(std::move(*name));
   }
   return names;
+}
+
+// The names last read, and what they were read from: the array set (counted by its
+// setting) and its elements, so that an array changed in place is read again.
+struct PreferredNamesCache {
+  unsigned long setting = 0;
+  CFArrayRef array = nullptr;
+  std::vector<CFTypeRef> elements;
+  std::vector<std::string> names;
+};
+
+unsigned long& languageSetting() {
+  static unsigned long setting = 1;
+  return setting;
+}
+
+// 'preferredNames()' - readPreferredNames of the host's languages, read again only when
+// they were set anew or the array's elements changed (a lookup per localized string).
+const std::vector<std::string>& preferredNames() {
+  static auto* cache = new PreferredNamesCache();
+  CFArrayRef languages = HostGetPreferredLanguages();
+  CFIndex count = CFArrayGetCount(languages);
+  bool same = cache->setting == languageSetting() && cache->array == languages &&
+              static_cast<CFIndex>(cache->elements.size()) == count;
+  for (CFIndex i = 0; same && i < count; ++i)
+    same = cache->elements[i] == CFArrayGetValueAtIndex(languages, i);
+  if (same) return cache->names;
+  // Read whole before anything is kept: running out of memory leaves the old reading,
+  // which no longer matches, so the next lookup reads again.
+  std::vector<std::string> names = readPreferredNames(languages);
+  std::vector<CFTypeRef> elements;
+  for (CFIndex i = 0; i < count; ++i) elements.push_back(CFArrayGetValueAtIndex(languages, i));
+  cache->names.swap(names);
+  cache->elements.swap(elements);
+  cache->array = languages;
+  cache->setting = languageSetting();
+  return cache->names;
 }
 
 std::vector<std::string> lookupOrder(const cf::Bundle& bundle, const std::vector<std::string>& preferred) {
@@ -90,7 +126,7 @@ std::vector<std::string> lookupOrder(const cf::Bundle& bundle, const std::vector
 // (null when none has). Remembered per bundle and table name while the preferred
 // languages stay the same: the Info.plist and the tables read never change.
 const cf::StringsTable* chosenTable(cf::Bundle& bundle, const std::string& table) {
-  std::vector<std::string> preferred = preferredNames();
+  const std::vector<std::string>& preferred = preferredNames();
   auto known = bundle.chosenTables.find(table);
   if (known != bundle.chosenTables.end() && known->second.languages == preferred) return known->second.table;
   const cf::StringsTable* found = nullptr;
@@ -100,9 +136,10 @@ const cf::StringsTable* chosenTable(cf::Bundle& bundle, const std::string& table
   }
   // Remembered only once the choice is whole (running out of memory on the way leaves
   // the choice to be made again).
+  std::vector<std::string> languages = preferred;
   cf::Bundle::ChosenTable& chosen = bundle.chosenTables[table];
   chosen.table = found;
-  chosen.languages = std::move(preferred);
+  chosen.languages = std::move(languages);
   return found;
 }
 
@@ -135,6 +172,7 @@ CFStringRef copyLocalizedString(cf::Bundle& bundle, CFStringRef key, CFStringRef
 void HostSetPreferredLanguages(CFArrayRef languages) {
   if (languages && CFGetTypeID(languages) != CFArrayGetTypeID()) return;
   if (languages) CFRetain(languages);
+  ++languageSetting();
   CFArrayRef old = preferredLanguages();
   preferredLanguages() = languages;
   if (old) CFRelease(old);

@@ -193,6 +193,25 @@ TEST_F(BundleTest, EachFailedAllocationLeavesNothingBehind) {
   EXPECT_TRUE(succeeded);
 }
 
+// The languages are those of the array as it is at each lookup: a mutable array set once
+// and then changed in place, or set again after a change, is read anew.
+TEST_F(BundleTest, LanguagesChangedInPlaceAreFollowed) {
+  TempBundle folder("Pane.plugin", kInfo);
+  AddTables(folder);
+  auto bundle = folder.create();
+  auto languages = CFRef<CFMutableArrayRef>::adopt(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+  CFArrayAppendValue(languages.get(), CFSTR("French"));
+  HostSetPreferredLanguages(languages.get());
+  EXPECT_EQ(Localized(bundle.get(), CFSTR("Job Routing"), nullptr), "Routage des travaux");
+  CFArraySetValueAtIndex(languages.get(), 0, CFSTR("English"));
+  EXPECT_EQ(Localized(bundle.get(), CFSTR("Job Routing"), nullptr), "Job Routing");
+  CFArrayInsertValueAtIndex(languages.get(), 0, CFSTR("fr"));
+  EXPECT_EQ(Localized(bundle.get(), CFSTR("Job Routing"), nullptr), "Routage des travaux");
+  CFArrayRemoveAllValues(languages.get());
+  HostSetPreferredLanguages(languages.get());
+  EXPECT_EQ(Localized(bundle.get(), CFSTR("Job Routing"), nullptr), "Job Routing");
+}
+
 TEST_F(BundleTest, PreferredLanguagesAreRetainedAndDefaultToEnglish) {
   CFArrayRef defaults = HostGetPreferredLanguages();
   ASSERT_EQ(CFArrayGetCount(defaults), 1);
