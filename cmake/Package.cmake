@@ -19,6 +19,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
 # The filter runs under cupsd; lp and lpstat beside the dialog.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "cups-daemon, cups-client")
+# PDF output and the preview of PostScript run Ghostscript; the window's preview loads
+# poppler when it is asked for (not linked, so dpkg-shlibdeps cannot see it).
+get_property(printdialog_recommends GLOBAL PROPERTY PRINTDIALOG_RECOMMENDS)
+list(PREPEND printdialog_recommends ghostscript)
+list(JOIN printdialog_recommends ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
 if(CUPS_FILTER_INSTALL_DIR MATCHES "^/")
   message(STATUS "The package puts the filter in ${CUPS_FILTER_INSTALL_DIR}")
 elseif(NOT "/usr/${CUPS_FILTER_INSTALL_DIR}" STREQUAL "${CUPS_SERVERBIN}/filter")

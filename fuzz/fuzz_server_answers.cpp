@@ -1,8 +1,9 @@
 // fuzz_server_answers.cpp - arbitrary bytes as what the print server answers: a loopback
 // stand-in inside this program answers every connection with the input (after reading
-// the request's head) and closes. The host's own reading of the server's answers (the
-// queue's PPD, an IPP question) and its job submission must end with an answer or a
-// reason, never hang, crash or leak; a submission that fails names why, and a job
+// the request's head) and closes. The host's destination lookups (a queue with its PPD,
+// the default, the list), its own reading of the server's answers (the queue's PPD, an
+// IPP question) and its job submission must end with an answer or a reason, never hang,
+// crash or leak; a submission that fails names why, and a job
 // reported sent has an ID.
 #include <arpa/inet.h>
 #include <cups/cups.h>
@@ -112,6 +113,11 @@ AnsweringServer& Server() {
   static AnsweringServer* server = [] {
     auto* made = new AnsweringServer;
     setenv("CUPS_SERVER", made->address().c_str(), 1);
+    // The lookups read no one's lpoptions, and nothing names a default.
+    setenv("HOME", "/nonexistent/fuzz-home", 1);
+    setenv("CUPS_SERVERROOT", "/nonexistent/fuzz-cups", 1);
+    unsetenv("LPDEST");
+    unsetenv("PRINTER");
     cupsSetServer(made->address().c_str());
     return made;
   }();
@@ -122,9 +128,31 @@ void Run(std::string_view answer) {
   Server().answerWith(answer);
   fuzz::LiveCounts counts;
 
-  // The queue's PPD and a question of the lookup's own, as the destination lookup asks
-  // them (libcups's cupsGetNamedDest, which the lookup calls next, retries some answers
-  // without end and is left out).
+  // The destination lookups as the dialog makes them: a named queue with its PPD, the
+  // default, and the Printer popup's list.
+  {
+    host::Destination destination;
+    host::FetchedPPD ppd;
+    std::string error;
+    host::DestinationLookup found = host::FindDestination("Office/duplex", destination, error, &ppd);
+    fuzz::Check(found != host::DestinationLookup::NoneExists, "a named destination is found or not");
+    fuzz::Check(found != host::DestinationLookup::Found || !destination.name.empty(),
+                "a found one has a name");
+    fuzz::Check(found != host::DestinationLookup::Failed || !error.empty(), "a failed lookup says why");
+    fuzz::Check(ppd.fd() < 0 || lseek(ppd.fd(), 0, SEEK_END) <= static_cast<off_t>(host::kMaxPPDBytes),
+                "a PPD is never held past its limit");
+  }
+  {
+    host::Destination destination;
+    std::string error;
+    host::DestinationLookup found = host::FindDestination("", destination, error);
+    fuzz::Check(found != host::DestinationLookup::Failed || !error.empty(), "a failed lookup says why");
+    fuzz::Check(found != host::DestinationLookup::Found || destination.isDefault, "the default is marked so");
+  }
+  for (const host::Destination& destination : host::ListDestinations())
+    fuzz::Check(!destination.name.empty(), "every listed destination has a name");
+
+  // The queue's PPD and an IPP question over a connection of the caller's.
   host::SubmitWaits lookup;
   lookup.silenceSeconds = 2;
   lookup.deadline = host::WaitClock::now() + std::chrono::seconds(3);

@@ -1,12 +1,14 @@
 // bench_submit_load.cpp - jobs per second that many clients at once send through one
 // private cupsd (five queues of the maker's PPD, one recording printer): printdialog in
 // script mode against lp sending the same jobs (the same PostScript file, title, routing
-// options, user name and PIN). Rounds alternate between the two; the medians are
+// options, user name and PIN). Rounds alternate between the two, each on a server that
+// has finished the jobs before it, the two taking turns at going first; the medians are
 // compared:
 //   ratio printdialog / lp jobs per second = 0.93  (goal: at least 0.8)
 // Usage: bench_submit_load [--clients N] [--jobs N] [--rounds N]
 #include <PrivateCupsd.h>
 #include <RecordingPrinter.h>
+#include <cups/cups.h>
 
 #include <algorithm>
 #include <chrono>
@@ -85,6 +87,27 @@ double Round(bool dialog, int round, int clients, int jobs, const std::string& d
   return clients * jobs / seconds;
 }
 
+// 'WaitForIdle()' - Wait until the server has no job left to process (at most a
+// minute), so that a round's filters do not run into the next round's time.
+void WaitForIdle(const std::string& server) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < until) {
+    http_t* http = httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
+                                1, 5000, nullptr);
+    if (!http) return;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+    ipp_t* answer = cupsDoRequest(http, request, "/");
+    bool idle = !answer || !ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER);
+    ippDelete(answer);
+    httpClose(http);
+    if (idle) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -123,9 +146,21 @@ int main(int argc, char** argv) {
                                     "/Helvetica findfont 24 scalefont setfont 72 720 moveto\n"
                                     "(load) show showpage\n%%EOF\n");
   std::vector<double> dialogRates, lpRates;
+  // Each round starts on an idle server, and the two take turns at going first. Besides
+  // the rate at which the clients sent, the rate until the server has printed every job.
+  std::vector<double> dialogThrough, lpThrough;
   for (int round = 0; round < rounds; ++round) {
-    double lpRate = Round(false, 2 * round, clients, jobs, document, cupsd.socketPath());
-    double dialogRate = Round(true, 2 * round + 1, clients, jobs, document, cupsd.socketPath());
+    double lpRate = 0, dialogRate = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      bool dialog = (turn + round) % 2 == 1;
+      WaitForIdle(cupsd.socketPath());
+      auto start = std::chrono::steady_clock::now();
+      (dialog ? dialogRate : lpRate) =
+          Round(dialog, 2 * round + turn, clients, jobs, document, cupsd.socketPath());
+      WaitForIdle(cupsd.socketPath());
+      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      (dialog ? dialogThrough : lpThrough).push_back(clients * jobs / seconds);
+    }
     if (lpRate <= 0 || dialogRate <= 0) {
       std::fprintf(stderr, "bench_submit_load: a job was not sent in round %d\n", round);
       return 1;
@@ -137,6 +172,8 @@ int main(int argc, char** argv) {
   double ratio = Median(dialogRates) / Median(lpRates);
   std::printf("%d clients x %d jobs: printdialog %.1f jobs/s, lp %.1f jobs/s (medians of %d rounds)\n",
               clients, jobs, Median(dialogRates), Median(lpRates), rounds);
+  std::printf("until printed: printdialog %.1f jobs/s, lp %.1f jobs/s (ratio %.3f)\n", Median(dialogThrough),
+              Median(lpThrough), Median(dialogThrough) / Median(lpThrough));
   std::printf("ratio printdialog / lp jobs per second = %.3f  (goal: at least 0.8)\n", ratio);
   return 0;
 }

@@ -27,6 +27,8 @@ const Entry kMessages[] = {
     {Failure::JobCancelled, "job %1 was cancelled on the server, so nothing prints"},
     {Failure::JobMayStillPrint,
      "job %1 could not be cancelled on the server and may still print; cancel it with: cancel %2-%1"},
+    {Failure::JobMayExist,
+     "the print server did not say whether it made the job; lpstat -o %1 lists it, and cancel removes it"},
     {Failure::ValueTooLong, "the job option %1 is longer than the %2 bytes that a job attribute can hold"},
     {Failure::SettingsNotSaved,
      "the pane could not save its settings into the job (%1); nothing was printed"},

@@ -24,6 +24,7 @@ enum class Failure {
   NothingPrinted,        // added when no job was made
   JobCancelled,          // %1 job ID: a job that was made was cancelled after a failure
   JobMayStillPrint,      // %1 job ID, %2 queue: the job could not be cancelled
+  JobMayExist,           // %1 queue: whether the server made the job is not known
   ValueTooLong,          // %1 entry name, %2 the limit in bytes
   SettingsNotSaved,      // %1 cause: a pane's Sync failed
   JobOptionsUnreadable,  // %1 cause

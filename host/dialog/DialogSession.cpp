@@ -78,12 +78,15 @@ bool DialogSession::openFound(Destination destination, FetchedPPD& ppd, std::str
   }
   auto deviceURI = destination.deviceURI.empty() ? CFRef<CFStringRef>() : FromUtf8(destination.deviceURI);
   PMPrintSession session = nullptr;
-  // The lookup brought the queue's PPD and device URI along (the server matches queue
-  // names without regard to case); else the platform asks the server for the queue.
-  bool fetched = ppd.fd() >= 0 && strcasecmp(ppd.queue().c_str(), destination.name.c_str()) == 0 &&
-                 (destination.deviceURI.empty() || deviceURI);
-  OSStatus status = fetched
+  // The lookup brought the queue's PPD (or the server's word that it has none) and device
+  // URI along, all of it within the lookup's bounds. Only a name that no CUPS queue can
+  // have was not asked for; the platform then looks it up itself.
+  bool asked = strcasecmp(ppd.queue().c_str(), destination.name.c_str()) == 0 &&
+               (destination.deviceURI.empty() || deviceURI);
+  OSStatus status = asked && ppd.fd() >= 0
                         ? PMSessionCreateWithQueuePPD(queue.get(), deviceURI.get(), ppd.release(), &session)
+                    : asked && ppd.serverHasNone()
+                        ? PMSessionCreateWithQueueWithoutPPD(queue.get(), deviceURI.get(), &session)
                         : PMSessionCreateWithQueue(queue.get(), &session);
   if (status != noErr || !session) {
     error =

@@ -1,15 +1,20 @@
-// Destinations.cpp - cupsGetNamedDest and cupsGetDests2, as lp uses them.
+// Destinations.cpp - destinations as lp finds them, asked with our own bounded requests.
 #include "Destinations.h"
 
 #include <cups/cups.h>
+#include <strings.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
+#include "LpOptions.h"
+#include "PrinterQueries.h"
 #include "ServerConnection.h"
 #include "ServerExchange.h"
 #include "ServerName.h"
@@ -53,103 +58,39 @@ bool IsPlainQueueName(std::string_view name) {
   });
 }
 
-// 'AskForPPD()' - GET the queue's PPD (at most kMaxPPDBytes) into a private in-memory
-// file; ppd holds it when the server sent one. False with error set when the server
-// failed (a status such as 404 is no failure: the queue has no PPD there).
-bool AskForPPD(ServerConnection& connection, const std::string& queue, FetchedPPD& ppd, std::string& error) {
-  int fd = memfd_create("printdialog-ppd", MFD_CLOEXEC);
-  if (fd < 0) return true;  // the platform fetches it itself then
-  ExchangeResult result = FetchFile(connection, "/printers/" + queue + ".ppd", fd, kMaxPPDBytes);
-  if (result.status == ExchangeStatus::OK && lseek(fd, 0, SEEK_SET) == 0) {
-    ppd.adopt(fd, queue);
-    return true;
-  }
-  close(fd);
-  if (result.status == ExchangeStatus::OK || result.status == ExchangeStatus::HttpStatus) return true;
-  error =
-      result.status == ExchangeStatus::TooLarge
-          ? Describe(Failure::PPDTooLarge, {ServerName(), queue, std::to_string(kMaxPPDBytes >> 20) + " MiB"})
-          : ExchangeProblem(connection, result);
-  return false;
-}
-
-// 'AskServer()' - One small IPP question of our own; "" when the server answered it as
-// a server does (whatever the IPP status), else what went wrong.
-std::string AskServer(ServerConnection& connection, ipp_op_t operation, const std::string& queue = "") {
-  Ipp request(ippNewRequest(operation));
-  if (!queue.empty()) {
-    std::string uri = PrinterURI(queue);
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-  }
-  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-               "printer-name");
-  ExchangeResult result;
-  Ipp answer = ExchangeIpp(connection, std::move(request), "/", result);
-  return result.status == ExchangeStatus::OK ? "" : ExchangeProblem(connection, result);
-}
-
-// 'FirstQuestion()' - Ask the server a first question over the bounded connection: the
-// queue's PPD when one is wanted, else a cheap CUPS-Get-Default. libcups's destination
-// calls fall back to connections of their own, with long waits, once one of ours is
-// given up on, so a silent or babbling server must be found before them. "" when the
-// server answered (or nobody accepts: libcups then fails fast by itself).
-std::string FirstQuestion(ServerConnection& connection, const std::string& queue = "",
-                          FetchedPPD* ppd = nullptr) {
-  if (!connection.get()) return connection.stopped() ? OpeningProblem(connection) : "";
-  std::string error;
-  if (ppd) {
-    AskForPPD(connection, queue, *ppd, error);
-    return error;
-  }
-  return AskServer(connection, IPP_OP_CUPS_GET_DEFAULT);
-}
-
-// 'Diagnose()' - After libcups's own lookup failed: asked again by us, did the server
-// answer as a server does? "" when it did (the lookup's own reason holds), else what
-// went wrong with it.
-std::string Diagnose(WaitClock::time_point deadline, ipp_op_t operation, const std::string& queue = "") {
-  ServerConnection connection(LookupWaits(deadline));
-  if (!connection.get()) return connection.stopped() ? OpeningProblem(connection) : "";
-  return AskServer(connection, operation, queue);
-}
-
-// Options that libcups fills in from the server's printer attributes: they describe the
-// queue and are no job options.
+// Options that the server reports of a queue: they describe it and are no job options,
+// also where an lpoptions line holds one.
 bool IsServerAttribute(std::string_view name) {
   static constexpr std::string_view kNames[] = {"auth-info-required", "device-uri", "job-sheets-default"};
   return name.starts_with("printer-") || name.starts_with("marker-") ||
          std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
-Destination FromCups(const cups_dest_t& dest) {
-  Destination destination;
-  destination.name = dest.name ? dest.name : "";
-  destination.instance = dest.instance ? dest.instance : "";
-  destination.isDefault = dest.is_default != 0;
-  for (int i = 0; i < dest.num_options; ++i) {
-    const cups_option_t& option = dest.options[i];
-    if (!option.name) continue;
-    if (!IsServerAttribute(option.name))
-      destination.savedOptions.emplace_back(option.name, option.value ? option.value : "");
-    else if (std::string_view(option.name) == "device-uri" && option.value)
-      destination.deviceURI = option.value;
-  }
-  return destination;
+// 'JobOptionsOf()' - The saved options that are job options.
+SavedOptions JobOptionsOf(SavedOptions options) {
+  std::erase_if(options, [](const auto& option) { return IsServerAttribute(option.first); });
+  return options;
 }
 
-// True when the environment names the default destination, as libcups reads it
-// (PRINTER=lp means no choice, as with lp).
-bool EnvironmentNamesDestination() {
-  const char* lpdest = std::getenv("LPDEST");
-  const char* printer = std::getenv("PRINTER");
-  return (lpdest && *lpdest) || (printer && *printer && std::string_view(printer) != "lp");
+// 'Merged()' - over on top of under, option for option.
+SavedOptions Merged(SavedOptions under, const SavedOptions& over) {
+  for (const auto& option : over) SetOption(under, option.first, option.second);
+  return under;
 }
 
-int CountDestinations(http_t* http) {
-  cups_dest_t* dests = nullptr;
-  int count = cupsGetDests2(http, &dests);
-  cupsFreeDests(count, dests);
-  return count;
+bool SameName(const std::string& a, const std::string& b) {
+  return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+// 'LookupProblem()' - What went wrong with a question of the lookup: the wait's end, or
+// what the server did.
+std::string LookupProblem(const ServerConnection& connection, const std::string& reason) {
+  return connection.stopped() ? OpeningProblem(connection) : reason;
+}
+
+// 'Spelling()' - "NAME" or "NAME/INSTANCE".
+std::string Spelling(const std::string& name, const std::string& instance) {
+  return instance.empty() ? name : name + "/" + instance;
 }
 
 }  // namespace
@@ -161,7 +102,38 @@ FetchedPPD::~FetchedPPD() {
 void FetchedPPD::adopt(int fd, std::string queue) {
   if (fd_ >= 0) close(fd_);
   fd_ = fd;
+  none_ = false;
   queue_ = std::move(queue);
+}
+
+void FetchedPPD::noneFor(std::string queue) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  none_ = true;
+  queue_ = std::move(queue);
+}
+
+bool FetchPPD(ServerConnection& connection, const std::string& queue, FetchedPPD& ppd, std::string& error) {
+  int fd = memfd_create("printdialog-ppd", MFD_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot hold the PPD of \"" + queue + "\" in memory: " + std::strerror(errno);
+    return false;
+  }
+  ExchangeResult result = FetchFile(connection, "/printers/" + queue + ".ppd", fd, kMaxPPDBytes);
+  if (result.status == ExchangeStatus::OK && lseek(fd, 0, SEEK_SET) == 0) {
+    ppd.adopt(fd, queue);
+    return true;
+  }
+  close(fd);
+  if (result.status == ExchangeStatus::HttpStatus && result.httpStatus == HTTP_STATUS_NOT_FOUND) {
+    ppd.noneFor(queue);
+    return true;
+  }
+  error =
+      result.status == ExchangeStatus::TooLarge
+          ? Describe(Failure::PPDTooLarge, {ServerName(), queue, std::to_string(kMaxPPDBytes >> 20) + " MiB"})
+          : ExchangeProblem(connection, result);
+  return false;
 }
 
 int FetchedPPD::release() {
@@ -170,84 +142,125 @@ int FetchedPPD::release() {
   return fd;
 }
 
+bool FetchQueuePPD(const std::string& queue, FetchedPPD& ppd, std::string& error) {
+  ServerConnection connection(
+      LookupWaits(WaitClock::now() + std::chrono::milliseconds(static_cast<int>(kLookupSeconds * 1000))));
+  if (!connection.get()) {
+    error = connection.stopped() ? OpeningProblem(connection)
+                                 : Describe(Failure::ServerUnreachable, {ServerName()});
+    return false;
+  }
+  return FetchPPD(connection, queue, ppd, error);
+}
+
 DestinationLookup FindDestination(const std::string& spelling, Destination& destination, std::string& error,
                                   FetchedPPD* ppd) {
   const WaitClock::time_point deadline =
       WaitClock::now() + std::chrono::milliseconds(static_cast<int>(kLookupSeconds * 1000));
-  std::string name = spelling, instance;
-  if (size_t slash = spelling.find('/'); slash != std::string::npos) {
-    name = spelling.substr(0, slash);
-    instance = spelling.substr(slash + 1);
+  // The name as given, else the default that the user names, else the server's.
+  NamedDefault named;
+  if (spelling.empty()) {
+    named = UserDefault();
+  } else {
+    size_t slash = spelling.find('/');
+    named.name = spelling.substr(0, slash);
+    if (slash != std::string::npos) named.instance = spelling.substr(slash + 1);
   }
-  // A connection of our own, so that a silent server is given up on. When none accepts,
-  // that is said now, as lp says it: the sample printer is only for a server that
-  // answered that it has no destination.
-  auto probe = std::make_unique<ServerConnection>(LookupWaits(deadline));
-  if (!probe->get()) {
-    error = Describe(Failure::ServerUnreachable, {ServerName()});
+  // When no server accepts, that is said now, as lp says it: the sample printer is only
+  // for a server that answered that it has no destination.
+  ServerConnection connection(LookupWaits(deadline));
+  if (!connection.get()) {
+    error = connection.stopped() ? OpeningProblem(connection)
+                                 : Describe(Failure::ServerUnreachable, {ServerName()});
     return DestinationLookup::Failed;
   }
-  bool askedForPPD = ppd && IsPlainQueueName(name);
-  if (error = FirstQuestion(*probe, name, askedForPPD ? ppd : nullptr); !error.empty())
-    return DestinationLookup::Failed;
-  // cupsd answers a request that follows a file download on the same connection
-  // milliseconds late (about 2 ms of the lookup's 3 here); the destination is asked on a
-  // new connection once the PPD came over this one.
-  if (askedForPPD && probe->get()) probe = std::make_unique<ServerConnection>(LookupWaits(deadline));
-  ServerConnection& connection = *probe;
-  cups_dest_t* dest = cupsGetNamedDest(connection.get(), name.empty() ? nullptr : name.c_str(),
-                                       instance.empty() ? nullptr : instance.c_str());
-  if (connection.stopped()) {
-    if (dest) cupsFreeDests(1, dest);
-    error = OpeningProblem(connection);
+  PrinterFacts facts;
+  std::string reason;
+  QueryOutcome outcome = AskPrinter(connection, named.name, facts, reason);
+  if (outcome == QueryOutcome::Failed) {
+    error = LookupProblem(connection, reason);
     return DestinationLookup::Failed;
   }
-  if (dest) {
-    destination = FromCups(*dest);
-    cupsFreeDests(1, dest);
-    // The default's PPD, now that its name is known, over the connection that answered.
-    if (ppd && !askedForPPD && connection.get() && IsPlainQueueName(destination.name) &&
-        !AskForPPD(connection, destination.name, *ppd, error))
-      return DestinationLookup::Failed;
-    return DestinationLookup::Found;
-  }
-  std::string reason = cupsLastErrorString() ? cupsLastErrorString() : "";
-  if (spelling.empty() && !EnvironmentNamesDestination()) {
-    int count = CountDestinations(connection.get());
-    if (connection.stopped()) {
-      error = OpeningProblem(connection);
+  if (outcome != QueryOutcome::Found) {
+    if (!spelling.empty()) {
+      error = "no destination \"" + spelling + "\": " + reason;
       return DestinationLookup::Failed;
     }
-    // No destination at all, unless the server's list was no answer.
-    if (count == 0) {
-      if (connection.get() && !(error = Diagnose(deadline, IPP_OP_CUPS_GET_PRINTERS)).empty())
-        return DestinationLookup::Failed;
-      return DestinationLookup::NoneExists;
+    if (named.origin != DefaultOrigin::None) {
+      error = "no default destination: " + DefaultOriginText(named.origin) + " names \"" +
+              Spelling(named.name, named.instance) + "\": " + reason + " (choose one with -d)";
+      return DestinationLookup::Failed;
     }
-  }
-  // A server that answered nonsense is named as such, not as one without the queue
-  // (libcups reports "not found" for both).
-  if (connection.get() &&
-      !(error =
-            Diagnose(deadline, name.empty() ? IPP_OP_CUPS_GET_DEFAULT : IPP_OP_GET_PRINTER_ATTRIBUTES, name))
-           .empty())
-    return DestinationLookup::Failed;
-  if (spelling.empty())
+    // The server has no default: none at all means the sample printer.
+    std::vector<PrinterFacts> any;
+    if (!AskPrinters(connection, any, error, 1)) {
+      error = LookupProblem(connection, error);
+      return DestinationLookup::Failed;
+    }
+    if (any.empty() && outcome == QueryOutcome::NotFound) return DestinationLookup::NoneExists;
     error = "no default destination: " + reason + " (choose one with -d)";
-  else
-    error = "no destination \"" + spelling + "\": " + reason;
-  return DestinationLookup::Failed;
+    return DestinationLookup::Failed;
+  }
+  destination = Destination();
+  destination.name = facts.name;
+  destination.instance = named.instance;
+  destination.isDefault = spelling.empty();
+  destination.deviceURI = facts.deviceURI;
+  destination.savedOptions =
+      JobOptionsOf(Merged(facts.defaults, OptionsFor(ReadLpOptions(), facts.name, named.instance)));
+  // The PPD over the same connection, now that the server's spelling of the name is known.
+  if (ppd && IsPlainQueueName(destination.name) && !FetchPPD(connection, destination.name, *ppd, error))
+    return DestinationLookup::Failed;
+  return DestinationLookup::Found;
 }
 
 std::vector<Destination> ListDestinations() {
   auto deadline = WaitClock::now() + std::chrono::milliseconds(static_cast<int>(kLookupSeconds * 1000));
   ServerConnection connection(LookupWaits(deadline));
-  if (!FirstQuestion(connection).empty()) return {};
-  cups_dest_t* dests = nullptr;
-  int count = cupsGetDests2(connection.get(), &dests);
+  std::vector<PrinterFacts> printers;
+  std::string reason;
+  if (!connection.get() || !AskPrinters(connection, printers, reason)) return {};
+  std::vector<LpOptionsLine> lines = ReadLpOptions();
   std::vector<Destination> list;
-  for (int i = 0; i < count; ++i) list.push_back(FromCups(dests[i]));
-  cupsFreeDests(count, dests);
+  for (const PrinterFacts& printer : printers) {
+    Destination destination;
+    destination.name = printer.name;
+    destination.deviceURI = printer.deviceURI;
+    destination.savedOptions = Merged(printer.defaults, OptionsFor(lines, printer.name, ""));
+    list.push_back(std::move(destination));
+  }
+  // The instances saved for the server's destinations, each with its queue's options
+  // beneath its own.
+  for (const LpOptionsLine& line : lines) {
+    if (line.instance.empty()) continue;
+    auto queue = std::find_if(list.begin(), list.end(), [&](const Destination& d) {
+      return d.instance.empty() && SameName(d.name, line.name);
+    });
+    bool known = std::any_of(list.begin(), list.end(), [&](const Destination& d) {
+      return SameName(d.name, line.name) && SameName(d.instance, line.instance);
+    });
+    if (queue == list.end() || known) continue;
+    Destination instance = *queue;
+    instance.instance = line.instance;
+    instance.savedOptions = Merged(queue->savedOptions, OptionsFor(lines, line.name, line.instance));
+    list.push_back(std::move(instance));
+  }
+  for (Destination& destination : list) destination.savedOptions = JobOptionsOf(destination.savedOptions);
+  // The user's default where it exists, else the server's.
+  NamedDefault named = UserDefault();
+  auto isNamed = [&](const Destination& d) {
+    return SameName(d.name, named.name) && SameName(d.instance, named.instance);
+  };
+  bool userDefault = named.origin != DefaultOrigin::None && std::any_of(list.begin(), list.end(), isNamed);
+  for (Destination& destination : list) {
+    if (userDefault) {
+      destination.isDefault = isNamed(destination);
+    } else {
+      auto printer = std::find_if(printers.begin(), printers.end(),
+                                  [&](const PrinterFacts& p) { return p.name == destination.name; });
+      destination.isDefault = destination.instance.empty() && printer != printers.end() && printer->isDefault;
+    }
+  }
   std::stable_sort(list.begin(), list.end(), [](const Destination& a, const Destination& b) {
     if (a.isDefault != b.isDefault) return a.isDefault;
     return a.spelling() < b.spelling();

@@ -1,6 +1,7 @@
-// Destinations.h - CUPS destinations as lp sees them, through libcups's destination API:
-// the default (LPDEST, PRINTER, the lpoptions default, the server's), a named one with
-// its saved lpoptions, and the list for the Printer popup.
+// Destinations.h - CUPS destinations as lp sees them: the default (LPDEST, PRINTER, the
+// lpoptions default, the server's), a named one with its saved lpoptions, and the list
+// for the Printer popup. The server is asked with our own requests over a
+// ServerConnection, so every answer is bounded in time and size.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace host {
+
+class ServerConnection;
 
 struct Destination {
   std::string name;      // the queue or class
@@ -38,26 +41,38 @@ class FetchedPPD {
   int fd() const { return fd_; }
   // The queue name that the copy was asked for, as spelled.
   const std::string& queue() const { return queue_; }
+  // Whether the server answered that queue() has no PPD (a raw queue).
+  bool serverHasNone() const { return none_; }
   // 'adopt()' - Hold fd, the copy fetched for queue (closed with the holder).
   void adopt(int fd, std::string queue);
+  // 'noneFor()' - The server has no PPD for queue.
+  void noneFor(std::string queue);
   // 'release()' - The descriptor, from now on the caller's to close.
   int release();
 
  private:
   int fd_ = -1;
+  bool none_ = false;
   std::string queue_;
 };
+
+// 'FetchPPD()' - GET the queue's PPD over connection (at most kMaxPPDBytes) into a private
+// in-memory copy; ppd holds it, or notes that the server has none (HTTP 404). False with
+// error set when the server failed or the copy could not be made.
+bool FetchPPD(ServerConnection& connection, const std::string& queue, FetchedPPD& ppd, std::string& error);
+
+// 'FetchQueuePPD()' - The same over a connection of its own, within the 4.5 s that
+// opening a queue may take.
+bool FetchQueuePPD(const std::string& queue, FetchedPPD& ppd, std::string& error);
 
 // 'FindDestination()' - The destination named "NAME" or "NAME/INSTANCE", or for "" the
 // default that lp would use. NoneExists when no name was given (by -d, LPDEST or
 // PRINTER) and the server answered that it knows no destination at all: the caller then
 // uses the sample printer. Failed with a one-line reason otherwise (no server answers
 // included).
-// With ppd, the queue's PPD comes over the same connection (ppd is left without a
-// descriptor when the server has none for that name): for a spelling that names a queue
-// it is asked for first, so that its answer shows that the server answers before
-// libcups's destination lookup, whose own fallbacks wait long; for the default, once its
-// name is known.
+// With ppd, the queue's PPD comes over the same connection once the server spelled the
+// queue's name (ppd is left without a descriptor when the server has none for it). All
+// of it ends within 4.5 s.
 DestinationLookup FindDestination(const std::string& spelling, Destination& destination, std::string& error,
                                   FetchedPPD* ppd = nullptr);
 

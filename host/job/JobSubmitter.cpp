@@ -3,8 +3,10 @@
 #include "JobSubmitter.h"
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
+#include "CreatedJob.h"
 #include "ServerExchange.h"
 #include "ServerName.h"
 #include "UserMessages.h"
@@ -12,8 +14,9 @@
 namespace host {
 namespace {
 
-// How long a Cancel-Job after a failure may take.
-constexpr double kCancelSeconds = 5.0;
+// How long the answer to Create-Job is still waited for after the user's Cancel: it
+// holds the ID of a job that the server may have made, which is then cancelled.
+constexpr double kCreateAnswerGraceSeconds = 2.0;
 constexpr size_t kPieceBytes = 64 * 1024;
 
 // 'CreateJobRequest()' - The Create-Job request: the panes' entries as name attributes
@@ -75,25 +78,6 @@ int JobIDOf(const Ipp& answer) {
   return id ? ippGetInteger(id, 0) : 0;
 }
 
-// 'CancelCreatedJob()' - Cancel-Job over a fresh connection (the old one may be stuck in
-// a request); true when the server confirmed it.
-bool CancelCreatedJob(const std::string& queue, int jobID) {
-  SubmitWaits waits;
-  waits.silenceSeconds = kCancelSeconds;
-  waits.watchSignals = false;
-  waits.deadline = WaitClock::now() + std::chrono::milliseconds(static_cast<int>(kCancelSeconds * 1000));
-  ServerConnection connection(waits);
-  if (!connection.get()) return false;
-  Ipp request(ippNewRequest(IPP_OP_CANCEL_JOB));
-  std::string uri = PrinterURI(queue);
-  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-  ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobID);
-  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ExchangeResult result;
-  Ipp answer = ExchangeIpp(connection, std::move(request), "/jobs/", result);
-  return !Refused(answer) && !connection.stopped();
-}
-
 // 'SendDocument()' - Send-Document with one document's bytes (last closes the job); ""
 // or the reason it failed.
 std::string SendDocument(ServerConnection& connection, const PrintJob& job, int jobID,
@@ -148,16 +132,25 @@ int SubmitJob(const PrintJob& job, const SubmitWaits& waits, std::string& error,
 
   // Create-Job: until it answers there is no job to cancel; a job ID that came in a part
   // of its answer is a job, though.
+  // The user's Cancel while Create-Job is answered waits a moment for the answer.
   ExchangeResult created;
   Ipp partial;
+  std::time_t askedAt = std::time(nullptr);
+  connection->holdUserStops(kCreateAnswerGraceSeconds);
   Ipp response = ExchangeIpp(*connection, CreateJobRequest(job), "/", created, kMaxIppAnswerBytes, &partial);
+  bool interrupted = connection->interrupted();
+  connection->holdUserStops(0);
   int jobID = created.status == ExchangeStatus::OK ? JobIDOf(response) : JobIDOf(partial);
   if (created.status == ExchangeStatus::OK && (Refused(response) || jobID <= 0)) {
+    if (stop) *stop = connection->stop();
     error = Describe(Failure::JobRefused, {job.queue, Refused(response) ? AnswerReason(response)
                                                                         : std::string("no job ID given")});
+    if (interrupted) error = connection->stopReason() + "; " + Describe(Failure::NothingPrinted);
     return 0;
   }
-  if (created.status == ExchangeStatus::OK) {
+  if (created.status == ExchangeStatus::OK && interrupted) {
+    error = connection->stopReason();
+  } else if (created.status == ExchangeStatus::OK) {
     response.reset();
     for (size_t i = 0; i < job.documents.size() && error.empty(); ++i)
       error = SendDocument(*connection, job, jobID, job.documents[i], i + 1 == job.documents.size());
@@ -167,6 +160,20 @@ int SubmitJob(const PrintJob& job, const SubmitWaits& waits, std::string& error,
   }
   if (stop) *stop = connection->stop();
   connection.reset();
+  // A wait that ended before the answer came may have left a job that the server made:
+  // it is looked for by its name and time.
+  if (jobID <= 0 && created.status == ExchangeStatus::Stopped) {
+    switch (FindCreatedJob(job.queue, job.title, askedAt, jobID)) {
+      case JobSearch::Found:
+        break;
+      case JobSearch::None:
+        error += "; " + Describe(Failure::NothingPrinted);
+        return 0;
+      case JobSearch::Unknown:
+        error += "; " + Describe(Failure::JobMayExist, {job.queue});
+        return 0;
+    }
+  }
   if (jobID <= 0) {
     error += "; " + Describe(Failure::NothingPrinted);
     return 0;

@@ -6,6 +6,7 @@
 #include <cups/ppd.h>
 #include <unistd.h>
 
+#include "Destinations.h"
 #include "ServerName.h"
 #include "UserMessages.h"
 
@@ -27,20 +28,17 @@ bool FetchQueueSealKey(const std::string& queue, const SubmitWaits& waits, std::
     error = Describe(Failure::ServerUnreachable, {ServerName()});
     return false;
   }
-  char path[1024] = "";
-  time_t modified = 0;
-  http_status_t status = cupsGetPPD3(connection.get(), queue.c_str(), &modified, path, sizeof path);
-  if (connection.stopped() || status != HTTP_STATUS_OK) {
-    if (*path) unlink(path);
+  FetchedPPD fetched;
+  std::string why;
+  if (connection.stopped() || !FetchPPD(connection, queue, fetched, why) || fetched.fd() < 0) {
     error = connection.stopped()
                 ? connection.stopReason() + "; " + Describe(Failure::NothingPrinted)
-                : "the PPD of the queue \"" + queue +
-                      "\" could not be fetched again for its seal key: " + cupsLastErrorString() + "; " +
+                : "the PPD of the queue \"" + queue + "\" could not be fetched again for its seal key: " +
+                      (why.empty() ? std::string("the queue has none") : why) + "; " +
                       Describe(Failure::NothingPrinted);
     return false;
   }
-  ppd_file_t* ppd = ppdOpenFile(path);
-  unlink(path);
+  ppd_file_t* ppd = ppdOpenFd(fetched.release());
   sealKey = SealKeyOfPPD(ppd);
   ppdClose(ppd);
   return true;

@@ -3,21 +3,20 @@
 #include "PrinterOutput.h"
 
 #include <cups/cups.h>
-#include <cups/ppd.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
+#include "Destinations.h"
 #include "InstalledPaths.h"
 #include "JobOptions.h"
 #include "PrivateFile.h"
-
-// cupsGetPPD2 is the PPD API, which libcups marks deprecated.
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 extern char** environ;
 
@@ -65,6 +64,33 @@ struct FetchedPPDFile {
     if (!path.empty()) unlink(path.c_str());
   }
 };
+
+// 'FetchPPDFile()' - The queue's PPD, fetched within the bounds of opening a queue, in a
+// private temporary file for the filter to read.
+bool FetchPPDFile(const std::string& queue, FetchedPPDFile& file, std::string& error) {
+  FetchedPPD ppd;
+  if (!FetchQueuePPD(queue, ppd, error)) {
+    error = "cannot get the PPD of " + queue + " for its filter: " + error;
+    return false;
+  }
+  if (ppd.fd() < 0) {
+    error = "cannot get the PPD of " + queue + " for its filter: the queue has none";
+    return false;
+  }
+  std::string text;
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/printdialog-ppd.XXXXXX";
+  int fd = ReadAll(ppd.fd(), text) ? mkostemp(pattern.data(), O_CLOEXEC) : -1;
+  if (fd < 0) {
+    error = "cannot keep the PPD of " + queue + " for its filter: " + std::strerror(errno);
+    return false;
+  }
+  file.path = pattern;
+  bool written = WriteAll(fd, text);
+  close(fd);
+  if (!written) error = "cannot keep the PPD of " + queue + " for its filter: " + std::strerror(errno);
+  return written;
+}
 
 // The filter's run: its input, output and messages.
 struct FilterRun {
@@ -166,12 +192,8 @@ bool WritePrinterOutput(const PrintJob& job, const PrinterDescription& printer, 
   FetchedPPDFile fetched;
   std::string ppdPath = printer.ppdPath;
   if (ppdPath.empty() && !printer.queue.empty()) {
-    const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, printer.queue.c_str());
-    if (!file) {
-      error = "cannot get the PPD of " + printer.queue + " for its filter: " + cupsLastErrorString();
-      return false;
-    }
-    ppdPath = fetched.path = file;
+    if (!FetchPPDFile(printer.queue, fetched, error)) return false;
+    ppdPath = fetched.path;
   }
   const std::vector<std::string> argv = {FilterProgramPath(),
                                          "1",

@@ -61,12 +61,28 @@ struct ServerConnection::Watch {
     if (wakeFd >= 0) close(wakeFd);
   }
 
-  // 'note()' - The first reason to stop wins; the socket is shut so libcups returns.
+  // 'note()' - The first reason to stop wins; the socket is shut so libcups returns. The
+  // user's reasons wait while they are held.
   void note(WaitStop why) {
+    if (holdNs.load() > 0 && IsUserStop(why)) {
+      int none = static_cast<int>(WaitStop::None);
+      if (held.compare_exchange_strong(none, static_cast<int>(why))) heldAt = Now();
+      return;
+    }
+    stopNow(why);
+  }
+  void stopNow(WaitStop why) {
     int none = static_cast<int>(WaitStop::None);
     if (!stop.compare_exchange_strong(none, static_cast<int>(why))) return;
     connectCancel = 1;
     shutCurrent();
+  }
+  // 'release()' - A held stop takes effect.
+  void release() {
+    if (int why = held.load(); why != static_cast<int>(WaitStop::None)) stopNow(static_cast<WaitStop>(why));
+  }
+  static bool IsUserStop(WaitStop why) {
+    return why == WaitStop::Cancelled || why == WaitStop::Signal || why == WaitStop::TerminalLost;
   }
 
   // 'shutCurrent()' - Shut the connection's socket, whichever descriptor libcups uses now
@@ -80,7 +96,9 @@ struct ServerConnection::Watch {
   // 'check()' - The clock, the signals and the bytes received; any thread.
   void check() {
     if (stop != static_cast<int>(WaitStop::None)) return;
-    if (int number = watchSignals ? InterruptCatcher::caughtSignal() : 0; number != 0) {
+    if (held != static_cast<int>(WaitStop::None) && Now() - heldAt.load() >= holdNs.load()) return release();
+    if (int number = watchSignals ? InterruptCatcher::caughtSignal() : 0;
+        number != 0 && held == static_cast<int>(WaitStop::None)) {
       signal = number;
       note(number == SIGINT ? WaitStop::Cancelled : WaitStop::Signal);
       return;
@@ -98,7 +116,9 @@ struct ServerConnection::Watch {
     pollfd fds[2] = {{wakeFd, POLLIN, 0}, {terminalFd, POLLIN, 0}};
     for (;;) {
       bool watching = stop == static_cast<int>(WaitStop::None);
-      nfds_t count = watching && terminalFd >= 0 ? 2 : 1;
+      // A terminal whose stop is held back is not read again (one that went away stays readable).
+      bool holding = held != static_cast<int>(WaitStop::None);
+      nfds_t count = watching && !holding && terminalFd >= 0 ? 2 : 1;
       fds[1].revents = 0;
       if (poll(fds, count, kWatchMs) < 0 && errno != EINTR) return;
       if (fds[0].revents & POLLIN) return;
@@ -127,6 +147,9 @@ struct ServerConnection::Watch {
   std::atomic<long long> lastProgress{Now()};
   std::atomic<int> stop{static_cast<int>(WaitStop::None)};
   std::atomic<int> signal{0};
+  std::atomic<long long> holdNs{0};  // > 0: the user's stops wait this long
+  std::atomic<int> held{static_cast<int>(WaitStop::None)};
+  std::atomic<long long> heldAt{0};
   std::atomic<http_t*> http{nullptr};  // set once connected; libcups may change its socket
   int connectCancel = 0;               // httpConnect2 gives up when it is set
   int wakeFd = -1;
@@ -182,6 +205,15 @@ int ServerConnection::stopSignal() const {
 
 void ServerConnection::noteStop(WaitStop why) {
   watch_->note(why);
+}
+
+void ServerConnection::holdUserStops(double seconds) {
+  watch_->holdNs = seconds > 0 ? std::max(1LL, static_cast<long long>(seconds * 1e9)) : 0;
+  if (seconds <= 0) watch_->release();
+}
+
+bool ServerConnection::interrupted() const {
+  return cancelled() || Watch::IsUserStop(static_cast<WaitStop>(watch_->held.load()));
 }
 
 std::string ServerConnection::stopReason() const {

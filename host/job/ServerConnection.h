@@ -67,6 +67,14 @@ class ServerConnection {
   std::string stopReason() const;
   // 'noteStop()' - End the wait for why (the first reason stays).
   void noteStop(WaitStop why);
+  // 'holdUserStops()' - While seconds > 0, the user's Cancel, a signal or a lost terminal
+  // end the wait only that long after they came: the answer to a request that makes
+  // something (a Create-Job's job ID) may still come in that time. 0 ends the hold; a
+  // stop that came meanwhile then takes effect.
+  void holdUserStops(double seconds);
+  // 'interrupted()' - Whether the user (a signal, the terminal's end) asked to stop, held
+  // back or in effect.
+  bool interrupted() const;
 
  private:
   struct Watch;

@@ -106,20 +106,21 @@ void TerminalUI::runJobSettings() {
         if (focused) cursorCol = kValueCol + 1 + TextCells(shown);
       } else {
         if (focused) attron(A_REVERSE);
-        std::string title = FirstCells(ChoiceTitle(kind, value), kValueWidth - 6);
+        // As wide as a text field: "< " and " >" round the title.
+        std::string title = FirstCells(ChoiceTitle(kind, value), kValueWidth - 4);
         PutText(
             row, kValueCol,
-            "< " + title + std::string(static_cast<size_t>(kValueWidth - 6 - TextCells(title)), ' ') + " >",
+            "< " + title + std::string(static_cast<size_t>(kValueWidth - 4 - TextCells(title)), ' ') + " >",
             kValueWidth);
         attroff(A_REVERSE);
       }
     }
     const JobSettingKind& current = kinds[static_cast<size_t>(focus)];
-    PutText(top + rows - 3, kPaneLeft + 3,
+    PutText(top + rows - 3, left + 2,
             isText(focus) ? TextHint(current.attribute) : HostText("Left/Right or Space: the next choice."),
-            kPaneColumns - 6);
-    PutText(top + rows - 2, kPaneLeft + 3, HostText("Tab next setting  Enter done  Esc leave"),
-            kPaneColumns - 6);
+            width - 4);
+    PutText(top + rows - 2, left + 2, HostText("Tab next setting  ^U clear  Enter done  Esc leave"),
+            width - 4);
     if (cursorCol >= 0) {
       move(top + 1 + focus, std::min(cursorCol, kValueCol + kValueWidth - 2));
       curs_set(1);

@@ -1,5 +1,6 @@
-// PreviewPages.cpp - poppler-glib renders the pages into cairo image surfaces; a
-// PostScript document goes through Ghostscript first, only as far as the pages shown.
+// PreviewPages.cpp - poppler-glib (loaded at the first preview) renders the pages into
+// cairo image surfaces; a PostScript document goes through Ghostscript first, only as
+// far as the pages shown.
 #include "PreviewPages.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #if PRINTDIALOG_HAVE_POPPLER
 #include <cairo.h>
+#include <dlfcn.h>
 #include <poppler.h>
 #endif
 
@@ -35,6 +37,46 @@ constexpr int kConversionSeconds = 20;
 
 #if PRINTDIALOG_HAVE_POPPLER
 
+namespace {
+
+// The poppler calls the preview makes, from the library loaded at the first preview.
+struct PopplerCalls {
+  decltype(&poppler_document_new_from_bytes) openDocument = nullptr;
+  decltype(&poppler_document_get_n_pages) countPages = nullptr;
+  decltype(&poppler_document_get_page) getPage = nullptr;
+  decltype(&poppler_page_get_size) pageSize = nullptr;
+  decltype(&poppler_page_render_for_printing) renderPage = nullptr;
+  std::string error;  // why they are missing
+};
+
+template <typename Call>
+void Find(void* library, const char* name, Call& call, std::string& error) {
+  call = reinterpret_cast<Call>(dlsym(library, name));
+  if (!call && error.empty()) error = std::string("poppler has no ") + name;
+}
+
+// 'Poppler()' - The calls, the library loaded once (and kept) on first use.
+const PopplerCalls& Poppler() {
+  static const PopplerCalls calls = [] {
+    PopplerCalls found;
+    void* library = dlopen(PRINTDIALOG_POPPLER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = dlerror();
+      found.error = std::string("poppler cannot be loaded: ") + (why ? why : PRINTDIALOG_POPPLER_LIBRARY);
+      return found;
+    }
+    Find(library, "poppler_document_new_from_bytes", found.openDocument, found.error);
+    Find(library, "poppler_document_get_n_pages", found.countPages, found.error);
+    Find(library, "poppler_document_get_page", found.getPage, found.error);
+    Find(library, "poppler_page_get_size", found.pageSize, found.error);
+    Find(library, "poppler_page_render_for_printing", found.renderPage, found.error);
+    return found;
+  }();
+  return calls;
+}
+
+}  // namespace
+
 bool PreviewAvailable() {
   return true;
 }
@@ -55,22 +97,27 @@ PreviewPages RenderPreviewPages(const std::string& document, int maxPages, int w
     preview.error = "only PDF and PostScript documents are shown";
     return preview;
   }
+  const PopplerCalls& poppler = Poppler();
+  if (!poppler.error.empty()) {
+    preview.error = poppler.error;
+    return preview;
+  }
   GBytes* bytes = g_bytes_new_static(pdf->data(), pdf->size());
   GError* problem = nullptr;
-  PopplerDocument* doc = poppler_document_new_from_bytes(bytes, nullptr, &problem);
+  PopplerDocument* doc = poppler.openDocument(bytes, nullptr, &problem);
   g_bytes_unref(bytes);
   if (!doc) {
     preview.error = std::string("the document cannot be read: ") + (problem ? problem->message : "");
     if (problem) g_error_free(problem);
     return preview;
   }
-  int pages = poppler_document_get_n_pages(doc);
+  int pages = poppler.countPages(doc);
   if (!document.starts_with("%!") || preview.pageCount < pages) preview.pageCount = pages;
   for (int i = 0; i < std::min(pages, maxPages); ++i) {
-    PopplerPage* page = poppler_document_get_page(doc, i);
+    PopplerPage* page = poppler.getPage(doc, i);
     if (!page) break;
     double pageWidth = 0, pageHeight = 0;
-    poppler_page_get_size(page, &pageWidth, &pageHeight);
+    poppler.pageSize(page, &pageWidth, &pageHeight);
     if (pageWidth <= 0 || pageHeight <= 0) {
       g_object_unref(page);
       break;
@@ -83,7 +130,7 @@ PreviewPages RenderPreviewPages(const std::string& document, int maxPages, int w
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, zoom, zoom);
-    poppler_page_render_for_printing(page, cr);
+    poppler.renderPage(page, cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     g_object_unref(page);

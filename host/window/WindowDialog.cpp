@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "HostText.h"
+#include "InterruptCatcher.h"
 #include "PortalHandOver.h"
 #include "WindowDialogImpl.h"
 
@@ -118,7 +119,12 @@ int WindowDialog::run() {
                                    document, error);
       });
     }
-    result = ui.dialog.print(cancelRequested);
+    {
+      // SIGINT, SIGTERM and SIGHUP end the wait for the server as they do in the terminal,
+      // so that the job that the server made is cancelled.
+      InterruptCatcher interrupts;
+      result = ui.dialog.print(cancelRequested);
+    }
     ui.sending = false;
     exitStatus = result.exitStatus;
     if (ui.portalSocket >= 0) {

@@ -77,6 +77,8 @@ struct WindowDialog::Impl {
   // The standard job settings, in a popover (WindowMoreSettings.cpp).
   // The "More Settings..." button; its popover is built at its first click.
   GtkWidget* buildMoreSettings();
+  // The popover opened (F5, Alt+M or a click), unless the job is being sent or an alert is up.
+  void openSettings();
   void buildSettingsPopover();
   void refreshSettings();
   // The setting's value into the dialog's JobSettings; a refused one rings the bell.
@@ -142,6 +144,7 @@ struct WindowDialog::Impl {
   GtkWidget* previewRow = nullptr;             // the pages' pictures, side by side
   std::vector<GtkWidget*> previewPictures;     // one a page shown
   GCancellable* previewCancellable = nullptr;  // the rendering, while the window lives
+  int previewFactor = 1;                       // the pages' pixels per logical pixel
   std::string lastPreviewLayout;               // the pages' places, as last logged
   int summaryPage = -1;
   double scale = 1.0;                // the panes' geometry at the desktop font (PaneScale.h)

@@ -89,6 +89,11 @@ gboolean OnKeyPressed(GtkEventControllerKey* controller, guint keyval, guint, Gd
     ui->toggleSummary();
     return TRUE;
   }
+  if (keyval == GDK_KEY_F5) {
+    // The job settings, as F5 opens them in the terminal.
+    ui->openSettings();
+    return TRUE;
+  }
   if (keyval == GDK_KEY_F3 || keyval == GDK_KEY_F4) {
     ui->stepPane(keyval == GDK_KEY_F3 ? 1 : -1);
     return TRUE;

@@ -71,11 +71,7 @@ void OnOutputFormat(GObject*, GParamSpec*, gpointer data) {
 }
 
 void OnSettingsButton(GtkButton*, gpointer data) {
-  auto* ui = static_cast<Impl*>(data);
-  if (ui->sending || ui->alertOpen) return;
-  // Built at the first click: the window's first frame does without it.
-  if (!ui->settingsPopover) ui->buildSettingsPopover();
-  gtk_popover_popup(GTK_POPOVER(ui->settingsPopover));
+  static_cast<Impl*>(data)->openSettings();
 }
 
 // Where each setting's widget is drawn, in the window's surface, whenever that changed
@@ -130,8 +126,16 @@ GtkWidget* Label(const char* text) {
 
 }  // namespace
 
+void WindowDialog::Impl::openSettings() {
+  if (sending || alertOpen || !settingsButton) return;
+  // Built at the first click: the window's first frame does without it.
+  if (!settingsPopover) buildSettingsPopover();
+  gtk_popover_popup(GTK_POPOVER(settingsPopover));
+}
+
 GtkWidget* WindowDialog::Impl::buildMoreSettings() {
-  settingsButton = gtk_button_new_with_label(HostText("More Settings...").c_str());
+  // Alt and the first letter opens it too (so does F5).
+  settingsButton = gtk_button_new_with_mnemonic(("_" + HostText("More Settings...")).c_str());
   g_signal_connect(settingsButton, "clicked", G_CALLBACK(OnSettingsButton), this);
   return settingsButton;
 }

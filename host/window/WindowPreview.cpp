@@ -3,6 +3,8 @@
 // a thread of their own (Ghostscript and poppler may take a while; the window stays live).
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 #include "HostText.h"
 #include "PaneScale.h"
 #include "PreviewPages.h"
@@ -98,7 +100,8 @@ void OnPreviewUnmapped(GtkWidget* popover, gpointer data) {
 
 GtkWidget* WindowDialog::Impl::buildPreview() {
   if (!PreviewAvailable()) return nullptr;
-  previewButton = gtk_button_new_with_label(HostText("Preview").c_str());
+  // Alt and the first letter opens it too.
+  previewButton = gtk_button_new_with_mnemonic(("_" + HostText("Preview")).c_str());
   g_signal_connect(previewButton, "clicked", G_CALLBACK(OnPreviewButton), this);
   return previewButton;
 }
@@ -119,7 +122,9 @@ void WindowDialog::Impl::buildPreviewPopover() {
 
   // The document is read and drawn on a thread; the pages come to showPreview().
   auto* job = new PreviewJob;
-  job->width = ScaledLength(kPreviewWidth, scale);
+  // Drawn at the surface's scale (GDK_SCALE=2: twice the pixels), shown at the logical size.
+  previewFactor = std::max(gtk_widget_get_scale_factor(previewButton), 1);
+  job->width = ScaledLength(kPreviewWidth, scale) * previewFactor;
   std::string error;
   if (!dialog.previewSource(job->path, job->document, error)) {
     PreviewPages none;
@@ -145,7 +150,7 @@ void WindowDialog::Impl::showPreview(const PreviewPages& preview) {
     g_bytes_unref(bytes);
     GtkWidget* picture = gtk_picture_new_for_paintable(GDK_PAINTABLE(texture));
     g_object_unref(texture);
-    gtk_picture_set_can_shrink(GTK_PICTURE(picture), FALSE);
+    gtk_widget_set_size_request(picture, image.width / previewFactor, image.height / previewFactor);
     std::string name = HostFormat("Page %d", static_cast<int>(previewPictures.size() + 1));
     gtk_accessible_update_property(GTK_ACCESSIBLE(picture), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
     GtkWidget* frame = gtk_frame_new(nullptr);

@@ -195,3 +195,12 @@ OSStatus PMSessionCreateWithQueuePPD(CFStringRef printerID, CFStringRef deviceUR
   return cf::guarded<OSStatus>(memFullErr,
                                [&] { return createWithQueuePPD(printerID, deviceURI, ppdFd, outSession); });
 }
+
+// 'PMSessionCreateWithQueueWithoutPPD()' - A session for a queue that has no PPD.
+OSStatus PMSessionCreateWithQueueWithoutPPD(CFStringRef printerID, CFStringRef deviceURI,
+                                            PMPrintSession* outSession) {
+  if (outSession) *outSession = nullptr;
+  if (!outSession || !printerID) return paramErr;
+  return cf::guarded<OSStatus>(
+      memFullErr, [&] { return printcore::buildSession(nullptr, printerID, deviceURI, outSession); });
+}

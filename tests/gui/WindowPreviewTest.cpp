@@ -166,4 +166,47 @@ TEST_F(WindowPreviewTest, OtherDocumentsSayWhy) {
   EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
 }
 
+// The job settings and the preview open from the keyboard too: F5 (as in the terminal)
+// or Alt+M for the settings, Alt+P for the preview.
+TEST_F(WindowPreviewTest, SettingsAndPreviewOpenFromTheKeyboard) {
+  for (const char* keys : {"F5", "alt+m"}) {
+    SCOPED_TRACE(keys);
+    WindowSession window(server, {});
+    ASSERT_NE(window.waitFor({"\"event\":\"painted\""}), "") << window.standardError();
+    ASSERT_TRUE(window.key(keys));
+    ASSERT_NE(window.waitFor({"\"event\":\"settings-shown\""}, 10000), "") << window.standardError();
+    ASSERT_TRUE(window.key("Escape"));  // the popover closes
+    ASSERT_TRUE(window.key("alt+p"));
+    std::string rendered = window.waitFor({"\"event\":\"preview\""}, 10000);
+    EXPECT_NE(rendered.find("\"shown\":1"), std::string::npos) << rendered;
+    ASSERT_TRUE(window.key("Escape"));
+    ASSERT_TRUE(window.key("Escape"));
+    EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
+  }
+}
+
+// At twice the scale the pages are drawn with twice the pixels and take the same room.
+TEST_F(WindowPreviewTest, AtTwiceTheScaleThePagesKeepTheirSize) {
+  // A screen that holds the window at twice the scale.
+  XvfbServer large("1600x1200");
+  SKIP_UNLESS_X_SERVER(large);
+  int widths[2] = {0, 0};
+  for (int factor : {1, 2}) {
+    SCOPED_TRACE(factor);
+    WindowSession window(large, {"--file", std::string(TEST_FIXTURES_DIR) + "/documents/three-pages.ps"},
+                         {{"GDK_SCALE", std::to_string(factor)}});
+    ASSERT_NE(window.waitFor({"\"event\":\"painted\""}), "") << window.standardError();
+    ASSERT_TRUE(window.key("alt+p"));
+    ASSERT_NE(window.waitFor({"\"event\":\"preview\"", "\"shown\":3"}), "") << window.standardError();
+    std::vector<WindowRect> pages = PageRects(window.waitFor({"\"event\":\"preview-shown\"", "All 3 pages"}));
+    ASSERT_EQ(pages.size(), 3u);
+    widths[factor - 1] = pages[0][2];
+    ASSERT_TRUE(window.key("Escape"));
+    ASSERT_TRUE(window.key("Escape"));
+    EXPECT_EQ(window.waitForExit(), 1) << window.standardError();
+  }
+  EXPECT_NEAR(widths[0], widths[1], 1);  // the logical size, rounded at each scale
+  EXPECT_GT(widths[0], 100);
+}
+
 }  // namespace

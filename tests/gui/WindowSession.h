@@ -43,6 +43,8 @@ class WindowSession {
   // 'waitForExit()' - printdialog's exit status; -1 if it did not end in time (then killed).
   int waitForExit(int timeoutSeconds = 60);
 
+  // The program's process, while it runs (-1 after waitForExit).
+  pid_t pid() const { return pid_; }
   // The X window, known once the first frame is painted.
   long window() const { return window_; }
   // The window's place on the screen (x, y, width, height).

@@ -14,6 +14,7 @@
 namespace {
 
 using testsupport::PrivateCupsd;
+using testsupport::ToolResult;
 using DestinationTest = LiveObjectsTest;
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
@@ -47,11 +48,17 @@ class Server {
       if (!cupsd.addQueue(queue, "socket://192.0.2.10:9100", kSamplePPD)) return;
     ready = true;
   }
-  // HOME with ~/.cups/lpoptions holding text (libcups reads it there).
-  Environment environment(const std::string& lpoptions, Environment more = {}) {
+  // HOME with ~/.cups/lpoptions holding text (libcups reads it there), and the system's
+  // lpoptions (in CUPS_SERVERROOT) holding systemText.
+  Environment environment(const std::string& lpoptions, Environment more = {},
+                          const std::string& systemText = "") {
     if (!lpoptions.empty()) {
       mkdir(home.file(".cups").c_str(), 0700);
       home.write(".cups/lpoptions", lpoptions);
+    }
+    if (!systemText.empty()) {
+      serverRoot.write("lpoptions", systemText);
+      more.push_back({"CUPS_SERVERROOT", serverRoot.path()});
     }
     more.push_back({"CUPS_SERVER", cupsd.socketPath()});
     more.push_back({"HOME", home.path()});
@@ -59,6 +66,7 @@ class Server {
   }
   PrivateCupsd cupsd;
   TempFolder home;
+  TempFolder serverRoot;
   bool ready = false;
 };
 
@@ -71,6 +79,8 @@ TEST_F(DestinationTest, DefaultDestinationIsChosenAsLpChoosesIt) {
     std::string lpoptions;
     std::vector<std::string> args;
     std::string destination;
+    std::string systemLpoptions = "";  // the system's lpoptions file
+    std::string serverDefault = "";    // made the server's default with lpadmin -d
   } kCases[] = {
       {"PRINTER", {{"PRINTER", "Office"}}, "", {}, "Office"},
       {"LPDEST before PRINTER", {{"LPDEST", "Second"}, {"PRINTER", "Office"}}, "", {}, "Second"},
@@ -84,14 +94,22 @@ TEST_F(DestinationTest, DefaultDestinationIsChosenAsLpChoosesIt) {
        "Dest Office/duplex sides=two-sided-long-edge\n",
        {},
        "Office/duplex"},
+      {"the system's lpoptions default", {}, "", {}, "First", "Default First\n"},
+      {"the user's lpoptions before the system's", {}, "Default Second\n", {}, "Second", "Default First\n"},
+      {"the server's default", {}, "", {}, "Second", "", "Second"},
+      {"lpoptions before the server's default", {}, "Default Office\n", {}, "Office", "", "Second"},
   };
   for (const auto& c : kCases) {
     Server server;
     ASSERT_TRUE(server.ready) << server.cupsd.error();
+    if (!c.serverDefault.empty()) {
+      ToolResult set = server.cupsd.run({"/usr/sbin/lpadmin", "-d", c.serverDefault});
+      ASSERT_EQ(set.exitStatus, 0) << set.err;
+    }
     std::vector<std::string> args{"--script", "-"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    ProgramResult r =
-        RunPrintDialog(args, "click Printer\nprint\n", server.environment(c.lpoptions, c.environment));
+    ProgramResult r = RunPrintDialog(args, "click Printer\nprint\n",
+                                     server.environment(c.lpoptions, c.environment, c.systemLpoptions));
     EXPECT_EQ(r.exitStatus, 0) << c.name << '\n' << Dump(r);
     EXPECT_EQ(PrintedDestination(r), c.destination) << c.name << '\n' << Dump(r);
     std::string queue = c.destination.substr(0, c.destination.find('/'));

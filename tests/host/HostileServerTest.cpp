@@ -49,6 +49,7 @@ struct HostileCase {
   Answer answer;
   const char* message;  // in the error line, after "printdialog: "
   bool cancelsJob;      // a Cancel-Job for job 42 reaches the server
+  bool local = false;   // the server is on a local socket, not the loopback
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) {
@@ -61,7 +62,8 @@ class OpeningOnHostileServer : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(OpeningOnHostileServer, EndsInTimeWithWhatTheServerDid) {
   SKIP_UNLESS_BUNDLE_BUILT();
   const HostileCase& c = GetParam();
-  LoopbackIppServer server("Office", SamplePPD());
+  LoopbackIppServer server("Office", SamplePPD(),
+                           c.local ? LoopbackIppServer::Family::Local : LoopbackIppServer::Family::Loopback);
   ASSERT_TRUE(server.started());
   server.answerAt(c.step, c.answer);
   ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office"}, "cancel\n",
@@ -84,9 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "the print server at SERVER closed the connection in the middle of its answer", false},
         HostileCase{"attributes trickled", Step::PrinterAttributes, Answer::Trickle,
                     "the print server at SERVER did not answer", false},
-        // libcups reads attributes slowly: the 4.5 s end before the 16 MiB do.
         HostileCase{"attributes without end", Step::PrinterAttributes, Answer::Endless,
-                    "the print server at SERVER did not answer", false},
+                    "the print server at SERVER sent an answer larger than 1 MiB", false},
         HostileCase{"attributes not HTTP", Step::PrinterAttributes, Answer::Garbage,
                     "the print server at SERVER answered with something that is not HTTP", false},
         HostileCase{"attributes not IPP", Step::PrinterAttributes, Answer::NotIpp,
@@ -95,13 +96,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "the print server at SERVER closed the connection in the middle of its answer", false}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// The same limits hold on a local socket, where the kernel counts no bytes received.
+INSTANTIATE_TEST_SUITE_P(
+    LocalAnswers, OpeningOnHostileServer,
+    ::testing::Values(HostileCase{"PPD without end", Step::PPD, Answer::Endless,
+                                  "the print server at SERVER sent a PPD for \"Office\" larger than 8 MiB",
+                                  false, true},
+                      HostileCase{"attributes without end", Step::PrinterAttributes, Answer::Endless,
+                                  "the print server at SERVER sent an answer larger than 1 MiB", false,
+                                  true}),
+    [](const auto& info) { return std::to_string(info.index); });
+
 // Sending: 10 s without progress (a trickled answer is none); the run is killed after 25.
 class SendingToHostileServer : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(SendingToHostileServer, EndsInTimeAndCancelsTheJobMade) {
   SKIP_UNLESS_BUNDLE_BUILT();
   const HostileCase& c = GetParam();
-  LoopbackIppServer server("Office", SamplePPD());
+  LoopbackIppServer server("Office", SamplePPD(),
+                           c.local ? LoopbackIppServer::Family::Local : LoopbackIppServer::Family::Loopback);
   ASSERT_TRUE(server.started());
   server.answerAt(c.step, c.answer);
   ProgramResult r =
@@ -157,6 +170,21 @@ INSTANTIATE_TEST_SUITE_P(
             "the print server at SERVER closed the connection in the middle of its answer; job 42 was "
             "cancelled on the server, so nothing prints",
             true}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalAnswers, SendingToHostileServer,
+    ::testing::Values(
+        HostileCase{
+            "Create-Job answer without end", Step::CreateJob, Answer::Endless,
+            "the print server at SERVER sent an answer larger than 1 MiB, which is not read; job 42 was "
+            "cancelled on the server, so nothing prints",
+            true, true},
+        HostileCase{
+            "Send-Document answer without end", Step::SendDocument, Answer::Endless,
+            "the print server at SERVER sent an answer larger than 1 MiB, which is not read; job 42 was "
+            "cancelled on the server, so nothing prints",
+            true, true}),
     [](const auto& info) { return std::to_string(info.index); });
 
 struct SignalCase {
@@ -262,5 +290,56 @@ INSTANTIATE_TEST_SUITE_P(Keys, TerminalWhileSending,
                                            TerminalCase{"ControlC", "\x03", 4},
                                            TerminalCase{"TerminalGone", nullptr, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A queue without a PPD (a raw queue) opens on what the lookup learnt, within its bounds:
+// no second question, which a server that trickles its answer could hold without end (the
+// pane's own USB check ends its question after 5 s).
+TEST(QueueWithoutPPD, OpensOnTheLookupAlone) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  static const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* script;
+    int answered;  // Get-Printer-Attributes answered before the lookup's own is (the pane's
+                   // USB check asks the sample printer's with lpstat) and the lookup's
+  } kCases[] = {
+      {"opened with --printer", {"--printer", "Office"}, "printers\ncancel\n", 1},
+      {"chosen in the dialog", {"--sample"}, "printer Office\nprinters\ncancel\n", 2},
+  };
+  for (const auto& c : kCases) {
+    LoopbackIppServer server("Office", "");
+    ASSERT_TRUE(server.started());
+    server.answerAt(Step::PrinterAttributes, Answer::Trickle, c.answered);
+    std::vector<std::string> args{"--script", "-"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramResult r =
+        RunPrintDialog(args, c.script, {{"CUPS_SERVER", server.address()}}, /*timeoutSeconds=*/12);
+    EXPECT_EQ(r.exitStatus, 1) << c.name << '\n' << Dump(r);
+    EXPECT_NE(r.out.find(R"({"event":"printers","current":"Office")"), std::string::npos) << c.name << '\n'
+                                                                                          << Dump(r);
+  }
+}
+
+// --output on a queue fetches its PPD for the filter within the bounds of opening a queue.
+TEST(OutputOnHostileServer, ThePPDForTheFilterIsWaitedForWithinBounds) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  LoopbackIppServer server("Office", SamplePPD());
+  ASSERT_TRUE(server.started());
+  server.answerAt(Step::PPD, Answer::Trickle, /*normalFirst=*/1);
+  TempFolder temp;
+  ProgramResult r = RunPrintDialog({"--script", "-", "--printer", "Office", "--output", temp.file("job.prn")},
+                                   "print\n", {{"CUPS_SERVER", server.address()}}, /*timeoutSeconds=*/12);
+  EXPECT_EQ(r.exitStatus, 4) << Dump(r);
+  EXPECT_NE(
+      r.err.find(WithServer("cannot get the PPD of Office for its filter: the print server at SERVER did "
+                            "not answer",
+                            server)),
+      std::string::npos)
+      << Dump(r);
+}
 
 }  // namespace

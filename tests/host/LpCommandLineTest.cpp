@@ -2,6 +2,7 @@
 // share, the real lp and printdialog (its script mode printing at once) send the same job
 // to the same private cupsd, attribute for attribute.
 #include <PrivateCupsd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -14,6 +15,7 @@
 namespace {
 
 using testsupport::PrivateCupsd;
+using testsupport::ToolResult;
 using LpCommandLineTest = LiveObjectsTest;
 
 constexpr const char* kLp = "/usr/bin/lp";
@@ -124,3 +126,48 @@ TEST_F(LpCommandLineTest, SharedOptionsSendWhatLpSends) {
 }
 
 }  // namespace
+
+// The options saved with lpoptions (the system's file and the user's, a queue's and an
+// instance's) and the server's defaults go with the job as lp sends them, for a
+// destination named with -d and for the default.
+TEST_F(LpCommandLineTest, SavedOptionsSendWhatLpSends) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  if (access(kLp, X_OK) != 0) GTEST_SKIP() << "lp is not installed (package cups-client)";
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
+  ToolResult set = cupsd.run({"/usr/sbin/lpadmin", "-p", "Office", "-o", "number-up-default=2"});
+  ASSERT_EQ(set.exitStatus, 0) << set.err;
+  TempFolder temp, home, serverRoot;
+  const std::string document = temp.write("report.ps", kDocument);
+  const std::string script = temp.write("print.script", "print\n");
+  mkdir(home.file(".cups").c_str(), 0700);
+  home.write(".cups/lpoptions",
+             "Dest Office media=iso_a5_148x210mm job-priority=40\n"
+             "Default Office/duplex sides=two-sided-long-edge\n");
+  serverRoot.write("lpoptions",
+                   "Dest Office media=iso_a4_210x297mm number-up=4 job-billing=Shared\n"
+                   "Dest Office/duplex job-priority=60 job-billing=Sys\n");
+  const std::vector<std::pair<std::string, std::string>> environment = {
+      {"CUPS_SERVER", cupsd.socketPath()}, {"HOME", home.path()}, {"CUPS_SERVERROOT", serverRoot.path()}};
+  static const std::vector<std::string> kDestinations[] = {{"-d", "Office"}, {"-d", "Office/duplex"}, {}};
+  for (const std::vector<std::string>& destination : kDestinations) {
+    SCOPED_TRACE(destination.empty() ? "the default" : destination.back());
+    std::vector<std::string> lp = {kLp};
+    lp.insert(lp.end(), destination.begin(), destination.end());
+    lp.push_back(document);
+    ProgramResult byLp = RunProgram(lp, "", environment);
+    ASSERT_EQ(byLp.exitStatus, 0) << byLp.out << byLp.err;
+    int lpJob = NewestJob(cupsd, "Office");
+
+    std::vector<std::string> ours = {"--script", script};
+    ours.insert(ours.end(), destination.begin(), destination.end());
+    ours.push_back(document);
+    ProgramResult byUs = RunPrintDialog(ours, "", environment);
+    ASSERT_EQ(byUs.exitStatus, 0) << byUs.out << byUs.err;
+    int ourJob = NewestJob(cupsd, "Office");
+    ASSERT_GT(ourJob, lpJob) << byUs.out << byUs.err;
+    EXPECT_EQ(Compared(cupsd, ourJob), Compared(cupsd, lpJob));
+  }
+}

@@ -2,6 +2,7 @@
 // destinations (the default first), `printer NAME` ends the panes and builds them again
 // on the new queue's session, and what they held carries over to the job.
 #include <PrivateCupsd.h>
+#include <sys/stat.h>
 
 #include <map>
 
@@ -62,6 +63,27 @@ TEST_F(PrinterChoiceTest, ChoosingAnotherPrinterRebuildsThePanesAndKeepsTheirEnt
   EXPECT_EQ(r.exitStatus, 2) << Dump(r);
   EXPECT_EQ(NewestJob(cupsd, "Six"), 0);
   EXPECT_EQ(NewestJob(cupsd, "Office"), 0);
+}
+
+// The list as lp's tools see it: the server's default first, then by name, with the
+// instances saved with lpoptions (of queues that exist) beside their queues.
+TEST_F(PrinterChoiceTest, TheListHoldsTheServersDefaultAndTheSavedInstances) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(AddOfficeAndSix(cupsd));
+  testsupport::ToolResult set = cupsd.run({"/usr/sbin/lpadmin", "-d", "Six"});
+  ASSERT_EQ(set.exitStatus, 0) << set.err;
+  TempFolder home;
+  mkdir(home.file(".cups").c_str(), 0700);
+  home.write(".cups/lpoptions",
+             "Dest Office/duplex sides=two-sided-long-edge\nDest Gone/draft number-up=2\n");
+  ProgramResult r = RunPrintDialog({"--script", "-", "-d", "Office"}, "printers\ncancel\n",
+                                   {{"CUPS_SERVER", cupsd.socketPath()}, {"HOME", home.path()}});
+  EXPECT_TRUE(Has(r.lines(), R"({"event":"printers","current":"Office","destinations":[)"
+                             R"({"name":"Six","default":true},{"name":"Office","default":false},)"
+                             R"({"name":"Office/duplex","default":false}]})"))
+      << Dump(r);
 }
 
 TEST_F(PrinterChoiceTest, JobGoesToTheChosenPrinter) {

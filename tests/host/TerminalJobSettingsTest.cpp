@@ -115,4 +115,28 @@ TEST_F(TerminalJobSettingsTest, SetByKeyboardShownInTheSummaryAndSent) {
   EXPECT_EQ(job["job-state"], "pending-held");
 }
 
+// A click on "F5 Job Settings" in the frame opens them too; a click outside the box
+// closes it.
+TEST_F(TerminalJobSettingsTest, AClickOpensThem) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_TMUX();
+  TempFolder temp;
+  TmuxSession tmux(std::string(PRINTDIALOG_PATH) + " --sample 2> " + temp.file("stderr"),
+                   temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("( ) Confidential Print", &screen)) << screen;
+  std::string rule = RowWith(screen, " F5 Job Settings ");
+  ASSERT_NE(rule, "") << screen;
+  int col = static_cast<int>(rule.find(" F5 Job Settings ")) + 4;
+  tmux.click(21, col);
+  ASSERT_TRUE(tmux.waitFor("+- Job Settings -", &screen)) << screen;
+  tmux.click(1, 40);
+  ASSERT_TRUE(tmux.waitUntil(
+      [](const std::string& s) { return s.find("Pages per Sheet:") == std::string::npos; }, &screen))
+      << screen;
+  tmux.keys({"Escape"});
+  EXPECT_EQ(tmux.waitForExit(), 1) << tmux.screen();
+}
+
 }  // namespace

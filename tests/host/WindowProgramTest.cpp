@@ -39,6 +39,17 @@ TEST(WindowProgram, OnlyTheWindowHostLinksGtk) {
 #endif
 }
 
+// Poppler (and the libraries it brings: NSS, lcms, OpenJPEG) is loaded when a preview is
+// asked for, not before every first frame.
+TEST(WindowProgram, TheWindowHostLoadsPopplerOnlyForAPreview) {
+#ifndef PRINTDIALOG_GTK_PATH
+  GTEST_SKIP() << "the window host is not built";
+#else
+  for (const std::string& library : NeededLibraries(PRINTDIALOG_GTK_PATH))
+    EXPECT_EQ(library.find("poppler"), std::string::npos) << library;
+#endif
+}
+
 TEST(WindowProgram, GuiIsHandedToTheWindowHost) {
   // Without a display the window host refuses; without GTK at build time printdialog does.
   ProgramResult r = RunPrintDialog({"--gui", "--sample"}, "", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});

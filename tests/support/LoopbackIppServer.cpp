@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -103,21 +104,37 @@ std::string Reply(std::string_view type, std::string_view body) {
 
 }  // namespace
 
-LoopbackIppServer::LoopbackIppServer(const std::string& queue, const std::string& ppd)
+LoopbackIppServer::LoopbackIppServer(const std::string& queue, const std::string& ppd, Family family)
     : queue_(queue), ppd_(ppd) {
   if (pipe2(stopPipe_, O_CLOEXEC) != 0) return;
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 16) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (fd >= 0) close(fd);
-    return;
+  int fd = -1;
+  if (family == Family::Local) {
+    char folder[] = "/tmp/loopback-ipp.XXXXXX";
+    if (!mkdtemp(folder)) return;
+    socketFolder_ = folder;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s/ipp.sock", folder);
+    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 16) != 0) {
+      if (fd >= 0) close(fd);
+      return;
+    }
+  } else {
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 16) != 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      if (fd >= 0) close(fd);
+      return;
+    }
+    port_ = ntohs(address.sin_port);
   }
   listener_ = fd;
-  port_ = ntohs(address.sin_port);
   acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -138,9 +155,14 @@ LoopbackIppServer::~LoopbackIppServer() {
   if (listener_ >= 0) close(listener_);
   for (int fd : stopPipe_)
     if (fd >= 0) close(fd);
+  if (!socketFolder_.empty()) {
+    unlink((socketFolder_ + "/ipp.sock").c_str());
+    rmdir(socketFolder_.c_str());
+  }
 }
 
 std::string LoopbackIppServer::address() const {
+  if (!socketFolder_.empty()) return socketFolder_ + "/ipp.sock";
   return "127.0.0.1:" + std::to_string(port_);
 }
 
@@ -148,10 +170,11 @@ void LoopbackIppServer::hangAt(Step step) {
   answerAt(step, Answer::Silent);
 }
 
-void LoopbackIppServer::answerAt(Step step, Answer answer) {
+void LoopbackIppServer::answerAt(Step step, Answer answer, int normalFirst) {
   std::lock_guard<std::mutex> lock(mutex_);
   hangStep_ = step;
   answer_ = answer;
+  normalFirst_ = normalFirst;
 }
 
 size_t LoopbackIppServer::bytesSent() const {
@@ -159,9 +182,14 @@ size_t LoopbackIppServer::bytesSent() const {
   return bytesSent_;
 }
 
-LoopbackIppServer::Answer LoopbackIppServer::answerFor(Step step) const {
+LoopbackIppServer::Answer LoopbackIppServer::answerFor(Step step) {
   std::lock_guard<std::mutex> lock(mutex_);
-  return hangStep_ == step && step != Step::Never ? answer_ : Answer::Normal;
+  if (hangStep_ != step || step == Step::Never) return Answer::Normal;
+  if (normalFirst_ > 0) {
+    --normalFirst_;
+    return Answer::Normal;
+  }
+  return answer_;
 }
 
 bool LoopbackIppServer::misbehave(int fd, Answer answer, bool ipp, const std::string& reply) {
@@ -307,7 +335,7 @@ void LoopbackIppServer::serve(int fd) {
         if (!misbehave(fd, answer, false, "")) return;
         continue;
       }
-      if (request.path == "/printers/" + queue_ + ".ppd")
+      if (request.path == "/printers/" + queue_ + ".ppd" && !ppd_.empty())
         SendAll(fd, Reply("text/plain", ppd_));
       else
         SendAll(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");

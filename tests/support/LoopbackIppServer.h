@@ -39,16 +39,21 @@ class LoopbackIppServer {
   // The job ID that Create-Job answers.
   static constexpr int kJobID = 42;
 
-  LoopbackIppServer(const std::string& queue, const std::string& ppd);
+  // Where it listens: the loopback (TCP), or a local socket in a folder of its own.
+  enum class Family { Loopback, Local };
+
+  // An empty ppd: the queue has none (its download is answered 404, as a raw queue's).
+  LoopbackIppServer(const std::string& queue, const std::string& ppd, Family family = Family::Loopback);
   ~LoopbackIppServer();
   LoopbackIppServer(const LoopbackIppServer&) = delete;
   LoopbackIppServer& operator=(const LoopbackIppServer&) = delete;
 
   bool started() const { return listener_ >= 0; }
-  // "127.0.0.1:PORT", the value to give CUPS_SERVER.
+  // "127.0.0.1:PORT" or the local socket's path, the value to give CUPS_SERVER.
   std::string address() const;
   void hangAt(Step step);
-  void answerAt(Step step, Answer answer);
+  // Misbehave at step, after answering its first normalFirst requests as a queue does.
+  void answerAt(Step step, Answer answer, int normalFirst = 0);
   // Bytes sent by the misbehaving answers so far.
   size_t bytesSent() const;
   // Answer a Get-Printer-Attributes that asks for attribute with an error status (the
@@ -69,8 +74,8 @@ class LoopbackIppServer {
   void acceptLoop();
   void serve(int fd);
   bool hangsAt(Step step) const;
-  // The answer at step (Normal when the server behaves there).
-  Answer answerFor(Step step) const;
+  // The answer to a request at step (Normal when the server behaves there).
+  Answer answerFor(Step step);
   void hang();
   // 'misbehave()' - Answer at a step as chosen; false when the connection is done.
   bool misbehave(int fd, Answer answer, bool ipp, const std::string& request);
@@ -79,9 +84,11 @@ class LoopbackIppServer {
   std::string ppd_;
   int listener_ = -1;
   int port_ = 0;
+  std::string socketFolder_;  // a local socket's folder, "" on the loopback
   int stopPipe_[2] = {-1, -1};
   Step hangStep_ = Step::Never;
   Answer answer_ = Answer::Silent;
+  int normalFirst_ = 0;  // requests at the step still answered normally
   size_t bytesSent_ = 0;
   std::string failedAttribute_;
   bool stopping_ = false;

@@ -59,6 +59,11 @@ CF_EXPORT OSStatus PMSessionCreateWithQueue(CFStringRef queueName, PMPrintSessio
  * kPMGeneralError when the text is not a PPD, paramErr for a null ID or no descriptor. */
 CF_EXPORT OSStatus PMSessionCreateWithQueuePPD(CFStringRef printerID, CFStringRef deviceURI, int ppdFd,
                                                PMPrintSession* outSession);
+/* 'PMSessionCreateWithQueueWithoutPPD()' - A session for the CUPS queue printerID whose
+ * device URI (null: none) the caller has asked the server for, and which the server said
+ * has no PPD (a raw queue). No server is asked. paramErr for a null ID. */
+CF_EXPORT OSStatus PMSessionCreateWithQueueWithoutPPD(CFStringRef printerID, CFStringRef deviceURI,
+                                                      PMPrintSession* outSession);
 /* 'PMRelease()' - Release a session (and with its last holder, its tickets and PPD). */
 CF_EXPORT OSStatus PMRetain(PMPrintSession object);
 CF_EXPORT OSStatus PMRelease(PMPrintSession object);
