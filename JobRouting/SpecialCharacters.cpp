@@ -2,6 +2,7 @@
 // each way.
 #include "SpecialCharacters.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -9,6 +10,10 @@
 #include <new>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -82,32 +87,72 @@ size_t CountSpecial(const UniChar* in, size_t n) {
   return count;
 }
 
-// An escape's digits as a key below 64: bit 5 from the first digit ('2' or '3'), bits
-// 0-4 from the second (from '0' on). Whether the digits can be an escape's at all is
-// DigitsInRange; both are plain arithmetic, so that the compiler makes no branch.
-constexpr unsigned EscapeKey(UniChar first, UniChar second) {
-  return ((static_cast<unsigned>(first) - '2') & 1) << 5 | ((static_cast<unsigned>(second) - '0') & 31);
-}
-constexpr unsigned DigitsInRange(UniChar first, UniChar second) {
-  return unsigned(static_cast<unsigned>(first) - '2' < 2) &
-         unsigned(static_cast<unsigned>(second) - '0' < 32);
+// The escapes among eight positions, each lane looking at the unit there and the six
+// after it: 0xFFFF in escapes' lanes (in `escapes`), in lanes of "<3C>" followed by "3E>"
+// (in `brackets`: decoded in the order of the replacements, that is ">"), and what a
+// position that stays gives (in `values`: the escape's character, or the unit itself).
+struct Decoded {
+  Lanes escapes, brackets, values;
+};
+
+inline Lanes LoadLanes(const UniChar* at) {
+  Lanes v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
 }
 
-// The characters of the escapes by key (0 for no escape), and the keys' set as a mask,
-// so that whether an escape stands somewhere is found without a memory load.
-struct DecodeTable {
-  UniChar byKey[64] = {};
-  uint64_t keys = 0;
-  constexpr DecodeTable() {
-    for (UniChar c : {' ', '\'', ',', '<', '=', '>'}) {
-      const char* digits = SpecialDigits(c);
-      unsigned key = EscapeKey(UniChar(digits[0]), UniChar(digits[1]));
-      byKey[key] = c;
-      keys |= uint64_t{1} << key;
+inline Decoded DecodeLanes(const UniChar* p) {
+  const Lanes v0 = LoadLanes(p), d1 = LoadLanes(p + 1), d2 = LoadLanes(p + 2), v3 = LoadLanes(p + 3);
+  const Lanes escapes = (v0 == '<') & (v3 == '>') &
+                        (((d1 == '2') & ((d2 == '0') | (d2 == '7') | (d2 == 'C'))) |
+                         ((d1 == '3') & ((d2 == 'C') | (d2 == 'D') | (d2 == 'E'))));
+  const Lanes brackets = escapes & (d1 == '3') & (d2 == 'C') & (LoadLanes(p + 4) == '3') &
+                         (LoadLanes(p + 5) == 'E') & (LoadLanes(p + 6) == '>');
+  // The code from its two uppercase hexadecimal digits.
+  const Lanes code =
+      static_cast<Lanes>((d1 - '0') << 4) | static_cast<Lanes>(d2 - '0' - (static_cast<Lanes>(d2 > '9') & 7));
+  const Lanes values = (brackets & '>') | (~brackets & ((escapes & code) | (~escapes & v0)));
+  return {escapes, brackets, values};
+}
+
+// 'LaneBits()' - One bit a lane (lane 0 in bit 0) of a mask whose lanes are 0 or 0xFFFF.
+inline unsigned LaneBits(Lanes mask) {
+#if defined(__SSE2__)
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_packs_epi16(reinterpret_cast<__m128i>(mask), __m128i{})));
+#else
+  unsigned bits = 0;
+  for (int lane = 0; lane < 8; ++lane) bits |= (mask[lane] & 1u) << lane;
+  return bits;
+#endif
+}
+
+// DecodeBlocks - the decoder's state from one block of eight positions to the next: where
+// the output goes on, and the escapes and brackets of the block before, whose units the
+// first positions of this block may still be.
+struct DecodeBlocks {
+  UniChar* next;
+  unsigned escapesBefore = 0, bracketsBefore = 0;
+
+  // 'take()' - The first `positions` (at most 8) of the block at p, whose units are
+  // readable up to p[13]. A position stays unless it is one of the three units after an
+  // escape's "<" or one of the three after a bracket's escape.
+  void take(const UniChar* p, unsigned positions) {
+    const Decoded d = DecodeLanes(p);
+    const unsigned escapes = LaneBits(d.escapes) << 8 | escapesBefore;
+    const unsigned brackets = LaneBits(d.brackets) << 8 | bracketsBefore;
+    const unsigned dropped =
+        ((escapes << 1 | escapes << 2 | escapes << 3) | (brackets << 4 | brackets << 5 | brackets << 6)) >> 8;
+    UniChar values[8];
+    std::memcpy(values, &d.values, sizeof values);
+    for (unsigned lane = 0; lane < positions; ++lane) {
+      *next = values[lane];
+      next += (dropped >> lane & 1) ^ 1;
     }
+    escapesBefore = escapes >> 8;
+    bracketsBefore = brackets >> 8;
   }
 };
-constexpr DecodeTable kDecode;
 
 // Units - a string's units: in place when the string lends them, else a copy.
 class Units {
@@ -201,26 +246,18 @@ CFStringRef decodeSpecialCharacters(CFStringRef source) {
     const size_t n = units.size();
     Output out(n);
     if (!out.get()) return nullptr;
-    UniChar* next = out.get();
+    // Every position is looked at on its own, eight at a time (no escape can begin among
+    // the units of another, so none hides one), and those that stay are written one after
+    // the other. The last positions look through a copy padded with zeros, which no
+    // escape holds.
+    DecodeBlocks blocks{out.get()};
     size_t i = 0;
-    // How far to move on is found from the units alone; the escape's character is looked
-    // up beside that, off the chain from one step to the next.
-    static constexpr UniChar kNoUnits[3] = {};
-    constexpr unsigned kLessThanKey = EscapeKey('3', 'C');
-    for (; i + 4 <= n; ++next) {
-      const UniChar* p = in + i;
-      const unsigned key = EscapeKey(p[1], p[2]);
-      const unsigned escape = unsigned(p[0] == '<') & unsigned(p[3] == '>') & DigitsInRange(p[1], p[2]) &
-                              static_cast<unsigned>(kDecode.keys >> key);
-      const UniChar* after = n - i >= 7 ? p + 4 : kNoUnits;
-      const unsigned bracket = escape & unsigned(key == kLessThanKey) & unsigned(after[0] == '3') &
-                               unsigned(after[1] == 'E') & unsigned(after[2] == '>');
-      const UniChar c = kDecode.byKey[key];
-      *next = bracket ? UniChar('>') : escape ? c : p[0];
-      i += 1 + 3 * escape + 3 * bracket;
-    }
-    for (; i < n; ++i) *next++ = in[i];
-    return out.makeString(static_cast<size_t>(next - out.get()));
+    for (; i + 14 <= n; i += 8) blocks.take(in + i, 8);
+    UniChar padded[32] = {};
+    std::memcpy(padded, in + i, (n - i) * sizeof(UniChar));
+    for (size_t at = 0; i + at < n; at += 8)
+      blocks.take(padded + at, static_cast<unsigned>(std::min<size_t>(8, n - i - at)));
+    return out.makeString(static_cast<size_t>(blocks.next - out.get()));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

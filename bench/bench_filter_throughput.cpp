@@ -1,5 +1,6 @@
 // bench_filter_throughput.cpp - korvane-pjl against `cat` on the same 100 MiB PostScript
-// file, each writing into a pipe that this program drains (as a backend would). Both
+// file of 100 pages a MiB, each writing into a pipe that this program drains (as a backend
+// would), its messages into another (as cupsd reads them: the filter's PAGE lines). Both
 // pipes are made the same size before the program starts (1 MiB unless --pipe says
 // otherwise; the filter's own widening then changes nothing), and their sizes after the
 // run are printed and must agree. Prints the best of several runs of each (wall time, and
@@ -10,6 +11,7 @@
 //
 // A bad argument is a usage error (exit 2); a failed run exits 1.
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,7 +33,8 @@ struct Measured {
   double cpuSeconds = 0;  // user and system time of the program
   long maxRSSKiB = 0;
   size_t bytes = 0;
-  int pipeBytes = 0;  // the pipe's size once the program is done with it
+  size_t messageBytes = 0;  // what the program wrote to its standard error
+  int pipeBytes = 0;        // the pipe's size once the program is done with it
 };
 
 // 'ParseCount()' - text as a whole number in [low, high]; false for anything else.
@@ -45,36 +48,45 @@ bool ParseCount(const char* text, long low, long high, long* value) {
   return true;
 }
 
-// 'WritePostScript()' - A file of about mib MiB of PostScript text; false on failure.
+// 'WritePostScript()' - A file of about mib MiB of PostScript text in pages of about 10 KiB,
+// each begun with its %%Page comment as pstops writes them; false on failure.
 bool WritePostScript(const std::string& path, size_t mib) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  std::string page = "%!PS-Adobe-3.0\n%%Pages: (atend)\n%%EndComments\n";
-  std::string chunk;
-  for (int line = 0; chunk.size() < 1024 * 1024; ++line)
-    chunk += "72 " + std::to_string(700 - line % 600) + " moveto (Line " + std::to_string(line) +
-             " of the quarterly report, set in Helvetica) show\n";
-  bool ok = std::fwrite(page.data(), 1, page.size(), file) == page.size();
-  for (size_t i = 0; ok && i < mib; ++i)
-    ok = std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
+  std::string head = "%!PS-Adobe-3.0\n%%Pages: (atend)\n%%EndComments\n";
+  std::string text;
+  for (int line = 0; text.size() < 10 * 1024; ++line)
+    text += "72 " + std::to_string(700 - line % 600) + " moveto (Line " + std::to_string(line) +
+            " of the quarterly report, set in Helvetica) show\n";
+  bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size();
+  size_t written = 0;
+  for (size_t page = 1; ok && written < mib * 1024 * 1024; ++page) {
+    const std::string comment = "%%Page: " + std::to_string(page) + " " + std::to_string(page) + "\n";
+    ok = std::fwrite(comment.data(), 1, comment.size(), file) == comment.size() &&
+         std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    written += comment.size() + text.size();
+  }
   return std::fclose(file) == 0 && ok;
 }
 
-// 'RunOnce()' - argv with stdin from input and stdout into a pipe drained here.
+// 'RunOnce()' - argv with stdin from input, stdout into a pipe drained here and stderr
+// into another, also drained.
 Measured RunOnce(std::vector<std::string> args, const std::string& input, int pipeBytes) {
   Measured m;
-  int fds[2];
+  int fds[2], messages[2];
   if (pipe(fds) != 0) return m;
-  if (fcntl(fds[1], F_SETPIPE_SZ, pipeBytes) < 0) {
-    close(fds[0]);
-    close(fds[1]);
+  if (pipe(messages) != 0 || fcntl(fds[1], F_SETPIPE_SZ, pipeBytes) < 0) {
+    for (int fd : {fds[0], fds[1], messages[0], messages[1]})
+      if (fd >= 0) close(fd);
     return m;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, messages[1], 2);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, messages[0]);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -83,14 +95,32 @@ Measured RunOnce(std::vector<std::string> args, const std::string& input, int pi
   int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
+  close(messages[1]);
   if (rc != 0) {
     close(fds[0]);
+    close(messages[0]);
     return m;
   }
+  // Both pipes until both end; the job's is read first whenever it has bytes.
   static char buffer[128 * 1024];
-  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) m.bytes += static_cast<size_t>(got);
-  m.pipeBytes = fcntl(fds[0], F_GETPIPE_SZ);
-  close(fds[0]);
+  pollfd open[2] = {{fds[0], POLLIN, 0}, {messages[0], POLLIN, 0}};
+  while (open[0].fd >= 0 || open[1].fd >= 0) {
+    if (poll(open, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (pollfd& each : open) {
+      if (each.fd < 0 || !(each.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t got = read(each.fd, buffer, sizeof buffer);
+      if (got > 0 && each.fd == fds[0]) m.bytes += static_cast<size_t>(got);
+      if (got > 0 && each.fd == messages[0]) m.messageBytes += static_cast<size_t>(got);
+      if (got == 0) {
+        if (each.fd == fds[0]) m.pipeBytes = fcntl(fds[0], F_GETPIPE_SZ);
+        close(each.fd);
+        each.fd = -1;
+      }
+    }
+  }
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
@@ -175,9 +205,11 @@ int main(int argc, char* argv[]) {
               runs, catRun.pipeBytes);
   std::printf("cat               %8.3f s  %7.1f MiB/s  peak RSS %ld KiB\n", catRun.seconds,
               static_cast<double>(catRun.bytes) / 1048576.0 / catRun.seconds, catRun.maxRSSKiB);
-  std::printf("korvane-pjl       %8.3f s  %7.1f MiB/s  peak RSS %ld KiB (1 MiB job: %ld KiB)\n",
-              filterRun.seconds, static_cast<double>(filterRun.bytes) / 1048576.0 / filterRun.seconds,
-              filterRun.maxRSSKiB, filterSmall.maxRSSKiB);
+  std::printf(
+      "korvane-pjl       %8.3f s  %7.1f MiB/s  peak RSS %ld KiB (1 MiB job: %ld KiB), %zu bytes of "
+      "messages\n",
+      filterRun.seconds, static_cast<double>(filterRun.bytes) / 1048576.0 / filterRun.seconds,
+      filterRun.maxRSSKiB, filterSmall.maxRSSKiB, filterRun.messageBytes);
   std::printf("ratio filter/cat  %8.2f wall  (goal: at most 1.20)\n", filterRun.seconds / catRun.seconds);
   if (catRun.cpuSeconds > 0)
     std::printf("                  %8.2f CPU time of the same runs\n",

@@ -90,6 +90,7 @@ BENCHMARK(BM_PlainLoop)
     ->Unit(benchmark::kMillisecond);
 
 BENCHRATIO_COMPARE("BM_Codec/1048576", "BM_PlainLoop/1048576", "at most 1.0");
+BENCHRATIO_COMPARE("BM_Codec/4194304", "BM_PlainLoop/4194304", "at most 1.0");
 BENCHRATIO_COMPARE("BM_Codec/16777216", "BM_PlainLoop/16777216", "at most 1.0");
 BENCHRATIO_COMPARE("BM_Codec/33554432", "BM_PlainLoop/33554432", "at most 1.0");
 BENCHRATIO_COMPARE("BM_Codec/4194304", "BM_Codec/1048576", "about 4 (linear)");

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -100,7 +101,12 @@ bool ReadSome(int fd, std::string& data, size_t& got, std::string& error) {
 }
 
 bool CopyDocument(int inFd, int outFd, const CopyPlan& plan, CopyResult& result, std::string& error) {
-  auto buffer = std::make_unique<char[]>(kCopyBufferBytes);
+  std::unique_ptr<char, decltype(&std::free)> buffer(
+      static_cast<char*>(std::aligned_alloc(kCopyBufferAlignment, kCopyBufferBytes)), &std::free);
+  if (!buffer) {
+    error = "cannot copy the document: out of memory";
+    return false;
+  }
   CopyStages stages(plan);
   result = CopyResult{};
   bool ok = WriteAll(outFd, stages.copy(plan.lead, false), error);

@@ -9,8 +9,11 @@
 
 namespace kvfilter {
 
-// The copy's buffer: the whole job is never held in memory.
-inline constexpr size_t kCopyBufferBytes = 256 * 1024;
+// The copy's buffer: the whole job is never held in memory. 128 KiB, as cat reads, and
+// page-aligned: measured here, the kernel's copy into a buffer off the page boundary
+// (as malloc places a large one) or twice as large runs much slower.
+inline constexpr size_t kCopyBufferBytes = 128 * 1024;
+inline constexpr size_t kCopyBufferAlignment = 4096;
 
 // 'WriteAll()' - Write every byte of data to fd (retrying short writes); false with
 // error set when the output fails.

@@ -1,12 +1,30 @@
 // FilterJob.cpp - header, document and end of one PJL job.
 #include "FilterJob.h"
 
+#include <string>
+
 #include "DocumentCopy.h"
 #include "JobLead.h"
 #include "PJLText.h"
 #include "RoutingNames.h"
 
 namespace kvfilter {
+namespace {
+
+// 'WritePageLines()' - "PAGE: n 1" for each of pages pages, in blocks of about 64 KiB.
+void WritePageLines(size_t pages, std::FILE* messages) {
+  constexpr size_t kBlockBytes = 64 * 1024;
+  std::string lines;
+  for (size_t page = 1; page <= pages; ++page) {
+    lines.append("PAGE: ").append(std::to_string(page)).append(" 1\n");
+    if (lines.size() >= kBlockBytes || page == pages) {
+      std::fwrite(lines.data(), 1, lines.size(), messages);
+      lines.clear();
+    }
+  }
+}
+
+}  // namespace
 
 JobRouting RoutingFromOptions(int numOptions, cups_option_t* options, const char* title,
                               const char* jobUser) {
@@ -57,8 +75,10 @@ int RunFilterJob(const JobRouting& routing, const FilterQueue& queue, int inFd, 
   CopyResult copied;
   bool written = WriteAll(outFd, job.header, error) && CopyDocument(inFd, outFd, plan, copied, error) &&
                  WriteAll(outFd, JobTrailer(), error);
-  // The last filter before the backend counts the pages for CUPS, one line a page.
-  for (size_t page = 1; page <= copied.pages; ++page) std::fprintf(messages, "PAGE: %zu 1\n", page);
+  // The last filter before the backend counts the pages for CUPS, one line a page: written
+  // a block of lines at a time (standard error is unbuffered, and a job of thousands of
+  // pages made as many writes to cupsd).
+  WritePageLines(copied.pages, messages);
   if (lead.droppedLines > 0)
     std::fprintf(messages,
                  "WARNING: Left out %zu line(s) of the PJL header before the document that are none of "

@@ -1,23 +1,24 @@
 // MinimalWindow.cpp - the baseline of the launch benchmark: the least GTK 4 program that
-// shows one window. Prints "painted" when its first frame is drawn.
+// shows one window. Prints "painted" and the renderer that drew it (GskCairoRenderer,
+// GskGLRenderer, ...) when its first frame is drawn.
 #include <gtk/gtk.h>
 
 #include <cstdio>
 
 namespace {
 
-void OnAfterPaint(GdkFrameClock* clock, gpointer) {
+void OnAfterPaint(GdkFrameClock*, gpointer window) {
   static bool done = false;
   if (done) return;
   done = true;
-  std::puts("painted");
+  GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(window));
+  std::printf("painted %s\n", renderer ? G_OBJECT_TYPE_NAME(renderer) : "");
   std::fflush(stdout);
-  (void)clock;
 }
 
 void OnRealize(GtkWidget* window, gpointer) {
   GdkFrameClock* clock = gdk_surface_get_frame_clock(gtk_native_get_surface(GTK_NATIVE(window)));
-  g_signal_connect(clock, "after-paint", G_CALLBACK(OnAfterPaint), nullptr);
+  g_signal_connect(clock, "after-paint", G_CALLBACK(OnAfterPaint), window);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // bench_window_launch.cpp - from launch to the first painted window: printdialog --gui
 // on the sample printer against a minimal GTK 4 program that shows one window, both on
-// one private X server, alternating, in the same run. Prints the medians and the ratio
-// (goal: at most 1.3). Each program tells its first frame on standard output. Both run
-// with a private session bus, as on a desktop (GTK's accessibility connects through it).
-// The minimal window runs once more with the renderer that drew the dialog (cairo on a
-// machine without a GPU), so that the dialog's own share is shown apart from GTK's choice.
+// one private X server, alternating, in the same run, both with the same renderer: once
+// with GSK_RENDERER=gl (under Xvfb OpenGL is Mesa's llvmpipe, on the CPU) and once with
+// GSK_RENDERER=cairo. Each program tells its first frame, and the renderer that drew it,
+// on standard output; a run whose renderer is not the one asked for is an error. Prints
+// the medians and one ratio line per renderer (goal: at most 1.3). Both run with a
+// private session bus, as on a desktop (GTK's accessibility connects through it).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -28,80 +29,65 @@ namespace {
 constexpr int kRuns = 15;
 constexpr double kGoal = 1.3;
 
-// 'SecondsToFirstPaint()' - Start program with its standard output into the FIFO at
-// fifo, wait for "painted" there, end it; the seconds from spawn to that line, or a
-// negative number on failure.
-double SecondsToFirstPaint(const std::vector<std::string>& program, const std::string& display,
-                           const std::string& bus, const std::string& fifo,
-                           const std::string& renderer = "") {
+// A program's first frame: seconds from spawn, negative on failure, and the renderer's
+// type that drew it ("GskCairoRenderer").
+struct Paint {
+  double seconds = -1;
+  std::string renderer;
+};
+
+// 'RendererOf()' - The renderer named in a program's output: the dialog's event log has
+// "renderer":"NAME", the minimal window prints "painted NAME".
+std::string RendererOf(const std::string& seen) {
+  const std::string key = "\"renderer\":\"";
+  size_t at = seen.find(key);
+  if (at != std::string::npos) {
+    at += key.size();
+    return seen.substr(at, seen.find('"', at) - at);
+  }
+  at = seen.find("painted ");
+  if (at == std::string::npos) return "";
+  at += 8;
+  return seen.substr(at, seen.find('\n', at) - at);
+}
+
+// 'FirstPaint()' - Start program with GSK_RENDERER=renderer and its standard output into
+// the FIFO at fifo, wait for the line that tells "painted", end it.
+Paint FirstPaint(const std::vector<std::string>& program, const std::string& display, const std::string& bus,
+                 const std::string& fifo, const std::string& renderer) {
+  Paint paint;
   // The reader is open first, so that the program's open for writing does not wait.
   int in = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (in < 0) return -1;
+  if (in < 0) return paint;
   auto start = std::chrono::steady_clock::now();
-  std::vector<std::pair<std::string, std::string>> environment{
-      {"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"DBUS_SESSION_BUS_ADDRESS", bus}};
-  if (!renderer.empty()) environment.emplace_back("GSK_RENDERER", renderer);
-  pid_t pid = SpawnProgram(program, environment, fifo, "/dev/null");
+  pid_t pid = SpawnProgram(program,
+                           {{"DISPLAY", display},
+                            {"WAYLAND_DISPLAY", ""},
+                            {"DBUS_SESSION_BUS_ADDRESS", bus},
+                            {"GSK_RENDERER", renderer}},
+                           fifo, "/dev/null");
   if (pid < 0) {
     close(in);
-    return -1;
+    return paint;
   }
   std::string seen;
-  double seconds = -1;
   auto deadline = start + std::chrono::seconds(30);
-  while (seen.find("painted") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+  size_t painted = std::string::npos;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (painted == std::string::npos && (painted = seen.find("painted")) != std::string::npos)
+      paint.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (painted != std::string::npos && seen.find('\n', painted) != std::string::npos) break;
     pollfd fd{in, POLLIN, 0};
     if (poll(&fd, 1, 100) < 0) break;
     char buffer[4096];
     ssize_t n = read(in, buffer, sizeof buffer);
     if (n > 0) seen.append(buffer, static_cast<size_t>(n));
   }
-  if (seen.find("painted") != std::string::npos)
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (painted != std::string::npos) paint.renderer = RendererOf(seen.substr(painted));
   close(in);
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
-  return seconds;
-}
-
-// 'DialogRenderer()' - The renderer that drew the dialog's first frame, as its event log
-// names it ("GskCairoRenderer"); "" when it did not say.
-std::string DialogRenderer(const std::vector<std::string>& dialog, const std::string& display,
-                           const std::string& bus, const std::string& fifo) {
-  int in = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (in < 0) return "";
-  pid_t pid =
-      SpawnProgram(dialog, {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"DBUS_SESSION_BUS_ADDRESS", bus}},
-                   fifo, "/dev/null");
-  std::string seen;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (pid > 0 && seen.find("\"xid\"") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    pollfd fd{in, POLLIN, 0};
-    if (poll(&fd, 1, 100) < 0) break;
-    char buffer[4096];
-    ssize_t n = read(in, buffer, sizeof buffer);
-    if (n > 0) seen.append(buffer, static_cast<size_t>(n));
-  }
-  close(in);
-  if (pid > 0) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-  }
-  const std::string key = "\"renderer\":\"";
-  size_t at = seen.find(key);
-  if (at == std::string::npos) return "";
-  at += key.size();
-  return seen.substr(at, seen.find('"', at) - at);
-}
-
-// 'RendererName()' - GSK_RENDERER's name for a renderer type ("cairo" for GskCairoRenderer).
-std::string RendererName(const std::string& type) {
-  if (type == "GskCairoRenderer") return "cairo";
-  if (type == "GskGLRenderer") return "gl";
-  if (type == "GskNglRenderer") return "ngl";
-  if (type == "GskVulkanRenderer") return "vulkan";
-  return "";
+  return paint;
 }
 
 double Median(std::vector<double> values) {
@@ -132,35 +118,42 @@ int main() {
     std::printf("note: no session bus (%s); both programs run without one\n", bus.error().c_str());
   const std::vector<std::string> baseline{MINIMAL_WINDOW_PATH};
   const std::vector<std::string> dialog{PRINTDIALOG_PATH, "--gui", "--sample", "--event-log", "/dev/stdout"};
-  // One launch of each first, so that both find the font and icon caches warm.
-  SecondsToFirstPaint(baseline, server.display(), bus.address(), fifo);
-  SecondsToFirstPaint(dialog, server.display(), bus.address(), fifo);
-  // The minimal window as GTK sets it up (OpenGL by default), and once more with the
-  // renderer the dialog chose, so that the dialog's own share can be read as well.
-  std::string chosen = DialogRenderer(dialog, server.display(), bus.address(), fifo);
-  std::vector<double> baselineTimes, sameRendererTimes, dialogTimes;
-  for (int i = 0; i < kRuns; ++i) {
-    double b = SecondsToFirstPaint(baseline, server.display(), bus.address(), fifo);
-    double s = SecondsToFirstPaint(baseline, server.display(), bus.address(), fifo, RendererName(chosen));
-    double d = SecondsToFirstPaint(dialog, server.display(), bus.address(), fifo);
-    if (b < 0 || s < 0 || d < 0) {
-      std::printf("error: a program did not paint its window\n");
-      return 1;
+  std::printf("launch to first painted window, %d runs each, in turns          median     best\n", kRuns);
+  for (const char* renderer : {"gl", "cairo"}) {
+    // One launch of each first, so that both find the font, icon and shader caches warm.
+    FirstPaint(baseline, server.display(), bus.address(), fifo, renderer);
+    FirstPaint(dialog, server.display(), bus.address(), fifo, renderer);
+    std::vector<double> baselineTimes, dialogTimes;
+    std::string baselineRenderer, dialogRenderer;
+    for (int i = 0; i < kRuns; ++i) {
+      Paint b = FirstPaint(baseline, server.display(), bus.address(), fifo, renderer);
+      Paint d = FirstPaint(dialog, server.display(), bus.address(), fifo, renderer);
+      if (b.seconds < 0 || d.seconds < 0) {
+        std::printf("error: a program did not paint its window (GSK_RENDERER=%s)\n", renderer);
+        return 1;
+      }
+      if (i == 0) {
+        baselineRenderer = b.renderer;
+        dialogRenderer = d.renderer;
+      }
+      if (b.renderer != d.renderer || b.renderer != baselineRenderer || d.renderer != dialogRenderer) {
+        std::printf("error: with GSK_RENDERER=%s the window was drawn by %s, the dialog by %s\n", renderer,
+                    b.renderer.c_str(), d.renderer.c_str());
+        return 1;
+      }
+      baselineTimes.push_back(b.seconds);
+      dialogTimes.push_back(d.seconds);
     }
-    baselineTimes.push_back(b);
-    sameRendererTimes.push_back(s);
-    dialogTimes.push_back(d);
+    const double b = Median(baselineTimes), d = Median(dialogTimes);
+    std::printf("GSK_RENDERER=%s (both drawn by %s)\n", renderer, dialogRenderer.c_str());
+    std::printf("  minimal GTK 4 window (same size)                           %7.1f ms %7.1f ms\n", b * 1000,
+                Best(baselineTimes) * 1000);
+    std::printf("  printdialog --gui (sample printer)                         %7.1f ms %7.1f ms\n", d * 1000,
+                Best(dialogTimes) * 1000);
+    std::printf(
+        "ratio printdialog / minimal window, GSK_RENDERER=%s: %.2fx of the medians, %.2fx of the best"
+        " (goal <= %.1fx): %s\n",
+        renderer, d / b, Best(dialogTimes) / Best(baselineTimes), kGoal, d / b <= kGoal ? "met" : "NOT MET");
   }
-  double b = Median(baselineTimes), s = Median(sameRendererTimes), d = Median(dialogTimes);
-  std::printf("launch to first painted window, %d runs each       median     best\n", kRuns);
-  std::printf("  minimal GTK 4 window (same size)             %7.1f ms %7.1f ms\n", b * 1000,
-              Best(baselineTimes) * 1000);
-  std::printf("  the same with GSK_RENDERER=%-16s  %7.1f ms %7.1f ms\n", RendererName(chosen).c_str(),
-              s * 1000, Best(sameRendererTimes) * 1000);
-  std::printf("  printdialog --gui (sample printer)           %7.1f ms %7.1f ms  drawn by %s\n", d * 1000,
-              Best(dialogTimes) * 1000, chosen.c_str());
-  std::printf("  ratio to the same renderer's window: %.2fx\n", d / s);
-  std::printf("  ratio of the medians: %.2fx, of the best: %.2fx (goal <= %.1fx): %s\n", d / b,
-              Best(dialogTimes) / Best(baselineTimes), kGoal, d / b <= kGoal ? "met" : "NOT MET");
   return 0;
 }

@@ -19,10 +19,6 @@ void appendUnits(cf::String* target, const UniChar* units, size_t count) {
   if (!target || count == 0) return;
   cf::Units& text = target->units();
   if (!target->fits(text.size() + count)) return;
-  if (count == 1 && text.size() < text.capacity()) {
-    text.push_back(units[0]);  // no room to find, and one unit cannot overlap the end
-    return;
-  }
   const std::less<const UniChar*> before;
   if (!before(units, text.data()) && before(units, text.data() + text.size())) {
     cf::Units copy(units, units + count);
@@ -32,6 +28,26 @@ void appendUnits(cf::String* target, const UniChar* units, size_t count) {
     cf::reserveFor(text, text.size() + count);
     text.insert(text.end(), units, units + count);
   }
+}
+
+// Append units that are more than one, or that need more room: into the room there is
+// without an allocation (nothing to guard), else through appendUnits.
+[[gnu::noinline]] void appendMore(cf::String* target, const UniChar* units, size_t count) {
+  if (target->fits(target->units().size() + count) && target->units().appendWithinCapacity(units, count))
+    return;
+  cf::guarded([&] { appendUnits(target, units, count); });
+}
+
+// Append units within the capacity limit. One unit into room the text has, the common
+// case of short appends, is stored here; anything else goes on to appendMore (a jump,
+// so that this path keeps no frame).
+inline void append(cf::String* target, const UniChar* units, size_t count) {
+  cf::Units& text = target->units();
+  if (count == 1 && text.size() < text.capacity()) {
+    if (target->fits(text.size() + 1)) text.push_back(units[0]);
+    return;
+  }
+  appendMore(target, units, count);
 }
 
 bool isWhitespace(UniChar u) {
@@ -47,7 +63,7 @@ void CFStringAppend(CFMutableStringRef theString, CFStringRef appendedString) {
   cf::String* target = cf::asMutableString(theString);
   const cf::String* source = cf::asString(appendedString);
   if (!target || !source) return;
-  cf::guarded([&] { appendUnits(target, source->units().data(), source->units().size()); });
+  append(target, source->units().data(), source->units().size());
 }
 
 // 'CFStringAppendCString()' - Append zero-terminated bytes in encoding; nothing when they
@@ -66,7 +82,7 @@ void CFStringAppendCString(CFMutableStringRef theString, const char* cStr, CFStr
 void CFStringAppendCharacters(CFMutableStringRef theString, const UniChar* chars, CFIndex numChars) {
   cf::String* target = cf::asMutableString(theString);
   if (!target || !chars || numChars <= 0) return;
-  cf::guarded([&] { appendUnits(target, chars, static_cast<size_t>(numChars)); });
+  append(target, chars, static_cast<size_t>(numChars));
 }
 
 // 'CFStringPad()' - Truncate to length, or pad up to it with padString's units, the first

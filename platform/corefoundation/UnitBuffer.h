@@ -92,6 +92,17 @@ class UnitBuffer {
     data_[size_++] = unit;
   }
   void pop_back() { --size_; }
+  // 'appendWithinCapacity()' - Append count units when they fit in the room already
+  // there (no allocation, so units may be this buffer's own); false, unchanged, if not.
+  bool appendWithinCapacity(const UniChar* units, size_t count) {
+    if (count > capacity_ - size_) return false;
+    if (count == 1)
+      data_[size_] = units[0];
+    else if (count > 1)
+      std::memmove(data_ + size_, units, count * sizeof(UniChar));
+    size_ += count;
+    return true;
+  }
   void swap(UnitBuffer& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);

@@ -33,6 +33,28 @@ TEST_F(MutableStringTest, AppendsOfEveryKind) {
   EXPECT_EQ(TextOf(m.get()), "a\xC3\xA9<20>42a\xC3\xA9<20>42");
 }
 
+// Appends that fit in the room a string already has (grown to 8 units by its first) take
+// the string's own text as well as any, and keep to the capacity limit.
+TEST_F(MutableStringTest, AppendsIntoRoomTakeTheirOwnTextAndKeepTheLimit) {
+  auto m = mutableOf("ab");
+  CFStringAppend(m.get(), m.get());
+  EXPECT_EQ(TextOf(m.get()), "abab");
+  CFStringAppend(m.get(), m.get());
+  EXPECT_EQ(TextOf(m.get()), "abababab");
+  CFStringAppend(m.get(), m.get());  // past the room: the text grows
+  EXPECT_EQ(TextOf(m.get()), "abababababababab");
+
+  auto limited = mutableOf("ab", 5);
+  CFStringAppend(limited.get(), limited.get());
+  CFStringAppend(limited.get(), limited.get());  // would be 8
+  EXPECT_EQ(TextOf(limited.get()), "abab");
+  const UniChar c = 'c', d = 'd';
+  CFStringAppendCharacters(limited.get(), &c, 1);
+  CFStringAppendCharacters(limited.get(), &d, 1);  // would be 6
+  CFStringAppend(limited.get(), CFSTR("e"));
+  EXPECT_EQ(TextOf(limited.get()), "ababc");
+}
+
 TEST_F(MutableStringTest, BadAppendsChangeNothing) {
   auto m = mutableOf("keep");
   CFStringAppend(m.get(), nullptr);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LiveObjectTest.h"
@@ -45,6 +46,20 @@ TEST_F(StringTest, ConstantStringsFollowTheTextAtAnAddress) {
       EXPECT_EQ(made, __CFStringMakeConstantString(std::string(text).c_str()));
     }
   }
+}
+
+// A CFSTR keeps the constant it found: the same one on every pass of a loop and on every
+// thread that reaches it first at once, and the one its text gives anywhere else.
+TEST_F(StringTest, ConstantStringsKeptAtTheirUse) {
+  const auto kept = [] { return CFSTR("StringTest kept"); };
+  std::vector<CFStringRef> found(8, nullptr);
+  std::vector<std::thread> threads;
+  for (CFStringRef& slot : found) threads.emplace_back([&slot, &kept] { slot = kept(); });
+  for (std::thread& thread : threads) thread.join();
+  for (int pass = 0; pass < 3; ++pass) found.push_back(kept());
+  const CFStringRef expected = __CFStringMakeConstantString("StringTest kept");
+  for (CFStringRef string : found) EXPECT_EQ(string, expected);
+  EXPECT_EQ(TextOf(expected), "StringTest kept");
 }
 
 // Bytes in each encoding and the UTF-16 units they stand for.

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -62,6 +63,27 @@ FilterRun RunFilter(const std::vector<std::string>& args, const std::string& inp
 }
 
 const std::string kConf = "PrintTo=JRConf JRUSERNAME=alice job-password=2463";
+
+// A job of many pages: one PAGE line a page, in order, every one whole, past the blocks
+// in which the filter writes them.
+TEST(FilterProgram, CountsEveryPageOfALongJob) {
+  char path[] = "/tmp/filterpages.XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  std::string document = "%!PS-Adobe-3.0\n%%Pages: (atend)\n";
+  std::string expected;
+  for (int page = 1; page <= 12000; ++page) {
+    document += "%%Page: " + std::to_string(page) + " " + std::to_string(page) + "\nshowpage\n";
+    expected += "PAGE: " + std::to_string(page) + " 1\n";
+  }
+  ASSERT_EQ(write(fd, document.data(), document.size()), static_cast<ssize_t>(document.size()));
+  close(fd);
+  FilterRun run = RunFilter({"7", "alice", "Report", "1", "PrintTo=JRPrinter"}, path, "");
+  unlink(path);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(run.err == expected) << run.err.size() << " bytes of messages, " << expected.size()
+                                   << " expected";
+}
 
 TEST(FilterProgram, WritesThePJLJobFromStandardInputOrAFile) {
   const std::string document = kExpected + "document.ps";

@@ -179,6 +179,27 @@ TEST_F(Codec, MatchesTheOracleOnRandomTexts) {
   }
 }
 
+// Escapes, brackets and their pieces at every place from the start to past a few blocks
+// of eight units, and at every distance from the end: the decoder looks at positions
+// eight at a time and at the last ones through a padded copy.
+TEST_F(Codec, EscapesAtEveryPlaceMatchTheOracle) {
+  const std::u16string pieces[] = {u"<20>", u"<3C>3E>", u"<3C>3C>3E>", u"<3C><3E>",
+                                   u"<2C",  u"<3E>>",   u"<<3D>"};
+  for (const std::u16string& piece : pieces) {
+    for (size_t before = 0; before <= 26; ++before) {
+      for (size_t after = 0; after <= 9; ++after) {
+        const std::u16string text = std::u16string(before, u'a') + piece + std::u16string(after, u'3');
+        auto source = cf::CFRef<CFStringRef>::adopt(
+            CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(text.data()),
+                                         static_cast<CFIndex>(text.size())));
+        auto decoded = cf::CFRef<CFStringRef>::adopt(decodeSpecialCharacters(source.get()));
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(UnitsOf(decoded.get()), OracleDecode(text)) << before << " before, " << after << " after";
+      }
+    }
+  }
+}
+
 // Long texts, every unit special or one in three: the encoder counts eight units at a
 // time in 16-bit lanes, which must not wrap however many specials one lane sees.
 TEST_F(Codec, LongTextsMatchTheOracle) {

@@ -35,7 +35,23 @@ enum {
 
 /* A constant string; immortal, one object per literal text. ASCII literals only. */
 CF_EXPORT CFStringRef __CFStringMakeConstantString(const char* cStr);
+/* Each use of CFSTR keeps the constant it found in a variable of its own, in the image that
+ * holds the literal (so the two go together when a bundle is unloaded): after the first
+ * time, a CFSTR in a loop is one load. */
+#if defined(__GNUC__)
+#define CFSTR(cStr)                                                           \
+  (__extension__({                                                            \
+    static CFStringRef cfstrKept_;                                            \
+    CFStringRef cfstrFound_ = __atomic_load_n(&cfstrKept_, __ATOMIC_ACQUIRE); \
+    if (__builtin_expect(cfstrFound_ == 0, 0)) {                              \
+      cfstrFound_ = __CFStringMakeConstantString("" cStr "");                 \
+      __atomic_store_n(&cfstrKept_, cfstrFound_, __ATOMIC_RELEASE);           \
+    }                                                                         \
+    cfstrFound_;                                                              \
+  }))
+#else
 #define CFSTR(cStr) __CFStringMakeConstantString("" cStr "")
+#endif
 
 CF_EXPORT CFTypeID CFStringGetTypeID(void);
 
