@@ -77,17 +77,20 @@ bool DialogSession::openFound(Destination destination, FetchedPPD& ppd, std::str
     return false;
   }
   auto deviceURI = destination.deviceURI.empty() ? CFRef<CFStringRef>() : FromUtf8(destination.deviceURI);
+  if (!destination.deviceURI.empty() && !deviceURI) {
+    error = "the device URI of the destination \"" + destination.name + "\" is not UTF-8";
+    return false;
+  }
   PMPrintSession session = nullptr;
   // The lookup brought the queue's PPD (or the server's word that it has none) and device
-  // URI along, all of it within the lookup's bounds. Only a name that no CUPS queue can
-  // have was not asked for; the platform then looks it up itself.
-  bool asked = strcasecmp(ppd.queue().c_str(), destination.name.c_str()) == 0 &&
-               (destination.deviceURI.empty() || deviceURI);
-  OSStatus status = asked && ppd.fd() >= 0
-                        ? PMSessionCreateWithQueuePPD(queue.get(), deviceURI.get(), ppd.release(), &session)
-                    : asked && ppd.serverHasNone()
-                        ? PMSessionCreateWithQueueWithoutPPD(queue.get(), deviceURI.get(), &session)
-                        : PMSessionCreateWithQueue(queue.get(), &session);
+  // URI along, all of it within the lookup's bounds; the platform asks the server nothing
+  // more. Only a name that no CUPS queue can have was not asked for: no such queue.
+  bool asked = !ppd.queue().empty() && strcasecmp(ppd.queue().c_str(), destination.name.c_str()) == 0;
+  OSStatus status =
+      !asked          ? kPMPrinterNotFound
+      : ppd.fd() >= 0 ? PMSessionCreateWithQueuePPD(queue.get(), deviceURI.get(), ppd.release(), &session)
+      : ppd.serverHasNone() ? PMSessionCreateWithQueueWithoutPPD(queue.get(), deviceURI.get(), &session)
+                            : kPMPrinterNotFound;
   if (status != noErr || !session) {
     error =
         "cannot open the CUPS queue \"" + destination.name + "\": " + QueueProblem(status, destination.name);

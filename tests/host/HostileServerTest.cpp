@@ -107,6 +107,43 @@ INSTANTIATE_TEST_SUITE_P(
                                   true}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// Choosing the queue in the dialog (from the sample printer): the same 4.5 s in all and
+// the same messages; the dialog stays on the sample printer and the script ends there.
+class SwitchingToHostileServer : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(SwitchingToHostileServer, EndsInTimeWithWhatTheServerDid) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  const HostileCase& c = GetParam();
+  LoopbackIppServer server("Office", SamplePPD());
+  ASSERT_TRUE(server.started());
+  // The pane's USB check asks the sample printer's attributes first, with lpstat.
+  server.answerAt(c.step, c.answer, c.step == Step::PrinterAttributes ? 1 : 0);
+  ProgramResult r = RunPrintDialog({"--script", "-", "--sample"}, "printer Office\nprint\n",
+                                   {{"CUPS_SERVER", server.address()}}, /*timeoutSeconds=*/12);
+  EXPECT_EQ(r.exitStatus, 2) << Dump(r);
+  EXPECT_NE(
+      r.out.find(WithServer(std::string(R"({"event":"error","line":1,"message":")") + c.message, server)),
+      std::string::npos)
+      << Dump(r);
+  EXPECT_EQ(r.out.find(R"("event":"printed")"), std::string::npos) << Dump(r);
+  EXPECT_LT(r.maxResidentKiB, kMaxResidentKiB) << Dump(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SwitchingToHostileServer,
+    ::testing::Values(
+        HostileCase{"PPD trickled", Step::PPD, Answer::Trickle, "the print server at SERVER did not answer",
+                    false},
+        HostileCase{"PPD cut short", Step::PPD, Answer::CloseMidReply,
+                    "the print server at SERVER closed the connection in the middle of its answer", false},
+        HostileCase{"attributes trickled", Step::PrinterAttributes, Answer::Trickle,
+                    "the print server at SERVER did not answer", false},
+        HostileCase{"attributes without end", Step::PrinterAttributes, Answer::Endless,
+                    "the print server at SERVER sent an answer larger than 1 MiB", false},
+        HostileCase{"attributes not HTTP", Step::PrinterAttributes, Answer::Garbage,
+                    "the print server at SERVER answered with something that is not HTTP", false}),
+    [](const auto& info) { return std::to_string(info.index); });
+
 // Sending: 10 s without progress (a trickled answer is none); the run is killed after 25.
 class SendingToHostileServer : public ::testing::TestWithParam<HostileCase> {};
 
