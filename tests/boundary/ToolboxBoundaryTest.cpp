@@ -5,6 +5,8 @@
 #include <Carbon/Carbon.h>
 #include <HostServices.h>
 
+#include <stdexcept>
+
 #include "TempBundle.h"
 #include "ThrowingNew.h"
 #include "ToolboxFixture.h"
@@ -264,6 +266,79 @@ TEST_F(ToolboxBoundaryTest, GetNewControlFailsWithAStatusWhenNewThrows) {
       << "an exception left GetNewControl when operator new number " << runs << " threw";
   EXPECT_EQ(failed, 0) << "run " << failed;
   CFBundleCloseBundleResourceMap(bundle.get(), map);
+}
+
+}  // namespace
+
+namespace {
+
+// Code that the toolbox calls back (a pane's key filter and event handlers, the host's
+// presenters) and that throws.
+ControlKeyFilterResult ThrowingFilter(ControlRef, SInt16*, SInt16*, EventModifiers*) {
+  throw std::runtime_error("key filter");
+}
+OSStatus ThrowingHandler(EventHandlerCallRef, EventRef, void*) {
+  throw std::runtime_error("event handler");
+}
+DialogItemIndex ThrowingAlertPresenter(AlertType, CFStringRef, CFStringRef, void*) {
+  throw std::runtime_error("alert presenter");
+}
+void ThrowingBeepPresenter(short, void*) {
+  throw std::runtime_error("beep presenter");
+}
+
+// What an exception thrown by called-back code does at the C boundary: the entry that
+// called it fails as a C function does, and the exception goes no further.
+TEST_F(ToolboxBoundaryTest, ThrowingCodeCalledBackStaysBehindTheEntry) {
+  ControlRef field = scene_.field;
+  ControlKeyFilterUPP filter = ThrowingFilter;
+  ASSERT_EQ(noErr, SetControlData(field, 0, kControlEditTextKeyFilterTag, sizeof filter, &filter));
+  EventHandlerUPP routine = NewEventHandlerUPP(ThrowingHandler);
+  const EventTypeSpec types[] = {{kEventClassControl, kEventControlHit},
+                                 {kEventClassCommand, kEventCommandProcess}};
+  ASSERT_EQ(noErr,
+            InstallEventHandler(GetControlEventTarget(scene_.button), routine, 2, types, nullptr, nullptr));
+  HostSetAlertPresenter(ThrowingAlertPresenter, nullptr);
+  HostSetBeepPresenter(ThrowingBeepPresenter, nullptr);
+
+  const struct {
+    const char* entry;
+    bool (*failed)(const Scene& scene);
+  } kCases[] = {
+      {"HandleControlKey",
+       [](const Scene& s) { return HandleControlKey(s.field, 0, 'x', 0) == kControlNoPart; }},
+      {"HIViewSimulateClick",
+       [](const Scene& s) {
+         // The click itself happened; the handler's failure stays with it.
+         return HIViewSimulateClick(s.button, kControlNoPart, 0, nullptr) == noErr;
+       }},
+      {"SendEventToEventTarget",
+       [](const Scene& s) {
+         EventRef event = nullptr;
+         CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, 0, &event);
+         OSStatus status = SendEventToEventTarget(event, GetControlEventTarget(s.button));
+         ReleaseEvent(event);
+         return status != noErr && status != eventNotHandledErr;
+       }},
+      {"RunStandardAlert",
+       [](const Scene& s) {
+         DialogRef alert = nullptr;
+         CreateStandardAlert(kAlertStopAlert, s.text, nullptr, nullptr, &alert);
+         return RunStandardAlert(alert, nullptr, nullptr) != noErr;
+       }},
+      {"SysBeep",
+       [](const Scene&) {
+         SysBeep(10);
+         return true;
+       }},
+  };
+  for (const auto& c : kCases) {
+    bool failed = false;
+    EXPECT_NO_THROW(failed = c.failed(scene_)) << c.entry;
+    EXPECT_TRUE(failed) << c.entry;
+  }
+  EXPECT_EQ(textOf(field), "") << "the filtered key reached the field";
+  DisposeEventHandlerUPP(routine);
 }
 
 }  // namespace
