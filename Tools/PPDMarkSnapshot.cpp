@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
 
 #include "PPDConstraintIndex.h"
 #include "PPDOptionLists.h"
@@ -106,9 +108,27 @@ bool ChoiceTrier::isMarked(const char* choice) noexcept {
 }
 
 // 'firstNamedLike()' - The choice that ppdFindChoice gives for the name of the choice at
-// index: the first whose name is equal in ASCII letters of any case.
-ppd_choice_t* ChoiceTrier::firstNamedLike(int index) const noexcept {
+// index: the first whose name is equal in ASCII letters of any case. Many choices are
+// filed by their folded names once (a scan per choice would be quadratic).
+ppd_choice_t* ChoiceTrier::firstNamedLike(int index) noexcept {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  constexpr int kScanned = 8;
+  if (option_->num_choices > kScanned) {
+    try {
+      if (firstNamed_.empty()) {
+        std::unordered_map<std::string, int> first;
+        firstNamed_.resize(static_cast<size_t>(option_->num_choices));
+        for (int i = 0; i < option_->num_choices; ++i) {
+          std::string folded = option_->choices[i].choice;
+          for (char& c : folded) c = lower(c);
+          firstNamed_[static_cast<size_t>(i)] = first.emplace(folded, i).first->second;
+        }
+      }
+      return &option_->choices[firstNamed_[static_cast<size_t>(index)]];
+    } catch (const std::bad_alloc&) {
+      firstNamed_.clear();  // scanned below
+    }
+  }
   const char* name = option_->choices[index].choice;
   for (int j = 0; j < index; ++j) {
     const char* other = option_->choices[j].choice;

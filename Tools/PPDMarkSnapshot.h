@@ -76,7 +76,7 @@ class ChoiceTrier {
  private:
   bool triedWithCups(const char* choice) noexcept;
   bool isMarked(const char* choice) noexcept;
-  ppd_choice_t* firstNamedLike(int index) const noexcept;
+  ppd_choice_t* firstNamedLike(int index) noexcept;
 
   ppd_file_t* ppd_;
   ppd_option_t* option_;
@@ -88,6 +88,9 @@ class ChoiceTrier {
   // the marks back as they were.
   ppd_choice_t* marked_ = nullptr;
   bool markedKnown_ = false;
+  // For options of many choices: each choice's first equal name (firstNamedLike), made
+  // at the first need; empty while not made.
+  std::vector<int> firstNamed_;
 };
 
 // OptionCursorGuard - keeps the options array's cursor (which ppdFindOption moves) for

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "HeldJobShape.h"
 #include "PJLText.h"
 #include "RoutingChoices.h"
 
@@ -60,13 +61,18 @@ std::string SeveralDocumentsRefusal(const JobRouting& routing, const char* fileT
   const routing::RoutingChoice* choice = routing::JobRoutingChoice(routing.printTo, !routing.pin.empty());
   const std::string job = "ERROR: The " + std::string(choice->title) + " job";
   const std::string_view notPrinted = "; the job was not printed.";
-  if (std::string_view(fileType) == "job-sheet")
-    return job + " has cover pages (job-sheets), and each would be a held job of its own at the printer" +
-           std::string(notPrinted) + " Print it without cover pages.";
-  if (documents == 1) return "";
-  if (documents < 1)
-    return job + " is held only as one document, and how many it has cannot be asked (" + MessageText(why) +
-           ")" + std::string(notPrinted);
+  switch (routing::CheckHeldJob(documents, std::string_view(fileType) == "job-sheet")) {
+    case routing::HeldJobProblem::None:
+      return "";
+    case routing::HeldJobProblem::CoverPages:
+      return job + " has cover pages (job-sheets), and each would be a held job of its own at the printer" +
+             std::string(notPrinted) + " Print it without cover pages.";
+    case routing::HeldJobProblem::UnknownDocuments:
+      return job + " is held only as one document, and how many it has cannot be asked (" + MessageText(why) +
+             ")" + std::string(notPrinted);
+    case routing::HeldJobProblem::SeveralDocuments:
+      break;
+  }
   return job + " has " + std::to_string(documents) +
          " documents, and cupsd filters each apart, so each would be a held job of its own at the printer" +
          std::string(notPrinted) + " Print them as one document, or as jobs of their own.";

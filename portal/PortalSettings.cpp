@@ -1,9 +1,10 @@
 // PortalSettings.cpp - GTK print settings in, the dialog's prepared settings out.
 #include "PortalSettings.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <string_view>
+
+#include "JobSettingRules.h"
 
 namespace portal {
 namespace {
@@ -14,11 +15,6 @@ std::string Setting(GVariant* settings, const char* key) {
   const char* value = nullptr;
   if (!g_variant_lookup(settings, key, "&s", &value) || !value) return "";
   return value;
-}
-
-bool WholeNumber(std::string_view text, long& number) {
-  auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return !text.empty() && problem == std::errc() && end == text.data() + text.size();
 }
 
 // GTK's page ranges count from 0 ("0-2,4"); the dialog's from 1 ("1-3,5"). "" when a
@@ -32,12 +28,12 @@ std::string RangesFromOne(const std::string& ranges) {
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     if (part.empty()) continue;
     size_t dash = part.find('-');
-    long first = 0, last = 0;
-    if (!WholeNumber(part.substr(0, dash), first) || first < 0 || first > 99999) return "";
+    int first = 0, last = 0;
+    if (!host::ParseDecimal(part.substr(0, dash), first) || first > 99999) return "";
     if (!out.empty()) out += ',';
     out += std::to_string(first + 1);
     if (dash == std::string_view::npos) continue;
-    if (!WholeNumber(part.substr(dash + 1), last) || last < first || last > 99999) return "";
+    if (!host::ParseDecimal(part.substr(dash + 1), last) || last < first || last > 99999) return "";
     out += "-" + std::to_string(last + 1);
   }
   return out;
@@ -68,8 +64,8 @@ std::vector<std::string> DialogArguments(GVariant* settings, bool (*knownPrinter
   std::vector<std::string> args;
   std::string printer = Setting(settings, "printer");
   if (!printer.empty() && knownPrinter && knownPrinter(printer)) args.insert(args.end(), {"-d", printer});
-  long copies = 0;
-  if (WholeNumber(Setting(settings, "n-copies"), copies) && copies >= 1 && copies <= 9999)
+  int copies = 0;
+  if (host::IsCopies(Setting(settings, "n-copies"), copies))
     args.insert(args.end(), {"-n", std::to_string(copies)});
   if (Setting(settings, "print-pages") == "ranges")
     if (std::string ranges = RangesFromOne(Setting(settings, "page-ranges")); !ranges.empty())
@@ -78,17 +74,18 @@ std::vector<std::string> DialogArguments(GVariant* settings, bool (*knownPrinter
   if (duplex == "simplex") args.insert(args.end(), {"-o", "sides=one-sided"});
   if (duplex == "vertical") args.insert(args.end(), {"-o", "sides=two-sided-long-edge"});
   if (duplex == "horizontal") args.insert(args.end(), {"-o", "sides=two-sided-short-edge"});
-  for (const char* key : {"collate", "reverse"}) {
-    std::string value = Setting(settings, key);
-    if (value != "true" && value != "false") continue;
-    if (std::string_view(key) == "collate") args.insert(args.end(), {"-o", "collate=" + value});
-    if (std::string_view(key) == "reverse" && value == "true")
-      args.insert(args.end(), {"-o", "outputorder=reverse"});
-  }
-  long numberUp = 0;
-  if (WholeNumber(Setting(settings, "number-up"), numberUp) &&
-      (numberUp == 1 || numberUp == 2 || numberUp == 4 || numberUp == 6 || numberUp == 9 || numberUp == 16))
-    args.insert(args.end(), {"-o", "number-up=" + std::to_string(numberUp)});
+  // Collate as the dialog's own collate setting: the window shows it and sends it as it
+  // sends the user's choice.
+  std::string collate = Setting(settings, "collate");
+  if (collate == "true" || collate == "false")
+    args.insert(args.end(),
+                {"-o", std::string(host::kCollateAttribute) + "=" +
+                           (collate == "true" ? host::kCollatedCopies : host::kUncollatedCopies)});
+  if (Setting(settings, "reverse") == "true") args.insert(args.end(), {"-o", "outputorder=reverse"});
+  std::string numberUp = Setting(settings, "number-up");
+  if (const host::JobSettingKind* kind = host::FindJobSetting("number-up");
+      kind && host::TakesValue(*kind, numberUp))
+    args.insert(args.end(), {"-o", "number-up=" + numberUp});
   return args;
 }
 

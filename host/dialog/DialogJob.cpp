@@ -6,6 +6,7 @@
 
 #include "CFText.h"
 #include "DialogControls.h"
+#include "HeldJobShape.h"
 #include "HoldingQueue.h"
 #include "HostText.h"
 #include "JobBuilder.h"
@@ -58,10 +59,20 @@ bool QueueRefusesPassword(const std::string& queue, const std::string& password,
   return true;
 }
 
+// 'JobHasCoverPages()' - True when the job's options ask for cover pages (an entry of the
+// name wins over the typed option, as it does when the job is sent).
+bool JobHasCoverPages(const JobOptionSet& job) {
+  const std::string name(routing::kJobSheetsOption);
+  const char* sheets = cupsGetOption(name.c_str(), job.entries.count(), job.entries.get());
+  if (!sheets) sheets = cupsGetOption(name.c_str(), job.typed.count(), job.typed.get());
+  return sheets && routing::HasCoverPages(sheets);
+}
+
 // 'QueueRefusesRouting()' - True (with the alert shown and error set) when the job's routing
 // cannot be kept by the queue: a PrintTo that is no routing choice, or a held choice on a
 // queue whose PPD does not run the maker's filter (the printer would print it at once), or
-// a held job of several documents (each would become a held job of its own).
+// a held job of several documents or with cover pages (each would become a held job of its
+// own).
 bool QueueRefusesRouting(const std::string& queue, const JobOptionSet& job, size_t documents, void* ppd,
                          DialogPresenter& presenter, std::string& error) {
   const routing::RoutingChoice* choice = routing::JobRoutingChoice(job.printTo, !job.jobPassword.empty());
@@ -72,13 +83,25 @@ bool QueueRefusesRouting(const std::string& queue, const JobOptionSet& job, size
     return true;
   }
   if (!choice->needsUserName) return false;
-  if (documents > 1) {
-    error = "a held job takes one document: cupsd filters each document apart, so the " +
-            std::to_string(documents) + " documents would become " + std::to_string(documents) +
-            " held jobs at the printer; print them one at a time; nothing was sent";
-    presenter.alert("A held job takes one document.",
-                    "Print the documents one at a time, or choose Printer to print them at once.");
-    return true;
+  switch (routing::CheckHeldJob(static_cast<int>(documents), JobHasCoverPages(job))) {
+    case routing::HeldJobProblem::None:
+    case routing::HeldJobProblem::UnknownDocuments:  // the documents are here: never unknown
+      break;
+    case routing::HeldJobProblem::CoverPages:
+      error =
+          "a held job cannot have cover pages: cupsd filters each cover page (job-sheets) as a "
+          "document of its own, so each would become a held job at the printer; choose no cover "
+          "pages; nothing was sent";
+      presenter.alert("A held job cannot have cover pages.",
+                      "Print it without cover pages, or choose Printer.");
+      return true;
+    case routing::HeldJobProblem::SeveralDocuments:
+      error = "a held job takes one document: cupsd filters each document apart, so the " +
+              std::to_string(documents) + " documents would become " + std::to_string(documents) +
+              " held jobs at the printer; print them one at a time; nothing was sent";
+      presenter.alert("A held job takes one document.",
+                      "Print the documents one at a time, or choose Printer to print them at once.");
+      return true;
   }
   if (routing::RunsRoutingFilter(static_cast<ppd_file_t*>(ppd))) return false;
   error = "the queue \"" + queue + "\" does not run " + std::string(routing::kFilterProgram) +

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "JobOptions.h"
+#include "JobSettingRules.h"
 
 namespace host {
-
-inline constexpr int kMaxCopies = 9999;
 
 // 'ParseCopies()' - A whole number from 1 to kMaxCopies. False with the copies field's
 // message otherwise (0, negative, not a number, too large).
@@ -28,19 +27,6 @@ bool ParsePageRanges(std::string_view text, std::string& ranges, std::string& er
 }  // namespace host
 
 namespace host {
-
-// One of the standard job settings, as every presenter offers it: its IPP attribute, the
-// label it is shown with, and its choices (value, title); a setting without choices
-// takes text (the time of "Print at", the billing information, the priority).
-struct JobSettingKind {
-  const char* attribute;
-  const char* label;
-  std::vector<std::pair<std::string, std::string>> choices;
-};
-
-// 'StandardJobSettings()' - The settings in the order they are shown: collate, reverse
-// order, orientation, pages per sheet, scaling, hold, priority, billing, cover pages.
-const std::vector<JobSettingKind>& StandardJobSettings();
 
 // The standard job settings that the user (or an option of the job) chose; a setting not
 // chosen is left to the printer and sent as nothing.

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 
+#include "JobSettingRules.h"
+
 // The page size comes from the queue's PPD record; libcups marks that API deprecated.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -102,7 +104,11 @@ PortalRecord PreparedRecord(const PrintResult& job, void* ppd) {
   } else {
     record.add("setting.print-pages", "all");
   }
-  if (const std::string* collate = Find(job.options, "collate")) record.add("setting.collate", *collate);
+  // The dialog's collate setting, or a collate option the job was given.
+  if (const std::string* handling = Find(job.options, kCollateAttribute))
+    record.add("setting.collate", *handling == kCollatedCopies ? "true" : "false");
+  else if (const std::string* collate = Find(job.options, "collate"))
+    record.add("setting.collate", *collate);
   if (const std::string* order = Find(job.options, "outputorder"))
     record.add("setting.reverse", *order == "reverse" ? "true" : "false");
   if (const std::string* sides = Find(job.options, "sides"))

@@ -127,17 +127,44 @@ std::vector<std::string> lookupOrder(const cf::Bundle& bundle, const std::vector
 // languages stay the same: the Info.plist and the tables read never change.
 const cf::StringsTable* chosenTable(cf::Bundle& bundle, const std::string& table) {
   const std::vector<std::string>& preferred = preferredNames();
-  auto [entry, fresh] = bundle.chosenTables.try_emplace(table);
-  cf::Bundle::ChosenTable& chosen = entry->second;
-  if (!fresh && chosen.languages == preferred) return chosen.table;
-  chosen.table = nullptr;
+  auto known = bundle.chosenTables.find(table);
+  if (known != bundle.chosenTables.end() && known->second.languages == preferred) return known->second.table;
+  const cf::StringsTable* found = nullptr;
   for (const std::string& language : lookupOrder(bundle, preferred)) {
-    chosen.table =
-        bundle.stringsTable(bundle.resourcesPath() + "/" + language + ".lproj/" + table + ".strings");
-    if (chosen.table) break;
+    found = bundle.stringsTable(bundle.resourcesPath() + "/" + language + ".lproj/" + table + ".strings");
+    if (found) break;
   }
-  chosen.languages = preferred;
-  return chosen.table;
+  // Remembered only once the choice is whole (running out of memory on the way leaves
+  // the choice to be made again).
+  std::vector<std::string> languages = preferred;
+  cf::Bundle::ChosenTable& chosen = bundle.chosenTables[table];
+  chosen.table = found;
+  chosen.languages = std::move(languages);
+  return found;
+}
+
+// 'copyLocalizedString()' - CFBundleCopyLocalizedString's work, which may throw.
+CFStringRef copyLocalizedString(cf::Bundle& bundle, CFStringRef key, CFStringRef value,
+                                CFStringRef tableName) {
+  // A table name that is not a plain file name (say "../x") names no table.
+  std::string table = "Localizable";
+  bool haveTable = true;
+  if (tableName && CFStringGetLength(tableName) > 0) {
+    auto name = cf::utf8Of(tableName);
+    haveTable = name && plainName(*name);
+    if (haveTable) table = *name;
+  }
+  if (const cf::StringsTable* strings = haveTable ? chosenTable(bundle, table) : nullptr) {
+    auto found = strings->find(cf::stringsTableText(key));
+    if (found != strings->end())
+      return CFStringCreateWithCharacters(kCFAllocatorDefault,
+                                          reinterpret_cast<const UniChar*>(found->second.data()),
+                                          static_cast<CFIndex>(found->second.size()));
+    // the best table lacks the key
+  }
+  CFStringRef fallback =
+      value && CFGetTypeID(value) == CFStringGetTypeID() && CFStringGetLength(value) > 0 ? value : key;
+  return CFStringCreateCopy(kCFAllocatorDefault, fallback);
 }
 
 }  // namespace
@@ -163,24 +190,6 @@ CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFS
                                         CFStringRef tableName) {
   cf::Bundle* object = cf::bundleOf(bundle);
   if (!object || !key || CFGetTypeID(key) != CFStringGetTypeID()) return nullptr;
-
-  // A table name that is not a plain file name (say "../x") names no table.
-  std::string table = "Localizable";
-  bool haveTable = true;
-  if (tableName && CFStringGetLength(tableName) > 0) {
-    auto name = cf::utf8Of(tableName);
-    haveTable = name && plainName(*name);
-    if (haveTable) table = *name;
-  }
-  if (const cf::StringsTable* strings = haveTable ? chosenTable(*object, table) : nullptr) {
-    auto found = strings->find(cf::stringsTableText(key));
-    if (found != strings->end())
-      return CFStringCreateWithCharacters(kCFAllocatorDefault,
-                                          reinterpret_cast<const UniChar*>(found->second.data()),
-                                          static_cast<CFIndex>(found->second.size()));
-    // the best table lacks the key
-  }
-  CFStringRef fallback =
-      value && CFGetTypeID(value) == CFStringGetTypeID() && CFStringGetLength(value) > 0 ? value : key;
-  return CFStringCreateCopy(kCFAllocatorDefault, fallback);
+  return cf::guarded(CFStringRef{nullptr},
+                     [&] { return copyLocalizedString(*object, key, value, tableName); });
 }

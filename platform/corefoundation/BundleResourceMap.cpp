@@ -32,8 +32,8 @@ ResFileRefNum CFBundleOpenBundleResourceMap(CFBundleRef bundle) {
     UseResFile(object->resourceMap);
     return object->resourceMap;
   }
-  auto path =
-      cf::CFRef<CFStringRef>::adopt(cf::createStringFromUtf8(kCFAllocatorDefault, resourceFilePath(*object)));
+  cf::CFRef<CFStringRef> path;
+  cf::guarded([&] { path.reset(cf::createStringFromUtf8(kCFAllocatorDefault, resourceFilePath(*object))); });
   if (!path) {
     platform::resources::setResError(memFullErr);
     return kResFileNotOpened;

@@ -29,15 +29,16 @@ class Array final : public cf::Object {
   const CFArrayCallBacks& callBacks() const { return callBacks_; }
   CFIndex count() const { return static_cast<CFIndex>(values_.size()); }
   const void* at(CFIndex index) const { return values_[static_cast<size_t>(index)]; }
+  const std::vector<const void*>& values() const { return values_; }
   bool full() const { return capacity_ > 0 && count() >= capacity_; }
 
   // Take a value in through the retain callback; false when memory runs out.
   bool insert(CFIndex index, const void* value) {
-    try {
-      cf::reserveOneMore(values_);
-    } catch (const std::bad_alloc&) {
+    if (!cf::guarded(false, [&] {
+          cf::reserveOneMore(values_);
+          return true;
+        }))
       return false;
-    }
     values_.insert(values_.begin() + index, retained(value));
     return true;
   }
@@ -137,10 +138,8 @@ CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex 
 CFArrayRef CFArrayCreateCopy(CFAllocatorRef allocator, CFArrayRef theArray) {
   const Array* source = arrayOf(theArray);
   if (!source) return nullptr;
-  std::vector<const void*> values;
-  for (CFIndex i = 0; i < source->count(); ++i) values.push_back(source->at(i));
   return reinterpret_cast<CFArrayRef>(static_cast<cf::Object*>(
-      makeArray(allocator, &source->callBacks(), false, 0, values.data(), source->count())));
+      makeArray(allocator, &source->callBacks(), false, 0, source->values().data(), source->count())));
 }
 
 CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef allocator, CFIndex capacity,
@@ -153,10 +152,8 @@ CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef allocator, CFIndex capacit
 CFMutableArrayRef CFArrayCreateMutableCopy(CFAllocatorRef allocator, CFIndex capacity, CFArrayRef theArray) {
   const Array* source = arrayOf(theArray);
   if (!source || capacity < 0 || (capacity > 0 && capacity < source->count())) return nullptr;
-  std::vector<const void*> values;
-  for (CFIndex i = 0; i < source->count(); ++i) values.push_back(source->at(i));
   return reinterpret_cast<CFMutableArrayRef>(static_cast<cf::Object*>(
-      makeArray(allocator, &source->callBacks(), true, capacity, values.data(), source->count())));
+      makeArray(allocator, &source->callBacks(), true, capacity, source->values().data(), source->count())));
 }
 
 CFIndex CFArrayGetCount(CFArrayRef theArray) {

@@ -22,8 +22,8 @@ namespace cf {
 namespace {
 
 std::vector<Bundle*>& registry() {
-  static auto* bundles = new std::vector<Bundle*>();
-  return *bundles;
+  static Lasting<std::vector<Bundle*>> bundles;
+  return bundles.get();
 }
 
 int& deferDepth() {
@@ -32,8 +32,8 @@ int& deferDepth() {
 }
 
 std::vector<void*>& deferredHandles() {
-  static auto* handles = new std::vector<void*>();
-  return *handles;
+  static Lasting<std::vector<void*>> handles;
+  return handles.get();
 }
 
 bool readFile(const std::string& path, std::vector<UInt8>& bytes) {
@@ -114,11 +114,13 @@ CFBundleRef toBundleRef(Bundle* bundle) {
 }
 
 void closeExecutable(void* handle) {
-  if (deferDepth() > 0) {
-    deferredHandles().push_back(handle);
-  } else {
+  if (deferDepth() == 0) {
     dlclose(handle);
+    return;
   }
+  // Without the memory to put it off, the executable stays loaded: a mapping kept for
+  // good rather than code unmapped under the plug-in that runs it.
+  guarded([&] { deferredHandles().push_back(handle); });
 }
 
 void closeDeferredExecutables() {
@@ -151,30 +153,30 @@ CFBundleRef CFBundleCreate(CFAllocatorRef allocator, CFURLRef bundleURL) {
 
   // One object per folder, whatever path leads to it.
   char resolved[PATH_MAX];
-  if (!::realpath(path->c_str(), resolved) || !cf::isDirectory(resolved)) return nullptr;
-  std::string folder = resolved;
-  for (Bundle* bundle : cf::registry()) {
-    if (bundle->path() == folder) {
-      CFRetain(cf::toBundleRef(bundle));
-      return cf::toBundleRef(bundle);
+  if (!::realpath(path->c_str(), resolved)) return nullptr;
+  return cf::guarded(CFBundleRef{nullptr}, [&]() -> CFBundleRef {
+    std::string folder = resolved;
+    if (!cf::isDirectory(folder)) return nullptr;
+    for (Bundle* bundle : cf::registry()) {
+      if (bundle->path() == folder) {
+        CFRetain(cf::toBundleRef(bundle));
+        return cf::toBundleRef(bundle);
+      }
     }
-  }
 
-  CFRef<CFDictionaryRef> info = cf::readInfo(folder);
-  if (!info) return nullptr;
-  Bundle* bundle = nullptr;
-  try {
+    CFRef<CFDictionaryRef> info = cf::readInfo(folder);
+    if (!info) return nullptr;
     cf::reserveOneMore(cf::registry());
-    bundle = cf::make<Bundle>(allocator, folder, std::move(info));
+    // Held from here on, so that a registration that runs out of memory gives it back
+    // (its destruction takes it out of the registry and withdraws its factories).
+    auto bundle =
+        CFRef<CFBundleRef>::adopt(cf::toBundleRef(cf::make<Bundle>(allocator, folder, std::move(info))));
     if (!bundle) return nullptr;
-    cf::registry().push_back(bundle);
+    cf::registry().push_back(cf::bundleOf(bundle.get()));
     // A bundle that declares factories in its Info.plist offers them from now on.
-    cf::plugins::registerBundle(bundle);
-  } catch (const std::bad_alloc&) {
-    if (bundle) CFRelease(cf::toBundleRef(bundle));
-    return nullptr;
-  }
-  return cf::toBundleRef(bundle);
+    cf::plugins::registerBundle(cf::bundleOf(bundle.get()));
+    return bundle.release();
+  });
 }
 
 CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef bundleID) {
@@ -209,11 +211,15 @@ CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle) {
 CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle) {
   const Bundle* object = cf::bundleOf(bundle);
   if (!object) return nullptr;
-  std::string path = object->executablePath();
-  return path.empty() ? nullptr : cf::createURL(kCFAllocatorDefault, path, false);
+  return cf::guarded(CFURLRef{nullptr}, [&]() -> CFURLRef {
+    std::string path = object->executablePath();
+    return path.empty() ? nullptr : cf::createURL(kCFAllocatorDefault, path, false);
+  });
 }
 
 CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle) {
   const Bundle* object = cf::bundleOf(bundle);
-  return object ? cf::createURL(kCFAllocatorDefault, object->resourcesPath(), true) : nullptr;
+  if (!object) return nullptr;
+  return cf::guarded(CFURLRef{nullptr},
+                     [&] { return cf::createURL(kCFAllocatorDefault, object->resourcesPath(), true); });
 }

@@ -74,10 +74,11 @@ class Dictionary final : public cf::Object {
     const void* ownKey = keys_.retain ? keys_.retain(allocator(), key) : key;
     if (!ownKey && key) return false;
     // Everything else that can fail comes before the value's reference is taken.
-    try {
-      cf::reserveOneMore(entries_);
-      index_.emplace(hashOf(key), entries_.size());
-    } catch (const std::bad_alloc&) {
+    if (!cf::guarded(false, [&] {
+          cf::reserveOneMore(entries_);
+          index_.emplace(hashOf(key), entries_.size());
+          return true;
+        })) {
       if (keys_.release && ownKey) keys_.release(allocator(), ownKey);
       return false;
     }
@@ -153,16 +154,21 @@ class Dictionary final : public cf::Object {
   }
   bool keysEqual(const void* a, const void* b) const { return keys_.equal ? keys_.equal(a, b) != 0 : a == b; }
 
-  // Drop removed entries once they are the majority, keeping the order of the rest.
+  // Drop removed entries once they are the majority, keeping the order of the rest. The
+  // new entries and index are built aside and swapped in whole: without the memory for
+  // them the dictionary stays as it is, sparse but whole.
   void compactIfSparse() {
     if (entries_.size() < 16 || static_cast<size_t>(count_) * 2 > entries_.size()) return;
-    std::vector<Entry> live;
-    live.reserve(static_cast<size_t>(count_));
-    for (const Entry& entry : entries_)
-      if (entry.live) live.push_back(entry);
-    entries_.swap(live);
-    index_.clear();
-    for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(hashOf(entries_[i].key), i);
+    cf::guarded([&] {
+      std::vector<Entry> live;
+      live.reserve(static_cast<size_t>(count_));
+      for (const Entry& entry : entries_)
+        if (entry.live) live.push_back(entry);
+      std::unordered_multimap<CFHashCode, size_t> index;
+      for (size_t i = 0; i < live.size(); ++i) index.emplace(hashOf(live[i].key), i);
+      entries_.swap(live);
+      index_.swap(index);
+    });
   }
 
   std::vector<Entry> entries_;

@@ -70,8 +70,8 @@ struct Registry {
 };
 
 Registry& registry() {
-  static auto* state = new Registry();
-  return *state;
+  static Lasting<Registry> state;
+  return state.get();
 }
 
 const Factory* findFactory(const Key& id) {

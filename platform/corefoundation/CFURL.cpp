@@ -50,12 +50,10 @@ const std::string* cf::pathOf(CFURLRef url) {
 
 CFURLRef cf::createURL(CFAllocatorRef allocator, const std::string& path, bool isDirectory) {
   if (path.empty()) return nullptr;
-  try {
+  return cf::guarded(CFURLRef{nullptr}, [&] {
     return reinterpret_cast<CFURLRef>(
         static_cast<cf::Object*>(cf::make<URL>(allocator, normalized(path), isDirectory)));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  });
 }
 
 CFTypeID CFURLGetTypeID(void) {
@@ -65,27 +63,33 @@ CFTypeID CFURLGetTypeID(void) {
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef allocator, CFStringRef filePath,
                                        CFURLPathStyle pathStyle, Boolean isDirectory) {
   if (!filePath || pathStyle != kCFURLPOSIXPathStyle) return nullptr;
-  auto path = cf::utf8Of(filePath);
-  if (!path) return nullptr;
-  return cf::createURL(allocator, *path, isDirectory);
+  return cf::guarded(CFURLRef{nullptr}, [&]() -> CFURLRef {
+    auto path = cf::utf8Of(filePath);
+    return path ? cf::createURL(allocator, *path, isDirectory) : nullptr;
+  });
 }
 
 CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef allocator, const UInt8* buffer,
                                                  CFIndex bufLen, Boolean isDirectory) {
   if (!buffer || bufLen <= 0) return nullptr;
-  return cf::createURL(allocator,
-                       std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(bufLen)),
-                       isDirectory);
+  return cf::guarded(CFURLRef{nullptr}, [&] {
+    return cf::createURL(allocator,
+                         std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(bufLen)),
+                         isDirectory);
+  });
 }
 
 CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef allocator, CFURLRef url,
                                                CFStringRef pathComponent, Boolean isDirectory) {
   const URL* base = urlOf(url);
-  auto component = cf::utf8Of(pathComponent);
-  if (!base || !component || component->empty()) return nullptr;
-  std::string path = base->path();
-  if (path.back() != '/') path += '/';
-  return cf::createURL(allocator, path + *component, isDirectory);
+  if (!base) return nullptr;
+  return cf::guarded(CFURLRef{nullptr}, [&]() -> CFURLRef {
+    auto component = cf::utf8Of(pathComponent);
+    if (!component || component->empty()) return nullptr;
+    std::string path = base->path();
+    if (path.back() != '/') path += '/';
+    return cf::createURL(allocator, path + *component, isDirectory);
+  });
 }
 
 CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle pathStyle) {

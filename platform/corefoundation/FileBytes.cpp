@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
-#include <stdexcept>
+
+#include "Runtime.h"
 
 namespace cf {
 namespace {
@@ -37,7 +37,8 @@ FileRead readFileBytes(const std::string& path, std::vector<std::uint8_t>* bytes
   if (file.get() < 0) return FileRead::NotOpened;
   // A folder opens but cannot be read.
   if (fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) return FileRead::Failed;
-  try {
+  // Without the memory for the bytes the read fails like any other.
+  FileRead result = guarded(FileRead::Failed, [&] {
     // One more byte than the size, so that the read that finds the end needs no growth.
     size_t capacity =
         S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : 4096;
@@ -47,22 +48,15 @@ FileRead readFileBytes(const std::string& path, std::vector<std::uint8_t>* bytes
       bytes->resize(capacity);
       ssize_t count = read(file.get(), bytes->data() + used, capacity - used);
       if (count < 0 && errno == EINTR) continue;
-      if (count < 0) {
-        bytes->clear();
-        return FileRead::Failed;
-      }
+      if (count < 0) return FileRead::Failed;
       if (count == 0) break;
       used += static_cast<size_t>(count);
     }
     bytes->resize(used);
-  } catch (const std::bad_alloc&) {
-    bytes->clear();
-    return FileRead::Failed;
-  } catch (const std::length_error&) {
-    bytes->clear();
-    return FileRead::Failed;
-  }
-  return FileRead::Read;
+    return FileRead::Read;
+  });
+  if (result != FileRead::Read) bytes->clear();
+  return result;
 }
 
 }  // namespace cf

@@ -13,6 +13,7 @@
 
 #include "Base64.h"
 #include "PlistDate.h"
+#include "Runtime.h"
 #include "StringBridge.h"
 
 namespace {
@@ -273,11 +274,9 @@ void setError(CFStringRef* errorString, const std::string& message) {
   *errorString = cf::createStringFromUtf8(kCFAllocatorDefault, plain);
 }
 
-}  // namespace
-
-CFPropertyListRef CFPropertyListCreateFromXMLData(CFAllocatorRef allocator, CFDataRef xmlData,
-                                                  CFOptionFlags mutabilityOption, CFStringRef* errorString) {
-  if (errorString) *errorString = nullptr;
+// 'readPropertyList()' - CFPropertyListCreateFromXMLData's work, which may throw.
+CFPropertyListRef readPropertyList(CFAllocatorRef allocator, CFDataRef xmlData,
+                                   CFOptionFlags mutabilityOption, CFStringRef* errorString) {
   if (!xmlData || CFGetTypeID(xmlData) != CFDataGetTypeID()) {
     setError(errorString, "no XML data");
     return nullptr;
@@ -286,17 +285,11 @@ CFPropertyListRef CFPropertyListCreateFromXMLData(CFAllocatorRef allocator, CFDa
     setError(errorString, "unknown mutability option");
     return nullptr;
   }
-
   // Keep a lone white-space text (as in <string> </string>); read UTF-8 or UTF-16 by BOM.
   pugi::xml_document document;
-  pugi::xml_parse_result parsed;
-  try {
-    parsed = document.load_buffer(CFDataGetBytePtr(xmlData), static_cast<size_t>(CFDataGetLength(xmlData)),
-                                  pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
-  } catch (const std::bad_alloc&) {
-    setError(errorString, "out of memory");
-    return nullptr;
-  }
+  pugi::xml_parse_result parsed =
+      document.load_buffer(CFDataGetBytePtr(xmlData), static_cast<size_t>(CFDataGetLength(xmlData)),
+                           pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
   if (!parsed) {
     setError(errorString,
              "malformed XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description());
@@ -316,4 +309,18 @@ CFPropertyListRef CFPropertyListCreateFromXMLData(CFAllocatorRef allocator, CFDa
     return nullptr;
   }
   return result.release();
+}
+
+}  // namespace
+
+CFPropertyListRef CFPropertyListCreateFromXMLData(CFAllocatorRef allocator, CFDataRef xmlData,
+                                                  CFOptionFlags mutabilityOption, CFStringRef* errorString) {
+  if (errorString) *errorString = nullptr;
+  CFPropertyListRef result = nullptr;
+  if (!cf::guarded(false, [&] {
+        result = readPropertyList(allocator, xmlData, mutabilityOption, errorString);
+        return true;
+      }))
+    cf::guarded([&] { setError(errorString, "out of memory"); });
+  return result;
 }

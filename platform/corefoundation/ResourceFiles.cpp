@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FileBytes.h"
+#include "Runtime.h"
 #include "StringBridge.h"
 
 namespace platform::resources {
@@ -29,8 +30,8 @@ struct State {
 };
 
 State& state() {
-  static auto* resources = new State();
-  return *resources;
+  static cf::Lasting<State> resources;
+  return resources.get();
 }
 
 // Index of refNum among the open files; -1 when it is not open.
@@ -71,13 +72,8 @@ cf::CFRef<CFDictionaryRef> readResourceFile(const std::string& path, OSErr& erro
   return cf::CFRef<CFDictionaryRef>::adopt(static_cast<CFDictionaryRef>(plist.release()));
 }
 
-}  // namespace
-
-void setResError(OSErr error) {
-  state().lastError = error;
-}
-
-SInt16 openFile(CFStringRef path) {
+// 'openFileAt()' - openFile's work, which may throw.
+SInt16 openFileAt(CFStringRef path) {
   auto text = cf::utf8Of(path);
   if (!text || text->empty()) {
     setResError(paramErr);
@@ -102,6 +98,22 @@ SInt16 openFile(CFStringRef path) {
   return refNum;
 }
 
+}  // namespace
+
+void setResError(OSErr error) {
+  state().lastError = error;
+}
+
+SInt16 openFile(CFStringRef path) {
+  SInt16 refNum = kResFileNotOpened;
+  if (!cf::guarded(false, [&] {
+        refNum = openFileAt(path);
+        return true;
+      }))
+    setResError(memFullErr);
+  return refNum;
+}
+
 void closeFile(SInt16 refNum) {
   State& resources = state();
   int index = indexOf(refNum);
@@ -120,10 +132,11 @@ void closeFile(SInt16 refNum) {
 
 CFDictionaryRef findTemplate(ResType resType, SInt16 resID) {
   State& resources = state();
-  auto typeKey =
-      cf::CFRef<CFStringRef>::adopt(cf::createStringFromUtf8(kCFAllocatorDefault, cf::fourCharText(resType)));
-  auto idKey =
-      cf::CFRef<CFStringRef>::adopt(cf::createStringFromUtf8(kCFAllocatorDefault, std::to_string(resID)));
+  cf::CFRef<CFStringRef> typeKey, idKey;
+  cf::guarded([&] {
+    typeKey.reset(cf::createStringFromUtf8(kCFAllocatorDefault, cf::fourCharText(resType)));
+    idKey.reset(cf::createStringFromUtf8(kCFAllocatorDefault, std::to_string(resID)));
+  });
   if (!typeKey || !idKey) {
     setResError(memFullErr);
     return nullptr;

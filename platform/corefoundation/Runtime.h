@@ -130,4 +130,17 @@ void guarded(F&& body) noexcept {
   }
 }
 
+// A process-wide T (a registry, a table of settings) made in place on first use and never
+// destroyed: making it allocates nothing, so a getter that only reads it cannot throw, and
+// code that runs at exit may still use it. Declare it as a function-local static.
+template <typename T>
+class Lasting {
+ public:
+  Lasting() noexcept { ::new (static_cast<void*>(storage_)) T(); }
+  T& get() noexcept { return *std::launder(reinterpret_cast<T*>(storage_)); }
+
+ private:
+  alignas(T) unsigned char storage_[sizeof(T)];
+};
+
 }  // namespace cf

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "HexDigit.h"
 
@@ -62,6 +63,17 @@ std::optional<std::u16string> decode(const std::vector<std::uint8_t>& bytes, std
 bool isUnquoted(char16_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
          c == '-' || c == ':' || c == '/' || c == '$' || c == '+';
+}
+
+// The character that a one-letter escape (\n, \t, \" ...) stands for; 0 for any other.
+char16_t shortEscape(char16_t letter) {
+  static constexpr std::pair<char16_t, char16_t> kEscapes[] = {
+      {u'"', u'"'},  {u'\'', u'\''}, {u'\\', u'\\'}, {u'n', u'\n'}, {u't', u'\t'},
+      {u'r', u'\r'}, {u'a', u'\a'},  {u'b', u'\b'},  {u'f', u'\f'}, {u'v', u'\v'},
+  };
+  for (const auto& [escaped, character] : kEscapes)
+    if (letter == escaped) return character;
+  return 0;
 }
 
 bool isOctal(char16_t c) {
@@ -168,37 +180,11 @@ class Scanner {
       ++pos_;
       if (atEnd()) break;
       char16_t e = text_[pos_++];
+      if (char16_t shortcut = shortEscape(e)) {
+        out += shortcut;
+        continue;
+      }
       switch (e) {
-        case u'"':
-          out += u'"';
-          break;
-        case u'\'':
-          out += u'\'';
-          break;
-        case u'\\':
-          out += u'\\';
-          break;
-        case u'n':
-          out += u'\n';
-          break;
-        case u't':
-          out += u'\t';
-          break;
-        case u'r':
-          out += u'\r';
-          break;
-        case u'a':
-          out += u'\a';
-          break;
-        case u'b':
-          out += u'\b';
-          break;
-        case u'f':
-          out += u'\f';
-          break;
-        case u'v':
-          out += u'\v';
-          break;
         case u'U':
         case u'u': {
           char16_t unit = 0;

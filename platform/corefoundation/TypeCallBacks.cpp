@@ -1,6 +1,8 @@
 // TypeCallBacks.cpp - describing the items of collections.
 #include "TypeCallBacks.h"
 
+#include <cfref/CFRef.h>
+
 #include <cstdio>
 
 #include "StringBridge.h"
@@ -9,10 +11,8 @@ namespace cf {
 
 std::string describeItem(CFStringRef (*copyDescription)(const void*), const void* item) {
   if (copyDescription) {
-    CFStringRef description = copyDescription(item);
-    std::string text = utf8Of(description).value_or("?");
-    if (description) CFRelease(description);
-    return text;
+    auto description = CFRef<CFStringRef>::adopt(copyDescription(item));
+    return utf8Of(description.get()).value_or("?");
   }
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "<%p>", item);

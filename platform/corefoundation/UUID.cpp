@@ -119,11 +119,15 @@ CFUUIDRef CFUUIDGetConstantUUIDWithBytes(CFAllocatorRef alloc, UInt8 b0, UInt8 b
     std::lock_guard lock(gMutex);
     auto found = constants().find(bytes);
     if (found != constants().end()) return found->second;
+    // The table's entry first: a constant made and then not kept would be lost.
+    auto entry = constants().emplace(bytes, nullptr).first;
     UUID* uuid = cf::makeConstant<UUID>(bytes);
-    if (!uuid) return nullptr;
-    auto result = static_cast<CFUUIDRef>(cf::ref(uuid));
-    constants().emplace(bytes, result);
-    return result;
+    if (!uuid) {
+      constants().erase(entry);
+      return CFUUIDRef{nullptr};
+    }
+    entry->second = static_cast<CFUUIDRef>(cf::ref(uuid));
+    return entry->second;
   });
 }
 
@@ -140,6 +144,8 @@ CFUUIDBytes CFUUIDGetUUIDBytes(CFUUIDRef uuid) {
 CFStringRef CFUUIDCreateString(CFAllocatorRef alloc, CFUUIDRef uuid) {
   const UUID* object = asUUID(uuid);
   if (!object) return nullptr;
-  std::string text = object->describe();
-  return CFStringCreateWithCString(alloc, text.c_str(), kCFStringEncodingASCII);
+  return cf::guarded(CFStringRef{nullptr}, [&] {
+    std::string text = object->describe();
+    return CFStringCreateWithCString(alloc, text.c_str(), kCFStringEncodingASCII);
+  });
 }

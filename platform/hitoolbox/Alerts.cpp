@@ -7,6 +7,7 @@
 #include <HostServices.h>
 #include <PlatformTesting.h>
 
+#include <memory>
 #include <vector>
 
 #include "Control.h"
@@ -38,8 +39,8 @@ struct Presenters {
 };
 
 Presenters& presenters() {
-  static auto* state = new Presenters();
-  return *state;
+  static cf::Lasting<Presenters> state;
+  return state.get();
 }
 
 // A private copy of an optional text; false when memory fails.
@@ -74,19 +75,22 @@ OSStatus CreateStandardAlert(AlertType alertType, CFStringRef error, CFStringRef
 // 'RunStandardAlert()' - Show the alert until dismissed, then dispose of it; outItemHit
 // (may be null) gets the item that dismissed it.
 OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP, DialogItemIndex* outItemHit) {
-  auto* alert = lookup<Alert>(inAlert);
+  std::unique_ptr<Alert> alert(lookup<Alert>(inAlert));
   if (!alert) return paramErr;
   Presenters& state = presenters();
   DialogItemIndex item = kAlertStdAlertOKButton;
-  if (state.alert) {
-    item = state.alert(alert->type, alert->message.get(), alert->explanation.get(), state.alertContext);
-  } else {
-    state.alertMessages.push_back(textOf(alert->message.get()));
-    state.lastAlertType = alert->type;
-  }
-  delete alert;
+  // Shown or not (no memory to record it), the alert is gone afterwards.
+  OSStatus status = cf::guarded(OSStatus{memFullErr}, [&] {
+    if (state.alert) {
+      item = state.alert(alert->type, alert->message.get(), alert->explanation.get(), state.alertContext);
+    } else {
+      state.alertMessages.push_back(textOf(alert->message.get()));
+      state.lastAlertType = alert->type;
+    }
+    return OSStatus{noErr};
+  });
   if (outItemHit) *outItemHit = item;
-  return noErr;
+  return status;
 }
 
 // 'DisposeDialog()' - Give back an alert that was never run.
@@ -97,7 +101,7 @@ void DisposeDialog(DialogRef theDialog) {
 void SysBeep(short duration) {
   Presenters& state = presenters();
   if (state.beep) {
-    state.beep(duration, state.beepContext);
+    cf::guarded([&] { state.beep(duration, state.beepContext); });
   } else {
     ++state.beeps;
   }
@@ -120,17 +124,17 @@ CFIndex PTGetBeepCount(void) {
 // 'PTCopyRecordedAlertMessages()' - New array of new strings, oldest first (null when
 // memory fails).
 CFArrayRef PTCopyRecordedAlertMessages(void) {
-  CFMutableArrayRef messages = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+  auto messages = cf::CFRef<CFMutableArrayRef>::adopt(
+      CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
   if (!messages) return nullptr;
   for (const std::u16string& text : presenters().alertMessages) {
     auto message = cf::CFRef<CFStringRef>::adopt(makeString(text));
-    if (!message) {
-      CFRelease(messages);
-      return nullptr;
-    }
-    CFArrayAppendValue(messages, message.get());
+    if (!message) return nullptr;
+    const CFIndex before = CFArrayGetCount(messages.get());
+    CFArrayAppendValue(messages.get(), message.get());
+    if (CFArrayGetCount(messages.get()) == before) return nullptr;  // no room: not a shorter list
   }
-  return messages;
+  return messages.release();
 }
 
 // 'PTGetLastAlertType()' - The type of the last recorded alert; -1 when none was.

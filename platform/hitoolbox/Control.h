@@ -107,6 +107,8 @@ void radioButtonSelect(Control& button);
 
 // UTF-16 conversions for CF strings; null string gives an empty text.
 std::u16string textOf(CFStringRef string);
+// The same into text; false (text unchanged) when memory runs out.
+bool copyTextOf(CFStringRef string, std::u16string& text) noexcept;
 // A new string (null when memory fails).
 CFStringRef makeString(const std::u16string& text);
 

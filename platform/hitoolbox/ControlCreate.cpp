@@ -84,10 +84,13 @@ OSStatus CreateStaticTextControl(WindowRef window, const Rect* boundsRect, CFStr
                                  const ControlFontStyleRec* style, ControlRef* outControl) {
   if (!outControl) return paramErr;
   *outControl = nullptr;
+  // The text first: a control made and then not given its text would be handed out wrong.
+  std::u16string shown;
+  if (!copyTextOf(text, shown)) return memFullErr;
   OSStatus making = noErr;
   Control* control = makeControl(window, kControlKindStaticText, boundsRect, &making);
   if (!control) return making;
-  control->staticText = textOf(text);
+  control->staticText = std::move(shown);
   if (style) control->style = *style;
   return deliver(control, outControl, making);
 }
@@ -98,11 +101,13 @@ OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* boundsRect, 
                                       ControlRef* outControl) {
   if (!outControl) return paramErr;
   *outControl = nullptr;
+  std::u16string initial;
+  if (!copyTextOf(text, initial)) return memFullErr;
   OSStatus making = noErr;
   Control* control = makeControl(window, isPassword ? kControlKindPasswordText : kControlKindEditUnicodeText,
                                  boundsRect, &making);
   if (!control) return making;
-  control->edit.setText(textOf(text));
+  control->edit.setText(std::move(initial));
   if (style) control->style = *style;
   return deliver(control, outControl, making);
 }

@@ -80,7 +80,7 @@ OSErr GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTag
   if (inBufferSize != size) return errDataSizeMismatch;
   switch (inTagName) {
     case kControlEditTextCFStringTag:
-      return copyString(shownText(*control), inBuffer);
+      return cf::guarded(OSErr{memFullErr}, [&] { return copyString(shownText(*control), inBuffer); });
     case kControlEditTextPasswordCFStringTag:
       return copyString(control->edit.text(), inBuffer);
     case kControlEditTextKeyFilterTag:
@@ -115,11 +115,13 @@ OSErr SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTag
       CFStringRef string;
       std::memcpy(&string, inData, sizeof string);
       if (!string || CFGetTypeID(string) != CFStringGetTypeID()) return paramErr;
+      std::u16string text;
+      if (!copyTextOf(string, text)) return memFullErr;
       if (control->kind() == kControlKindStaticText) {
-        control->staticText = textOf(string);
+        control->staticText = std::move(text);
         noteLayoutChange();
       } else {
-        control->edit.setText(textOf(string));
+        control->edit.setText(std::move(text));
       }
       return noErr;
     }

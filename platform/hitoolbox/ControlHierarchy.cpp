@@ -56,6 +56,10 @@ void noteLayoutChange() {
 }
 
 void Control::embedIn(Control* container) {
+  // Room in the new embedder first (this throws when memory runs out): a control is never
+  // left out of every embedder's list.
+  if (container && container->children_.size() == container->children_.capacity())
+    container->children_.reserve(std::max<size_t>(8, 2 * container->children_.capacity()));
   noteLayoutChange();
   if (super_) {
     auto& siblings = super_->children_;
@@ -100,7 +104,11 @@ OSErr EmbedControl(ControlRef inControl, ControlRef inContainer) {
   if (container->window() != control->window()) return paramErr;
   if (!container->isEmbedder()) return errControlIsNotEmbedder;
   if (container->isWithin(control)) return errCantEmbedIntoSelf;
-  control->embedIn(container);
+  if (!cf::guarded(false, [&] {
+        control->embedIn(container);
+        return true;
+      }))
+    return memFullErr;
   if (container->kind() == kControlKindRadioGroup && control->kind() == kControlKindRadioButton &&
       control->value() != 0)
     radioButtonSelect(*control);

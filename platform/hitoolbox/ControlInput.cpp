@@ -39,15 +39,18 @@ void track(Control& control) {
   if (control.kind() == kControlKindCheckBox) control.setValue(control.value() == 1 ? 0 : 1);
 }
 
-// Send an event with the control as its direct object; the chain's result.
+// Send an event with the control as its direct object; the chain's result, or memFullErr
+// when the event and its parameters cannot be made (it is then not sent).
 OSStatus sendControlEvent(Control& control, UInt32 eventClass, UInt32 eventKind, ControlPartCode part,
                           UInt32 modifiers) {
   EventRef event = makeEvent(eventClass, eventKind);
+  if (!event) return memFullErr;
   ControlRef ref = controlRef(&control);
-  SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof ref, &ref);
-  SetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof part, &part);
-  SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
-  OSStatus result = dispatchEvent(event, &control.target());
+  OSStatus result = memFullErr;
+  if (SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof ref, &ref) == noErr &&
+      SetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof part, &part) == noErr &&
+      SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers) == noErr)
+    result = cf::guarded(OSStatus{memFullErr}, [&] { return dispatchEvent(event, &control.target()); });
   ReleaseEvent(event);
   return result;
 }
@@ -80,6 +83,25 @@ OSStatus performEditCommand(Control& field, UInt32 command) {
   }
 }
 
+// 'filterAndApplyKey()' - HandleControlKey's work, which may throw (the key filter is a
+// pane's code, the longer text needs memory).
+ControlPartCode filterAndApplyKey(ControlRef inControl, SInt16 inKeyCode, SInt16 inCharCode,
+                                  EventModifiers inModifiers) {
+  Control* control = findControl(inControl);
+  if (ControlKeyFilterUPP filter = control->keyFilter) {
+    SInt16 keyCode = inKeyCode;
+    SInt16 charCode = inCharCode;
+    EventModifiers modifiers = inModifiers;
+    ControlKeyFilterResult result = filter(inControl, &keyCode, &charCode, &modifiers);
+    // The filter may have disposed of the control; look it up again.
+    control = findControl(inControl);
+    if (result == kControlKeyFilterBlockKey || !control) return kControlNoPart;
+    inCharCode = charCode;
+  }
+  control->edit.applyKey(static_cast<char16_t>(static_cast<UInt16>(inCharCode)));
+  return kControlEditTextPart;
+}
+
 }  // namespace
 
 // 'HIViewSimulateClick()' - Track the control, then send the control-hit event along its
@@ -104,18 +126,10 @@ ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 
                                  EventModifiers inModifiers) {
   Control* control = findControl(inControl);
   if (!control || !control->isEditField() || !takesInput(control)) return kControlNoPart;
-  if (ControlKeyFilterUPP filter = control->keyFilter) {
-    SInt16 keyCode = inKeyCode;
-    SInt16 charCode = inCharCode;
-    EventModifiers modifiers = inModifiers;
-    ControlKeyFilterResult result = filter(inControl, &keyCode, &charCode, &modifiers);
-    // The filter may have disposed of the control; look it up again.
-    control = findControl(inControl);
-    if (result == kControlKeyFilterBlockKey || !control) return kControlNoPart;
-    inCharCode = charCode;
-  }
-  control->edit.applyKey(static_cast<char16_t>(static_cast<UInt16>(inCharCode)));
-  return kControlEditTextPart;
+  // Without memory for the longer text (or when the filter throws) the key does not reach
+  // the field.
+  return cf::guarded(ControlPartCode{kControlNoPart},
+                     [&] { return filterAndApplyKey(inControl, inKeyCode, inCharCode, inModifiers); });
 }
 
 // 'ProcessHICommandInWindow()' - Send a 'cmds' event to the focused control (or the
@@ -125,12 +139,17 @@ OSStatus ProcessHICommandInWindow(WindowRef inWindow, const HICommand* inCommand
   Window* window = findWindow(inWindow);
   if (!window || !inCommand) return paramErr;
   EventRef event = makeEvent(kEventClassCommand, kEventCommandProcess);
-  SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof *inCommand, inCommand);
-  EventTarget* target = window->focus ? &window->focus->target() : &window->target();
-  OSStatus result = dispatchEvent(event, target);
+  if (!event) return memFullErr;
+  OSStatus result = memFullErr;
+  if (SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof *inCommand, inCommand) ==
+      noErr) {
+    EventTarget* target = window->focus ? &window->focus->target() : &window->target();
+    result = cf::guarded(OSStatus{memFullErr}, [&] { return dispatchEvent(event, target); });
+  }
   ReleaseEvent(event);
   // A handler may have disposed of the window.
   window = findWindow(inWindow);
   if (result != eventNotHandledErr || !window || !window->focus || !takesInput(window->focus)) return result;
-  return performEditCommand(*window->focus, inCommand->commandID);
+  return cf::guarded(OSStatus{memFullErr},
+                     [&] { return performEditCommand(*window->focus, inCommand->commandID); });
 }

@@ -151,7 +151,8 @@ ControlRef platform::toolbox::controlFromTemplate(CFDictionaryRef controlTemplat
   ControlRef made = nullptr;
   *status = makeOfKind(kind, window, &bounds, &made);
   if (*status != noErr) return nullptr;
-  *status = applyTemplate(controlTemplate, *findControl(made), made);
+  *status = cf::guarded(OSStatus{memFullErr},
+                        [&] { return applyTemplate(controlTemplate, *findControl(made), made); });
   if (*status != noErr) {
     DisposeControl(made);
     return nullptr;

@@ -22,6 +22,13 @@ std::u16string textOf(CFStringRef string) {
   return text;
 }
 
+bool copyTextOf(CFStringRef string, std::u16string& text) noexcept {
+  return cf::guarded(false, [&] {
+    text = textOf(string);
+    return true;
+  });
+}
+
 CFStringRef makeString(const std::u16string& text) {
   return CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(text.data()),
                                       static_cast<CFIndex>(text.size()));
@@ -88,10 +95,13 @@ void GetControlTitle(ControlRef theControl, Str255 title) {
 void SetControlTitle(ControlRef theControl, ConstStr255Param title) {
   Control* control = findControl(theControl);
   if (!control || !title) return;
-  std::string bytes(reinterpret_cast<const char*>(title + 1), title[0]);
-  control->title.reset(stringOfBytes(bytes));
-  control->titleBytes = std::move(bytes);
-  noteLayoutChange();
+  // Without memory for the bytes the title stays as it was.
+  cf::guarded([&] {
+    std::string bytes(reinterpret_cast<const char*>(title + 1), title[0]);
+    control->title.reset(stringOfBytes(bytes));
+    control->titleBytes = std::move(bytes);
+    noteLayoutChange();
+  });
 }
 
 // 'SetControlTitleWithCFString()' - Keep a copy of the string as the title.
@@ -101,10 +111,12 @@ OSStatus SetControlTitleWithCFString(ControlRef inControl, CFStringRef inString)
   if (!inString || CFGetTypeID(inString) != CFStringGetTypeID()) return paramErr;
   auto title = cf::CFRef<CFStringRef>::adopt(CFStringCreateCopy(kCFAllocatorDefault, inString));
   if (!title) return memFullErr;
-  control->titleBytes = bytesOf(title.get());
-  control->title = std::move(title);
-  noteLayoutChange();
-  return noErr;
+  return cf::guarded(OSStatus{memFullErr}, [&] {
+    control->titleBytes = bytesOf(title.get());
+    control->title = std::move(title);
+    noteLayoutChange();
+    return OSStatus{noErr};
+  });
 }
 
 // 'CopyControlTitleAsCFString()' - The title (new reference; empty when it has none).

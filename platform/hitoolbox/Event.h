@@ -39,7 +39,8 @@ class Event final : public ToolboxObject {
   std::map<EventParamName, Parameter> parameters_;
 };
 
-// A new event (one reference); the caller gives it up with ReleaseEvent.
+// A new event (one reference), null when memory runs out; the caller gives it up with
+// ReleaseEvent.
 EventRef makeEvent(UInt32 eventClass, UInt32 eventKind);
 
 }  // namespace platform::toolbox

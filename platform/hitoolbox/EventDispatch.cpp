@@ -24,8 +24,8 @@ struct HandlerCall {
 };
 
 std::vector<HandlerCall*>& activeCalls() {
-  static auto* calls = new std::vector<HandlerCall*>();
-  return *calls;
+  static cf::Lasting<std::vector<HandlerCall*>> calls;
+  return calls.get();
 }
 
 class ActiveCall {
@@ -81,12 +81,13 @@ OSStatus CallNextEventHandler(EventHandlerCallRef inCallRef, EventRef inEvent) {
   HandlerCall* call = findCall(inCallRef);
   if (!call || !lookup<Event>(inEvent)) return paramErr;
   call->calledNext = true;
-  return runFrom(*call->dispatch, call->index + 1, inEvent);
+  return cf::guarded(OSStatus{memFullErr},
+                     [&] { return runFrom(*call->dispatch, call->index + 1, inEvent); });
 }
 
 // 'SendEventToEventTarget()' - Send an event to a target and on along its chain.
 OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget) {
   EventTarget* target = findTarget(inTarget);
   if (!target || !lookup<Event>(inEvent)) return paramErr;
-  return dispatchEvent(inEvent, target);
+  return cf::guarded(OSStatus{memFullErr}, [&] { return dispatchEvent(inEvent, target); });
 }

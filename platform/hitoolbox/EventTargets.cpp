@@ -8,8 +8,8 @@ namespace platform::toolbox {
 namespace {
 
 std::unordered_set<const EventTarget*>& liveTargets() {
-  static auto* targets = new std::unordered_set<const EventTarget*>();
-  return *targets;
+  static cf::Lasting<std::unordered_set<const EventTarget*>> targets;
+  return targets.get();
 }
 
 EventTarget* noNextTarget(const EventTarget&) {
@@ -36,12 +36,10 @@ EventTarget::~EventTarget() {
 Handler* EventTarget::install(EventHandlerProcPtr proc, std::vector<EventTypeSpec> types, void* userData) {
   // An installation is a toolbox object: the allocation-failure hook reaches it.
   if (!cf::allocationAllowed()) return nullptr;
-  try {
+  return cf::guarded<Handler*>(nullptr, [&] {
     handlers_.push_back(std::make_shared<Handler>(this, proc, std::move(types), userData));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  return handlers_.back().get();
+    return handlers_.back().get();
+  });
 }
 
 void EventTarget::remove(Handler* handler) {
@@ -82,8 +80,10 @@ void DisposeEventHandlerUPP(EventHandlerUPP userUPP) {
   delete lookup<HandlerRoutine>(userUPP);
 }
 
+// 'GetApplicationEventTarget()' - The application's target; null only when memory runs
+// out at its first use.
 EventTargetRef GetApplicationEventTarget(void) {
-  return targetRef(&applicationTarget());
+  return cf::guarded(EventTargetRef{nullptr}, [] { return targetRef(&applicationTarget()); });
 }
 
 // 'InstallEventHandler()' - Install a handler for the listed event types on a target.
@@ -93,12 +93,10 @@ OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler,
   EventTarget* target = findTarget(inTarget);
   auto* routine = lookup<HandlerRoutine>(inHandler);
   if (!target || !routine || (inNumTypes > 0 && !inList)) return paramErr;
-  Handler* handler = nullptr;
-  try {
-    handler =
-        target->install(routine->proc(), std::vector<EventTypeSpec>(inList, inList + inNumTypes), inUserData);
-  } catch (const std::bad_alloc&) {
-  }
+  Handler* handler = cf::guarded<Handler*>(nullptr, [&] {
+    return target->install(routine->proc(), std::vector<EventTypeSpec>(inList, inList + inNumTypes),
+                           inUserData);
+  });
   if (!handler) return memFullErr;
   if (outRef) *outRef = handleOf<EventHandlerRef>(handler);
   return noErr;

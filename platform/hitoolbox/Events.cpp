@@ -18,7 +18,8 @@ const Event::Parameter* Event::parameter(EventParamName name) const {
 }
 
 EventRef platform::toolbox::makeEvent(UInt32 eventClass, UInt32 eventKind) {
-  return handleOf<EventRef>(new Event(eventClass, eventKind, 0));
+  Event* event = cf::guarded<Event*>(nullptr, [&] { return new Event(eventClass, eventKind, 0); });
+  return event ? handleOf<EventRef>(event) : nullptr;
 }
 
 // 'CreateEvent()' - A new event of a class and kind, without parameters.
@@ -57,8 +58,10 @@ OSStatus SetEventParameter(EventRef inEvent, EventParamName inName, EventParamTy
                            const void* inDataPtr) {
   auto* event = lookup<Event>(inEvent);
   if (!event || (inSize > 0 && !inDataPtr)) return paramErr;
-  event->setParameter(inName, inType, inDataPtr, inSize);
-  return noErr;
+  return cf::guarded(OSStatus{memFullErr}, [&] {
+    event->setParameter(inName, inType, inDataPtr, inSize);
+    return OSStatus{noErr};
+  });
 }
 
 // 'GetEventParameter()' - Copy a parameter out. The buffer must hold the whole value: a

@@ -10,8 +10,8 @@
 using namespace platform::toolbox;
 
 HostSettings& platform::toolbox::hostSettings() {
-  static auto* settings = new HostSettings();
-  return *settings;
+  static cf::Lasting<HostSettings> settings;
+  return settings.get();
 }
 
 void HostSetSystemVersion(SInt32 packedVersion) {
@@ -56,10 +56,11 @@ TextEncoding GetApplicationTextEncoding(void) {
   return hostSettings().textEncoding;
 }
 
-// 'HostSetClipboardText()' - A copy of text becomes the clipboard; null empties it.
+// 'HostSetClipboardText()' - A copy of text becomes the clipboard; null empties it. Without
+// memory for the copy the clipboard keeps what it held.
 void HostSetClipboardText(CFStringRef text) {
+  if (!copyTextOf(text, hostSettings().clipboard)) return;
   hostSettings().hasClipboard = text != nullptr;
-  hostSettings().clipboard = textOf(text);
 }
 
 // 'HostCopyClipboardText()' - The clipboard's text (new reference), or null when empty.

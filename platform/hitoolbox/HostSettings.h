@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "corefoundation/Runtime.h"
+
 namespace platform::toolbox {
 
 struct HostSettings {

@@ -51,10 +51,12 @@ OSStatus AppendMenuItemTextWithCFString(MenuRef inMenu, CFStringRef inString, Me
   if (!menu || !inString || CFGetTypeID(inString) != CFStringGetTypeID()) return paramErr;
   auto text = cf::CFRef<CFStringRef>::adopt(CFStringCreateCopy(kCFAllocatorDefault, inString));
   if (!text) return memFullErr;
-  menu->items.push_back(
-      Menu::Item{std::move(text), (inAttributes & kMenuItemAttrDisabled) == 0, inCommandID});
-  if (outNewItem) *outNewItem = static_cast<MenuItemIndex>(menu->items.size());
-  return noErr;
+  return cf::guarded(OSStatus{memFullErr}, [&] {
+    menu->items.push_back(
+        Menu::Item{std::move(text), (inAttributes & kMenuItemAttrDisabled) == 0, inCommandID});
+    if (outNewItem) *outNewItem = static_cast<MenuItemIndex>(menu->items.size());
+    return OSStatus{noErr};
+  });
 }
 
 UInt16 CountMenuItems(MenuRef theMenu) {

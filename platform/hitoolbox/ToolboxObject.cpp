@@ -9,8 +9,8 @@ namespace platform::toolbox {
 namespace {
 
 std::unordered_map<const void*, ToolboxObject*>& registry() {
-  static auto* objects = new std::unordered_map<const void*, ToolboxObject*>();
-  return *objects;
+  static cf::Lasting<std::unordered_map<const void*, ToolboxObject*>> objects;
+  return objects.get();
 }
 
 }  // namespace

@@ -12,9 +12,7 @@
 #include <new>
 #include <utility>
 
-namespace cf {
-bool allocationAllowed();  // the allocation-failure hook (corefoundation/Allocator.cpp)
-}
+#include "corefoundation/Runtime.h"
 
 namespace platform::toolbox {
 
@@ -48,11 +46,12 @@ T* lookup(const void* handle) {
 }
 
 // 'newObject()' - A new T, or null when the allocation-failure hook refuses it or memory
-// runs out: every toolbox object that the C API hands out is made through it.
+// runs out (also inside T's constructor, which registers it): every toolbox object that
+// the C API hands out is made through it.
 template <typename T, typename... Args>
-T* newObject(Args&&... args) {
+T* newObject(Args&&... args) noexcept {
   if (!cf::allocationAllowed()) return nullptr;
-  return new (std::nothrow) T(std::forward<Args>(args)...);
+  return cf::guarded<T*>(nullptr, [&] { return new T(std::forward<Args>(args)...); });
 }
 
 // The C handle of an object.

@@ -1,11 +1,11 @@
 // JobOptions.cpp - the print-settings ticket's string entries as CUPS job options.
 #include <cups/cups.h>
 
-#include <new>
 #include <vector>
 
 #include "Session.h"
 #include "Ticket.h"
+#include "corefoundation/Runtime.h"
 #include "corefoundation/StringBridge.h"
 
 // 'PMSessionCopyJobOptions()' - The entries written by clientID (every client when null)
@@ -28,22 +28,21 @@ OSStatus PMSessionCopyJobOptions(PMPrintSession printSession, CFStringRef client
 
   int count = 0;
   cups_option_t* options = nullptr;
-  try {
+  status = cf::guarded(OSStatus{memFullErr}, [&]() -> OSStatus {
     const CFIndex n = CFDictionaryGetCount(entries);
     std::vector<const void*> keys(static_cast<size_t>(n)), values(static_cast<size_t>(n));
     if (n > 0) CFDictionaryGetKeysAndValues(entries, keys.data(), values.data());
     for (CFIndex i = 0; i < n; ++i) {
       auto name = cf::utf8Of(static_cast<CFStringRef>(keys[static_cast<size_t>(i)]));
       auto value = cf::utf8Of(static_cast<CFStringRef>(values[static_cast<size_t>(i)]));
-      if (!name || !value || name->empty()) {
-        cupsFreeOptions(count, options);
-        return kPMInvalidItem;
-      }
+      if (!name || !value || name->empty()) return kPMInvalidItem;
       count = cupsAddOption(name->c_str(), value->c_str(), count, &options);
     }
-  } catch (const std::bad_alloc&) {
+    return noErr;
+  });
+  if (status != noErr) {
     cupsFreeOptions(count, options);
-    return memFullErr;
+    return status;
   }
   *outNumOptions = count;
   *outOptions = options;

@@ -9,7 +9,7 @@
 #pragma GCC diagnostic pop
 
 #include <algorithm>
-#include <new>
+#include <memory>
 #include <unordered_set>
 
 #include "Ticket.h"
@@ -20,8 +20,8 @@ using cf::CFRef;
 namespace {
 
 std::unordered_set<PMPrintSession>& liveSessions() {
-  static auto* sessions = new std::unordered_set<PMPrintSession>;  // lives as long as the process
-  return *sessions;
+  static cf::Lasting<std::unordered_set<PMPrintSession>> sessions;
+  return sessions.get();
 }
 
 bool isTicketKey(CFStringRef key) {
@@ -48,18 +48,11 @@ namespace printcore {
 PMPrintSession sessionCreate() {
   // Sessions are reached by the allocation-failure hook like CF objects.
   if (!cf::allocationAllowed()) return nullptr;
-  try {
-    auto* session = new OpaquePMPrintSession;
-    try {
-      liveSessions().insert(session);
-    } catch (const std::bad_alloc&) {
-      delete session;
-      return nullptr;
-    }
-    return session;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return cf::guarded<PMPrintSession>(nullptr, [] {
+    auto session = std::make_unique<OpaquePMPrintSession>();
+    liveSessions().insert(session.get());
+    return session.release();
+  });
 }
 
 bool sessionIsLive(PMPrintSession session) {
@@ -75,7 +68,7 @@ PMPrintSession sessionOfPrinter(PMPrinter printer) {
 }
 
 OSStatus sessionSetData(PMPrintSession session, CFStringRef key, CFTypeRef value) {
-  try {
+  return cf::guarded(OSStatus{memFullErr}, [&]() -> OSStatus {
     // A ticket handle given to the session becomes the session's to dispose of.
     SInt32 handle = 0;
     if (isTicketKey(key) && CFGetTypeID(value) == CFNumberGetTypeID() &&
@@ -97,9 +90,7 @@ OSStatus sessionSetData(PMPrintSession session, CFStringRef key, CFTypeRef value
       data.push_back({std::move(keyCopy), CFRef<CFTypeRef>::retain(value)});
     }
     return noErr;
-  } catch (const std::bad_alloc&) {
-    return memFullErr;
-  }
+  });
 }
 
 CFTypeRef sessionStoredData(PMPrintSession session, CFStringRef key) {
@@ -112,6 +103,16 @@ CFTypeRef sessionStoredData(PMPrintSession session, CFStringRef key) {
 OSStatus sessionAddTicket(PMPrintSession session, CFStringRef key, PMTicketRef* outTicket) {
   PMTicketRef handle = ticketCreate();
   if (!handle) return memFullErr;
+  // The session's own from the start, whatever the key (it need not be told by the key:
+  // a ticket key that could not be made would leave the ticket to nobody).
+  if (!cf::guarded(false, [&] {
+        session->tickets.push_back(handle);
+        return true;
+      })) {
+    ticketDispose(handle);
+    return memFullErr;
+  }
+  ticketFind(handle)->owner = session;
   auto number = CFRef<CFNumberRef>::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &handle));
   OSStatus status = number ? sessionSetData(session, key, number.get()) : memFullErr;
   if (status != noErr) {

@@ -10,15 +10,15 @@
 
 #include "CFText.h"
 #include "SessionBuilder.h"
+#include "corefoundation/Runtime.h"
 #include "corefoundation/StringBridge.h"
 
-// 'PMSessionCreateWithPPDFile()' - A session for the PPD at ppdPath. kPMFileNotFound when
-// there is no such file, kPMGeneralError when it is not a PPD.
-OSStatus PMSessionCreateWithPPDFile(CFStringRef ppdPath, CFStringRef deviceURI, CFStringRef printerID,
-                                    PMPrintSession* outSession) {
-  if (!outSession) return paramErr;
-  *outSession = nullptr;
-  if (!ppdPath) return paramErr;
+namespace {
+
+// 'createWithPPDFile()' - PMSessionCreateWithPPDFile's work, which may throw (before the
+// PPD is opened: from then on the session builder owns it and throws nothing).
+OSStatus createWithPPDFile(CFStringRef ppdPath, CFStringRef deviceURI, CFStringRef printerID,
+                           PMPrintSession* outSession) {
   auto path = cf::utf8Of(ppdPath);
   if (!path || path->empty()) return paramErr;
   struct stat info;
@@ -26,10 +26,7 @@ OSStatus PMSessionCreateWithPPDFile(CFStringRef ppdPath, CFStringRef deviceURI, 
 
   cf::CFRef<CFStringRef> defaultID;
   if (!printerID) {
-    try {
-      defaultID = printcore::makeString(std::filesystem::path(*path).stem().string());
-    } catch (const std::bad_alloc&) {
-    }
+    defaultID = printcore::makeString(std::filesystem::path(*path).stem().string());
     if (!defaultID) return memFullErr;
     printerID = defaultID.get();
   }
@@ -41,4 +38,17 @@ OSStatus PMSessionCreateWithPPDFile(CFStringRef ppdPath, CFStringRef deviceURI, 
   ppdMarkDefaults(ppd);
 #pragma GCC diagnostic pop
   return printcore::buildSession(ppd, printerID, deviceURI, outSession);
+}
+
+}  // namespace
+
+// 'PMSessionCreateWithPPDFile()' - A session for the PPD at ppdPath. kPMFileNotFound when
+// there is no such file, kPMGeneralError when it is not a PPD.
+OSStatus PMSessionCreateWithPPDFile(CFStringRef ppdPath, CFStringRef deviceURI, CFStringRef printerID,
+                                    PMPrintSession* outSession) {
+  if (!outSession) return paramErr;
+  *outSession = nullptr;
+  if (!ppdPath) return paramErr;
+  return cf::guarded(OSStatus{memFullErr},
+                     [&] { return createWithPPDFile(ppdPath, deviceURI, printerID, outSession); });
 }

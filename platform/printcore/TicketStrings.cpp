@@ -1,9 +1,9 @@
 // TicketStrings.cpp - the public ticket calls: string entries, the PPD dictionary and
 // the ticket's whole contents.
-#include <new>
 #include <vector>
 
 #include "Ticket.h"
+#include "corefoundation/Runtime.h"
 
 using cf::CFRef;
 using printcore::Ticket;
@@ -82,12 +82,12 @@ OSStatus PMTicketCopyEntries(PMTicketRef ticket, CFStringRef clientID, CFDiction
 
   const CFIndex count = CFDictionaryGetCount(t->contents.get());
   std::vector<const void*> keys, values;
-  try {
-    keys.resize(static_cast<size_t>(count));
-    values.resize(static_cast<size_t>(count));
-  } catch (const std::bad_alloc&) {
+  if (!cf::guarded(false, [&] {
+        keys.resize(static_cast<size_t>(count));
+        values.resize(static_cast<size_t>(count));
+        return true;
+      }))
     return memFullErr;
-  }
   if (count > 0) CFDictionaryGetKeysAndValues(t->contents.get(), keys.data(), values.data());
   for (const void* k : keys) {
     if (!isString(k)) continue;

@@ -3,7 +3,6 @@
 
 #include <map>
 #include <memory>
-#include <new>
 
 #include "Ticket.h"
 #include "corefoundation/Runtime.h"
@@ -17,8 +16,8 @@ struct Table {
 };
 
 Table& table() {
-  static Table* instance = new Table;  // lives as long as the process
-  return *instance;
+  static cf::Lasting<Table> instance;
+  return instance.get();
 }
 
 }  // namespace
@@ -26,7 +25,7 @@ Table& table() {
 PMTicketRef ticketCreate() {
   // Tickets are reached by the allocation-failure hook like CF objects.
   if (!cf::allocationAllowed()) return 0;
-  try {
+  return cf::guarded(PMTicketRef{0}, [&]() -> PMTicketRef {
     auto ticket = std::make_unique<Ticket>();
     ticket->contents = cf::CFRef<CFMutableDictionaryRef>::adopt(CFDictionaryCreateMutable(
         kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
@@ -36,9 +35,7 @@ PMTicketRef ticketCreate() {
     PMTicketRef handle = t.next++;
     t.tickets.emplace(handle, std::move(ticket));
     return handle;
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  });
 }
 
 Ticket* ticketFind(PMTicketRef handle) {

@@ -525,8 +525,7 @@ TEST_F(WindowDialogTest, TheStandardJobSettingsReachTheJob) {
     shown = window.last("\"event\":\"settings-shown\"");
     auto rect = SettingRect(shown, c.setting);
     ASSERT_TRUE(rect) << c.setting << "\n" << shown;
-    ASSERT_TRUE(window.click(*rect));
-    poll(nullptr, 0, 200);  // the list opens
+    ASSERT_TRUE(window.clickToOpen(*rect)) << c.setting << ": its list did not open";
     for (int i = 0; i < c.downs; ++i) ASSERT_TRUE(window.key("Down"));
     ASSERT_TRUE(window.key("Return"));
     ASSERT_NE(window.waitFor({"\"event\":\"setting\"", std::string("\"setting\":\"") + c.setting + "\"",
@@ -606,8 +605,7 @@ TEST_F(WindowDialogTest, PrintToAFileInEitherFormat) {
     auto file = SettingRect(shown, "output-file");
     ASSERT_TRUE(format && file) << shown;
     if (downs) {
-      ASSERT_TRUE(window.click(*format));
-      poll(nullptr, 0, 200);  // the list opens
+      ASSERT_TRUE(window.clickToOpen(*format)) << "the format's list did not open";
       ASSERT_TRUE(window.key("Down"));
       ASSERT_TRUE(window.key("Return"));
     }

@@ -191,6 +191,28 @@ bool WindowSession::click(const WindowRect& rect) {
               std::to_string(rect[0] + rect[2] / 2), std::to_string(rect[1] + rect[3] / 2), "click", "1"});
 }
 
+std::vector<std::string> WindowSession::shownWindows() {
+  ProgramResult result = RunProgram({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", ""},
+                                    "", {{"DISPLAY", server_.display()}}, 20);
+  std::vector<std::string> windows;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) windows.push_back(line);
+  return windows;
+}
+
+bool WindowSession::clickToOpen(const WindowRect& rect, int timeoutMs) {
+  const std::vector<std::string> before = shownWindows();
+  if (!click(rect)) return false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    for (const std::string& window : shownWindows())
+      if (std::find(before.begin(), before.end(), window) == before.end()) return true;
+    poll(nullptr, 0, 20);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
 bool WindowSession::type(const std::string& text) {
   return xdo({"type", "--delay", "30", text});
 }

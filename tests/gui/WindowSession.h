@@ -52,6 +52,11 @@ class WindowSession {
   // xdotool on the server's display; true when it succeeded.
   bool xdo(const std::vector<std::string>& args);
   bool click(const WindowRect& rect);
+  // 'clickToOpen()' - Click rect and wait, up to timeoutMs, for the popup it opens (a drop-down's
+  // list): a top-level window shown that was not shown before. False when none came.
+  bool clickToOpen(const WindowRect& rect, int timeoutMs = 10000);
+  // The server's top-level windows that are shown now.
+  std::vector<std::string> shownWindows();
   bool type(const std::string& text);
   bool key(const std::string& name);
 

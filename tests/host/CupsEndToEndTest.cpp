@@ -181,6 +181,50 @@ TEST_F(CupsEndToEndTest, HeldJobOfSeveralDocumentsIsRefused) {
   EXPECT_EQ(printer.exitStatus, 0) << Dump(printer);
 }
 
+// cupsd filters each cover page as a document of its own, so a held job with cover pages
+// would reach the printer as several held jobs: it is refused before sending, from the
+// job settings or -o alike, with nothing created. "none,none" is no cover page, and
+// Printer prints with them.
+TEST_F(CupsEndToEndTest, HeldJobWithCoverPagesIsRefused) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
+  const struct {
+    std::vector<std::string> args;
+    const char* script;
+  } kRefused[] = {
+      {{}, "click Repeat Print\ntype Ann\nsetting job-sheets standard,none\nprint\n"},
+      {{}, "click Reserve Print\ntype Ann\nsetting job-sheets none,standard\nprint\n"},
+      {{"-o", "job-sheets=standard"}, "click Verify Print\ntype Ann\nprint\n"},
+      {{"-o", "job-sheets=none,confidential"},
+       "click Confidential Print\ntype Ann\nkey tab\ntype 1234\nprint\n"},
+  };
+  for (const auto& c : kRefused) {
+    SCOPED_TRACE(c.script);
+    std::vector<std::string> args = {"--script", "-", "--printer", "Office"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramResult r = RunPrintDialog(args, c.script, {{"CUPS_SERVER", cupsd.socketPath()}});
+    EXPECT_EQ(r.exitStatus, 4) << Dump(r);
+    EXPECT_NE(r.out.find(R"({"event":"alert","message":"A held job cannot have cover pages.")"),
+              std::string::npos)
+        << Dump(r);
+    EXPECT_NE(r.out.find(R"("event":"error")"), std::string::npos) << Dump(r);
+    EXPECT_NE(r.err.find("a held job cannot have cover pages"), std::string::npos) << Dump(r);
+    EXPECT_EQ(NewestJob(cupsd, "Office"), 0) << "a job was sent";
+  }
+  ProgramResult none = RunPrintDialog({"--script", "-", "--printer", "Office"},
+                                      "click Repeat Print\ntype Ann\nsetting job-sheets none,none\nprint\n",
+                                      {{"CUPS_SERVER", cupsd.socketPath()}});
+  ASSERT_EQ(none.exitStatus, 0) << Dump(none);
+  EXPECT_EQ(JobAttributes(cupsd, PrintedJob(none))["PrintTo"], "JRRepeat");
+  ProgramResult printer =
+      RunPrintDialog({"--script", "-", "--printer", "Office", "-o", "job-sheets=standard"},
+                     "click Printer\nprint\n", {{"CUPS_SERVER", cupsd.socketPath()}});
+  EXPECT_EQ(printer.exitStatus, 0) << Dump(printer);
+}
+
 TEST_F(CupsEndToEndTest, DocumentFileGoesWithThePrinterChoice) {
   SKIP_UNLESS_BUNDLE_BUILT();
   SKIP_UNLESS_CUPSD_INSTALLED();

@@ -139,4 +139,43 @@ TEST_F(TerminalJobSettingsTest, AClickOpensThem) {
   EXPECT_EQ(tmux.waitForExit(), 1) << tmux.screen();
 }
 
+// Cover pages chosen in the box for a held job: Print shows the alert that says why, and
+// nothing is sent (cupsd would filter each cover page as a held job of its own).
+TEST_F(TerminalJobSettingsTest, CoverPagesOfAHeldJobAreRefusedAtPrint) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  SKIP_UNLESS_TMUX();
+  SKIP_UNLESS_CUPSD_INSTALLED();
+  testsupport::PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.started()) << cupsd.error();
+  ASSERT_TRUE(cupsd.addSampleQueue()) << cupsd.error();
+  TempFolder temp;
+  TmuxSession tmux("CUPS_SERVER=" + cupsd.socketPath() + " " + PRINTDIALOG_PATH + " --printer Office 2> " +
+                       temp.file("stderr"),
+                   temp.file("status"));
+  ASSERT_TRUE(tmux.started());
+  std::string screen;
+  ASSERT_TRUE(tmux.waitFor("( ) Repeat Print", &screen)) << screen;
+  tmux.keys({"Down", "Down", "Space"});
+  ASSERT_TRUE(tmux.waitFor("(*) Repeat Print", &screen)) << screen;
+  tmux.type("Ann");
+  tmux.keys({"F5"});
+  ASSERT_TRUE(tmux.waitFor("+- Job Settings -", &screen)) << screen;
+  tmux.keys({"BTab", "Right", "Right"});  // past the first choice, None
+  ASSERT_TRUE(tmux.waitUntil(
+      [](const std::string& s) { return RowWith(s, "Cover Pages:").find("< Before") != std::string::npos; },
+      &screen))
+      << screen;
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.waitUntil(
+      [](const std::string& s) { return s.find("Pages per Sheet:") == std::string::npos; }, &screen))
+      << screen;
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("A held job cannot have cover pages.", &screen)) << screen;
+  tmux.keys({"Enter"});
+  EXPECT_EQ(tmux.waitForExit(), 4) << tmux.screen() << temp.read("stderr");
+  EXPECT_NE(temp.read("stderr").find("cupsd filters each cover page"), std::string::npos)
+      << temp.read("stderr");
+  EXPECT_EQ(NewestJob(cupsd, "Office"), 0) << "a job was sent";
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "JobSettings.h"
 #include "PortalHandOver.h"
 #include "PortalLink.h"
 #include "PortalSettings.h"
@@ -95,7 +96,8 @@ TEST(PortalSettings, TheApplicationsSettingsSeedTheDialog) {
       {{{"n-copies", "10000"}}, {}},
       {{{"n-copies", "2 -o raw"}}, {}},
       {{{"duplex", "vertical"}, {"collate", "true"}, {"reverse", "true"}, {"number-up", "4"}},
-       {"-o", "sides=two-sided-long-edge", "-o", "collate=true", "-o", "outputorder=reverse", "-o",
+       {"-o", "sides=two-sided-long-edge", "-o",
+        "multiple-document-handling=separate-documents-collated-copies", "-o", "outputorder=reverse", "-o",
         "number-up=4"}},
       {{{"duplex", "sideways"}, {"number-up", "3"}}, {}},
   };
@@ -107,6 +109,47 @@ TEST(PortalSettings, TheApplicationsSettingsSeedTheDialog) {
     g_variant_unref(settings);
   }
   EXPECT_TRUE(portal::DialogArguments(nullptr, OnlyOffice).empty());
+}
+
+// What the portal seeds for GTK's job settings is what the dialog's own settings take: the
+// window shows it and sends it as it sends the user's own choice (one attribute, never two).
+TEST(PortalSettings, TheSeedsAreTheDialogsOwnSettings) {
+  const std::vector<std::pair<std::vector<std::pair<const char*, const char*>>, host::OptionList>> cases = {
+      {{{"collate", "true"}}, {{"multiple-document-handling", "separate-documents-collated-copies"}}},
+      {{{"collate", "false"}}, {{"multiple-document-handling", "separate-documents-uncollated-copies"}}},
+      {{{"reverse", "true"}}, {{"outputorder", "reverse"}}},
+      {{{"number-up", "16"}}, {{"number-up", "16"}}},
+  };
+  for (const auto& [entries, seeded] : cases) {
+    GVariant* settings = Settings(entries);
+    std::vector<std::string> args = portal::DialogArguments(settings, OnlyOffice);
+    g_variant_unref(settings);
+    host::OptionList options;
+    for (size_t i = 0; i + 1 < args.size(); i += 2) {
+      ASSERT_EQ(args[i], "-o");
+      size_t equals = args[i + 1].find('=');
+      options.emplace_back(args[i + 1].substr(0, equals), args[i + 1].substr(equals + 1));
+    }
+    EXPECT_EQ(options, seeded) << entries.front().first;
+    host::JobSettings dialog;
+    dialog.takeOptions(options);
+    EXPECT_EQ(dialog.options(), seeded) << entries.front().first << ": the dialog does not take it";
+  }
+}
+
+// The dialog's collate setting goes back to the application as GTK's collate.
+TEST(PortalSettings, TheCollateChoiceIsAnsweredAsGtksCollate) {
+  for (const auto& [handling, collate] : {std::pair{"separate-documents-collated-copies", "true"},
+                                          {"separate-documents-uncollated-copies", "false"}}) {
+    host::PrintResult job;
+    job.destination = "Office";
+    job.options = {{"multiple-document-handling", handling}};
+    GVariant* settings = g_variant_ref_sink(portal::AnsweredSettings(host::PreparedRecord(job, nullptr)));
+    const char* text = nullptr;
+    EXPECT_TRUE(g_variant_lookup(settings, "collate", "&s", &text)) << handling;
+    EXPECT_STREQ(text ? text : "", collate) << handling;
+    g_variant_unref(settings);
+  }
 }
 
 TEST(PortalSettings, ThePreparedJobAnswersGtkKeysAndNoSecret) {

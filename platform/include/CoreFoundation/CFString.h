@@ -37,7 +37,7 @@ enum {
 CF_EXPORT CFStringRef __CFStringMakeConstantString(const char* cStr);
 /* Each use of CFSTR keeps the constant it found in a variable of its own, in the image that
  * holds the literal (so the two go together when a bundle is unloaded): after the first
- * time, a CFSTR in a loop is one load. */
+ * time, a CFSTR in a loop is one load. It is an expression for use inside functions. */
 #if defined(__GNUC__)
 #define CFSTR(cStr)                                                           \
   (__extension__({                                                            \
