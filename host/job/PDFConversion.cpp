@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -158,6 +159,10 @@ bool ConvertPostScriptToPDF(std::string_view postscript, const PDFConversionLimi
   args.push_back(nullptr);
   vars.push_back(nullptr);
   struct rlimit size = {static_cast<rlim_t>(limits.maxBytes), static_cast<rlim_t>(limits.maxBytes)};
+  // Its processor time too, should the wait below never end it (the caller killed).
+  rlim_t cpu = static_cast<rlim_t>(limits.seconds) + 5;
+  struct rlimit time = {cpu, cpu + 1};
+  pid_t parent = getpid();
 
   pid_t pid = fork();
   if (pid < 0) {
@@ -171,8 +176,12 @@ bool ConvertPostScriptToPDF(std::string_view postscript, const PDFConversionLimi
         dup2(messages.fd, STDERR_FILENO) < 0)
       _exit(127);
     closefrom(STDERR_FILENO + 1);
+    // It ends with the thread that waits for it (the window closed during a preview, the
+    // program killed); a caller gone already is not waited for.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
     signal(SIGXFSZ, SIG_DFL);
     setrlimit(RLIMIT_FSIZE, &size);
+    setrlimit(RLIMIT_CPU, &time);
     execve(args[0], args.data(), vars.data());
     _exit(127);
   }

@@ -22,12 +22,13 @@ std::string GhostscriptPath();
 // 'PDFConversionAvailable()' - False when that program is not there.
 bool PDFConversionAvailable();
 
-// 'ConvertPostScriptToPDF()' - The PostScript document as PDF. Ghostscript runs
-// without a shell (arguments as argv, -dSAFER, an environment of PATH and TMPDIR only,
-// none of our descriptors), reads the document on its standard input and writes into a
-// private temporary folder (mode 0700) that is read back and removed; it is killed when it
-// runs past limits.seconds or writes more than limits.maxBytes. False with a one-line
-// reason (Ghostscript's own message among it).
+// 'ConvertPostScriptToPDF()' - The PostScript document as PDF. Ghostscript runs without
+// a shell (arguments as argv, -dSAFER, an environment of PATH and TMPDIR only, none of
+// our descriptors), reads the document on its standard input and writes into a private
+// temporary folder (mode 0700) that is read back and removed. It is killed when it runs
+// past limits.seconds or writes more than limits.maxBytes, and when the calling thread
+// ends first (the program killed). False with a one-line reason (Ghostscript's own
+// message among it).
 bool ConvertPostScriptToPDF(std::string_view postscript, const PDFConversionLimits& limits, std::string& pdf,
                             std::string& error);
 

@@ -2,9 +2,14 @@
 // come through (all, or the first few), a document it refuses and one that never ends
 // or grows without end are reported, and no temporary file is left behind.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "PDFConversion.h"
 #include "ProgramRunner.h"
@@ -80,6 +85,56 @@ TEST_F(PDFConversionTest, RefusalsAreReported) {
     EXPECT_EQ(error.rfind(c.reason, 0), 0u) << c.name << ": " << error;
     EXPECT_EQ(pdf, "") << c.name;
   }
+}
+
+// The children of process pid, from /proc.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  std::error_code ignored;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+    std::ifstream in(task.path() / "children");
+    for (pid_t child; in >> child;) children.push_back(child);
+  }
+  return children;
+}
+
+// A program that dies while Ghostscript works (the window closed during a preview, or
+// killed) takes Ghostscript with it: a document that never ends leaves no process behind.
+TEST_F(PDFConversionTest, GhostscriptEndsWithItsCaller) {
+  pid_t caller = fork();
+  ASSERT_GE(caller, 0);
+  if (caller == 0) {
+    host::PDFConversionLimits limits;
+    limits.seconds = 120;
+    std::string pdf, error;
+    host::ConvertPostScriptToPDF("%!PS\n{} loop\n", limits, pdf, error);
+    _exit(0);
+  }
+  // Ghostscript, once it runs.
+  pid_t gs = 0;
+  for (int i = 0; i < 1000 && !gs; ++i) {
+    for (pid_t child : ChildrenOf(caller)) gs = child;
+    if (!gs) usleep(10000);
+  }
+  ASSERT_GT(gs, 0) << "Ghostscript did not start";
+  kill(caller, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(caller, &status, 0), caller);
+  // Reaped by init once it is killed; until then it is a process of this user.
+  bool gone = false;
+  for (int i = 0; i < 1000 && !gone; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(gs) + "/stat");
+    std::string line;
+    gone = !std::getline(stat, line) || line.find(") Z ") != std::string::npos;
+    if (!gone) usleep(10000);
+  }
+  EXPECT_TRUE(gone) << "Ghostscript " << gs << " outlived its caller";
+  if (!gone) kill(gs, SIGKILL);
+  // What it wrote is left to the next conversion's folder: this one's is gone with it.
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_.path(), ignored))
+    std::filesystem::remove_all(entry.path(), ignored);
 }
 
 }  // namespace
