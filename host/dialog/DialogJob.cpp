@@ -410,10 +410,12 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested, int
   // document, into the file; nothing is sent.
   if (!outputPath_.empty()) {
     PrinterDescription printer{session_.offline() ? session_.ppdPath() : "", job.queue};
-    bool written =
-        outputFormat_ == OutputFormat::PostScript ? WritePostScriptFile(job, outputPath_, result.error)
-        : outputFormat_ == OutputFormat::PDF      ? WritePDFFile(job, outputPath_, result.error)
-                                             : WritePrinterOutput(job, printer, outputPath_, result.error);
+    bool written = outputFormat_ == OutputFormat::PostScript
+                       ? WritePostScriptFile(job, outputPath_, result.error)
+                   : outputFormat_ == OutputFormat::PDF
+                       ? WritePDFFile(job, outputPath_, result.error)
+                       : WritePrinterOutput(job, printer, outputPath_, result.notice, result.error);
+    if (!result.notice.empty()) presenter_.notice(result.notice);
     if (!written) {
       result.exitStatus = kExitNotSent;
       return result;
