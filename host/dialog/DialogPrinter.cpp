@@ -4,6 +4,7 @@
 // print-settings ticket.
 #include "CFText.h"
 #include "PrintDialog.h"
+#include "ServerConnection.h"
 
 namespace host {
 
@@ -15,7 +16,8 @@ std::string PrintDialog::printerName() const {
   return session_.offline() ? session_.printerID() : session_.destination().spelling();
 }
 
-std::string PrintDialog::choosePrinter(const std::string& spelling) {
+std::string PrintDialog::choosePrinter(const std::string& spelling,
+                                       const std::function<bool()>& cancelRequested, int terminalFd) {
   if (!window_) return "the dialog is closed";
   // Copies and Pages as typed go with the dialog to the new printer; a bad value stops
   // the move (its alert says why).
@@ -23,7 +25,13 @@ std::string PrintDialog::choosePrinter(const std::string& spelling) {
   std::string error;
   Destination destination;
   FetchedPPD ppd;
-  if (FindDestination(spelling, destination, error, &ppd) != DestinationLookup::Found) return error;
+  LookupStops stops{cancelRequested, terminalFd};
+  WaitStop stop = WaitStop::None;
+  if (FindDestination(spelling, destination, error, &ppd, stops, &stop) != DestinationLookup::Found) {
+    if (stop == WaitStop::Cancelled || stop == WaitStop::Signal || stop == WaitStop::TerminalLost)
+      return "the switch to \"" + spelling + "\" was cancelled";
+    return error;
+  }
 
   // What the panes hold goes into the ticket, and from there into the new session's.
   sync(false);

@@ -148,7 +148,12 @@ class PrintDialog {
   // 'choosePrinter()' - Move the dialog to the destination "NAME" or "NAME/INSTANCE": the
   // panes end (Terminate) and are built again on its queue's session, the ticket's
   // entries carried over. "" or a one-line error (the dialog stays as it was then).
-  std::string choosePrinter(const std::string& spelling);
+  // While the server is waited for, cancelRequested (when given) is asked whether the
+  // user gave up, and terminalFd, when not -1, is a raw terminal watched for Esc, Ctrl-C
+  // and its going away; either ends the switch, as a signal held by an InterruptCatcher
+  // does.
+  std::string choosePrinter(const std::string& spelling, const std::function<bool()>& cancelRequested = {},
+                            int terminalFd = -1);
   // The printer the dialog is on (the destination, or the offline printer's ID).
   std::string printerName() const;
 

@@ -26,12 +26,14 @@ namespace {
 // How long opening a destination may take in all, whatever the server does.
 constexpr double kLookupSeconds = 4.5;
 
-// 'LookupWaits()' - The bounded waits of one lookup, which end at deadline; the user
-// cannot cancel them (the dialog is not up yet, and a signal ends the program).
-SubmitWaits LookupWaits(WaitClock::time_point deadline) {
+// 'LookupWaits()' - The bounded waits of one lookup, which end at deadline, or when the
+// user stops them as stops allows.
+SubmitWaits LookupWaits(WaitClock::time_point deadline, const LookupStops& stops = {}) {
   SubmitWaits waits;
   waits.silenceSeconds = kLookupSeconds;
   waits.deadline = deadline;
+  waits.cancelRequested = stops.cancelRequested;
+  waits.terminalFd = stops.terminalFd;
   return waits;
 }
 
@@ -154,7 +156,7 @@ bool FetchQueuePPD(const std::string& queue, FetchedPPD& ppd, std::string& error
 }
 
 DestinationLookup FindDestination(const std::string& spelling, Destination& destination, std::string& error,
-                                  FetchedPPD* ppd) {
+                                  FetchedPPD* ppd, const LookupStops& stops, WaitStop* stop) {
   const WaitClock::time_point deadline =
       WaitClock::now() + std::chrono::milliseconds(static_cast<int>(kLookupSeconds * 1000));
   // The name as given, else the default that the user names, else the server's.
@@ -168,7 +170,15 @@ DestinationLookup FindDestination(const std::string& spelling, Destination& dest
   }
   // When no server accepts, that is said now, as lp says it: the sample printer is only
   // for a server that answered that it has no destination.
-  ServerConnection connection(LookupWaits(deadline));
+  ServerConnection connection(LookupWaits(deadline, stops));
+  // However the lookup ends, the caller learns whether a wait was stopped.
+  struct NoteStop {
+    const ServerConnection& connection;
+    WaitStop* stop;
+    ~NoteStop() {
+      if (stop) *stop = connection.stop();
+    }
+  } noteStop{connection, stop};
   if (!connection.get()) {
     error = connection.stopped() ? OpeningProblem(connection)
                                  : Describe(Failure::ServerUnreachable, {ServerName()});

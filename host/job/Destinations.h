@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,17 @@
 namespace host {
 
 class ServerConnection;
+enum class WaitStop;
+
+// How the user may end a lookup made while the dialog is up (a printer switch); SIGINT,
+// SIGTERM and SIGHUP end it too while an InterruptCatcher is held.
+struct LookupStops {
+  // Asked a few times a second on this thread; true ends the lookup (the window pumps its
+  // events here).
+  std::function<bool()> cancelRequested;
+  // A raw terminal watched for Esc, Ctrl-C and its going away (-1: none).
+  int terminalFd = -1;
+};
 
 struct Destination {
   std::string name;      // the queue or class
@@ -72,9 +84,11 @@ bool FetchQueuePPD(const std::string& queue, FetchedPPD& ppd, std::string& error
 // included).
 // With ppd, the queue's PPD comes over the same connection once the server spelled the
 // queue's name (ppd is left without a descriptor when the server has none for it). All
-// of it ends within 4.5 s.
+// of it ends within 4.5 s, or when stops says so. stop, when given, tells why a wait
+// ended early (WaitStop::None when none did).
 DestinationLookup FindDestination(const std::string& spelling, Destination& destination, std::string& error,
-                                  FetchedPPD* ppd = nullptr);
+                                  FetchedPPD* ppd = nullptr, const LookupStops& stops = {},
+                                  WaitStop* stop = nullptr);
 
 // 'ListDestinations()' - Every destination the server and lpoptions know, the default
 // first, then by name.

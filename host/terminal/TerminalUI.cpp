@@ -314,8 +314,21 @@ void TerminalUI::runPrinterMenu() {
     else if (!function && (code == 27 || code == 3))
       return;
   }
-  std::string problem = dialog_.choosePrinter(destinations[static_cast<size_t>(cursor)].spelling());
-  message_ = problem;
+  const std::string spelling = destinations[static_cast<size_t>(cursor)].spelling();
+  message_ = HostFormat("Switching to %@...  (Esc cancels)", spelling);
+  draw();
+  // While the server is waited for, Esc, Ctrl-C and SIGINT end the switch (the dialog
+  // stays on its printer); SIGTERM, SIGHUP and a lost terminal end the dialog as Cancel.
+  int signalNumber = 0;
+  {
+    InterruptCatcher interrupts;
+    message_ = dialog_.choosePrinter(spelling, {}, STDIN_FILENO);
+    signalNumber = InterruptCatcher::caughtSignal();
+  }
+  if (signalNumber == SIGTERM || signalNumber == SIGHUP) {
+    endedBy_ = message_ + " (" + SignalName(signalNumber) + ")";
+    dialog_.clickControl(dialog_.cancelButton());
+  }
 }
 
 int TerminalUI::run() {
@@ -390,6 +403,7 @@ int TerminalUI::run() {
     }
   }
 
+  if (exitStatus == kExitCancelled && result.error.empty()) result.error = endedBy_;
   std::printf("\033[?2004l");
   std::fflush(stdout);
   endwin();

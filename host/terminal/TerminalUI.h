@@ -102,6 +102,8 @@ class TerminalUI {
   DialogSession& session_;
   int scrollTop_ = 0;  // pixels of the pane's column scrolled out above the pane area
   std::string message_;
+  // Why the dialog ended as Cancel outside the keys (a signal during a printer switch).
+  std::string endedBy_;
   TerminalInput input_;
 };
 

@@ -328,6 +328,62 @@ INSTANTIATE_TEST_SUITE_P(Keys, TerminalWhileSending,
                                            TerminalCase{"TerminalGone", nullptr, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SwitchStopCase {
+  const char* name;
+  const char* bytes;  // typed at the terminal during the switch; null: signalNumber is sent
+  int signalNumber;
+  int exitStatus;  // -1: the dialog stays up on the sample printer
+};
+
+void PrintTo(const SwitchStopCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Switching from the sample printer to a queue whose PPD the server trickles: Esc, Ctrl-C
+// and SIGINT end the switch long before its 4.5 s bound would (the screen says it was
+// cancelled, not that the server did not answer), and the dialog stays on the sample
+// printer; SIGTERM and SIGHUP end the dialog as Cancel.
+class StopWhileSwitching : public ::testing::TestWithParam<SwitchStopCase> {};
+
+TEST_P(StopWhileSwitching, EndsTheSwitchInTheTerminal) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  const SwitchStopCase& c = GetParam();
+  LoopbackIppServer server("Office", SamplePPD());
+  ASSERT_TRUE(server.started());
+  server.answerAt(Step::PPD, Answer::Trickle);
+  server.listQueue();
+  PtySession pty({"--sample"}, {{"CUPS_SERVER", server.address()}});
+  ASSERT_TRUE(pty.started());
+  ASSERT_TRUE(pty.waitFor("(*) Printer")) << pty.output();
+  pty.write("\x1b[Z");  // Shift+Tab: the Printer popup, last in the focus ring
+  pty.write(" ");
+  ASSERT_TRUE(pty.waitFor("Office")) << pty.output();
+  pty.write("\r");
+  ASSERT_TRUE(pty.waitFor("Switching to Office")) << pty.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the trickle
+  if (c.bytes)
+    pty.write(c.bytes);
+  else
+    kill(pty.pid(), c.signalNumber);
+  if (c.exitStatus >= 0) {
+    EXPECT_EQ(pty.waitForExit(8000), c.exitStatus) << pty.output();
+    return;
+  }
+  ASSERT_TRUE(pty.waitFor("the switch to \"Office\" was cancelled", 8000)) << pty.output();
+  EXPECT_EQ(pty.output().find("did not answer"), std::string::npos) << pty.output();
+  // The dialog is still up, on the sample printer: Esc now cancels it.
+  pty.write("\x1b");
+  EXPECT_EQ(pty.waitForExit(8000), 1) << pty.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopWhileSwitching,
+                         ::testing::Values(SwitchStopCase{"Escape", "\x1b", 0, -1},
+                                           SwitchStopCase{"ControlC", "\x03", 0, -1},
+                                           SwitchStopCase{"SIGINT", nullptr, SIGINT, -1},
+                                           SwitchStopCase{"SIGTERM", nullptr, SIGTERM, 1},
+                                           SwitchStopCase{"SIGHUP", nullptr, SIGHUP, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {

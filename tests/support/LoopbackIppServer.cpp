@@ -276,6 +276,11 @@ void LoopbackIppServer::failQueryFor(const std::string& attribute) {
   failedAttribute_ = attribute;
 }
 
+void LoopbackIppServer::listQueue() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  listQueue_ = true;
+}
+
 std::vector<LoopbackIppServer::Request> LoopbackIppServer::requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return requests_;
@@ -379,9 +384,14 @@ void LoopbackIppServer::serve(int fd) {
       for (int i = 0; i < ippGetCount(asked); ++i)
         failed = failed || (!failedAttribute_.empty() && failedAttribute_ == ippGetString(asked, i, nullptr));
     }
+    bool listed = false;
+    if (peek == IPP_OP_CUPS_GET_PRINTERS) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      listed = listQueue_;
+    }
     if (failed) {
       ippSetStatusCode(response, IPP_STATUS_ERROR_INTERNAL);
-    } else if (peek == IPP_OP_GET_PRINTER_ATTRIBUTES) {
+    } else if (peek == IPP_OP_GET_PRINTER_ATTRIBUTES || listed) {
       ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, queue_.c_str());
       ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, "socket://192.0.2.10:9100");
       std::string uri = "ipp://localhost/printers/" + queue_;

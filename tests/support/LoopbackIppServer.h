@@ -59,6 +59,9 @@ class LoopbackIppServer {
   // Answer a Get-Printer-Attributes that asks for attribute with an error status (the
   // queue's other attributes are still answered).
   void failQueryFor(const std::string& attribute);
+  // Answer CUPS-Get-Printers with the queue (by default the list is empty, so that a
+  // dialog without a named printer opens on the sample printer).
+  void listQueue();
 
   struct Request {
     int operation = 0;  // IPP operation, or 0 for an HTTP GET
@@ -91,6 +94,7 @@ class LoopbackIppServer {
   int normalFirst_ = 0;  // requests at the step still answered normally
   size_t bytesSent_ = 0;
   std::string failedAttribute_;
+  bool listQueue_ = false;
   bool stopping_ = false;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
