@@ -159,8 +159,10 @@ struct WindowDialog::Impl {
   bool alertOpen = false;
   bool summaryView = false;
   bool painted = false;
-  bool sending = false;        // the job is being sent: only Cancel works
-  bool cancelSending = false;  // the user gave up while it was sent
+  bool sending = false;           // the job is being sent: only Cancel works
+  bool cancelSending = false;     // the user gave up while it was sent
+  bool switching = false;         // the printer is being switched (sending is set too)
+  bool closeAfterSwitch = false;  // the window was closed during the switch: Cancel then
   gint64 startTime = 0;
   std::string lastFocus;
   std::string lastLayout;

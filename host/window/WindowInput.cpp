@@ -283,6 +283,12 @@ void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
 
 gboolean OnCloseRequest(GtkWindow*, gpointer data) {
   auto* ui = static_cast<Impl*>(data);
+  if (ui->switching) {
+    // The switch's wait ends first; the dialog is cancelled once it has.
+    ui->cancelSending = true;
+    ui->closeAfterSwitch = true;
+    return TRUE;
+  }
   if (!ui->alertOpen) {
     ui->dialog.clickControl(ui->dialog.cancelButton());
     ui->afterAction();

@@ -2,8 +2,11 @@
 // (its menu offers every CUPS destination) above the tabs, Copies and Pages beside the
 // buttons. They are platform controls like the panes' (keys through the fields' filters,
 // in the dialog's focus ring); a printer change builds the panes again on the new queue.
+#include <csignal>
+
 #include "DialogControls.h"
 #include "HostText.h"
+#include "InterruptCatcher.h"
 #include "PaneScale.h"
 #include "WindowDialogImpl.h"
 
@@ -20,13 +23,35 @@ void OnDestinationChosen(GtkButton* button, gpointer data) {
   std::string spelling =
       static_cast<const char*>(g_object_get_data(G_OBJECT(button), "printdialog-destination"));
   gtk_popover_popdown(GTK_POPOVER(ui->printerMenu));
-  std::string problem = ui->dialog.choosePrinter(spelling);
+  if (ui->sending) return;
+  // While the server is waited for, the main loop runs and only Cancel, Escape and closing
+  // the window do anything: each ends the switch, as SIGINT does. SIGTERM and SIGHUP end
+  // it too, and then the dialog, as Cancel.
+  gtk_label_set_text(GTK_LABEL(ui->statusLabel),
+                     HostFormat("Switching to %@...  (Esc cancels)", spelling).c_str());
+  ui->sending = ui->switching = true;
+  ui->cancelSending = ui->closeAfterSwitch = false;
+  ui->log.write(JsonObject().add("event", "switching").add("name", spelling));
+  auto cancelRequested = [ui] {
+    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+    return ui->cancelSending;
+  };
+  std::string problem;
+  int signalNumber = 0;
+  {
+    InterruptCatcher interrupts;
+    problem = ui->dialog.choosePrinter(spelling, cancelRequested);
+    signalNumber = InterruptCatcher::caughtSignal();
+  }
+  ui->sending = ui->switching = ui->cancelSending = false;
   // The panes were built again: on the new queue, or (after a failure) on the old one.
   ui->rebuildPanes();
   gtk_label_set_text(GTK_LABEL(ui->statusLabel), problem.c_str());
   if (!problem.empty()) ui->beep();
   ui->log.write(
       JsonObject().add("event", "printer").add("name", ui->dialog.printerName()).add("problem", problem));
+  if (ui->closeAfterSwitch || signalNumber == SIGTERM || signalNumber == SIGHUP)
+    ui->dialog.clickControl(ui->dialog.cancelButton());
   ui->afterAction();
 }
 

@@ -92,4 +92,60 @@ INSTANTIATE_TEST_SUITE_P(
         SendingCase{"CreateJobTrickled", Step::CreateJob, nullptr, 0, 4, "stopped answering"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct SwitchCase {
+  const char* name;
+  const char* key;   // pressed during the switch (null: none)
+  int signalNumber;  // sent then (0: none)
+  int exitStatus;    // -1: the dialog stays up on the sample printer
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Switching from the sample printer to a queue whose PPD the server trickles: Escape and
+// SIGINT end the switch long before its 4.5 s bound would (the printer event says it was
+// cancelled, not that the server did not answer) and the dialog stays on the sample
+// printer; SIGTERM and SIGHUP end the dialog as Cancel.
+class WindowWhileSwitching : public WindowSendingTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(WindowWhileSwitching, EndsTheSwitch) {
+  const SwitchCase& c = GetParam();
+  LoopbackIppServer ipp("Office", SamplePPD());
+  ASSERT_TRUE(ipp.started());
+  ipp.answerAt(Step::PPD, Answer::Trickle);
+  ipp.listQueue();
+  WindowSession window(server, {"--sample"}, {{"CUPS_SERVER", ipp.address()}});
+  ASSERT_NE(window.waitFor({"\"event\":\"painted\""}), "") << window.standardError();
+  std::string layout = window.waitFor({"\"event\":\"layout\""});
+  auto printer = RectOf(layout, "\"field\":\"printer\"");
+  ASSERT_TRUE(printer) << layout;
+  ASSERT_TRUE(window.click(*printer));
+  ASSERT_NE(window.waitFor({"\"event\":\"printer-menu\"", "\"count\":1"}), "");
+  ASSERT_TRUE(window.key("Return"));
+  ASSERT_NE(window.waitFor({"\"event\":\"switching\""}), "") << window.standardError();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the trickle
+  if (c.key) {
+    ASSERT_TRUE(window.key(c.key));
+  }
+  if (c.signalNumber) kill(window.pid(), c.signalNumber);
+  if (c.exitStatus >= 0) {
+    EXPECT_EQ(window.waitForExit(8), c.exitStatus) << window.standardError();
+    return;
+  }
+  std::string event = window.waitFor({"\"event\":\"printer\""}, 8000);
+  EXPECT_NE(event.find(R"(the switch to \"Office\" was cancelled)"), std::string::npos) << event;
+  EXPECT_EQ(event.find("\"name\":\"Office\""), std::string::npos) << event;
+  // The dialog is still up: Escape now cancels it.
+  ASSERT_TRUE(window.key("Escape"));
+  EXPECT_EQ(window.waitForExit(8), 1) << window.standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, WindowWhileSwitching,
+                         ::testing::Values(SwitchCase{"Escape", "Escape", 0, -1},
+                                           SwitchCase{"SIGINT", nullptr, SIGINT, -1},
+                                           SwitchCase{"SIGTERM", nullptr, SIGTERM, 1},
+                                           SwitchCase{"SIGHUP", nullptr, SIGHUP, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
