@@ -415,10 +415,12 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested, int
     PDFConversionWaits conversion;
     conversion.cancelRequested = cancelRequested;
     conversion.watchSignals = true;
-    bool written =
-        outputFormat_ == OutputFormat::PostScript ? WritePostScriptFile(job, outputPath_, result.error)
-        : outputFormat_ == OutputFormat::PDF      ? WritePDFFile(job, outputPath_, conversion, result.error)
-                                             : WritePrinterOutput(job, printer, outputPath_, result.error);
+    bool written = outputFormat_ == OutputFormat::PostScript
+                       ? WritePostScriptFile(job, outputPath_, result.error)
+                   : outputFormat_ == OutputFormat::PDF
+                       ? WritePDFFile(job, outputPath_, conversion, result.error)
+                       : WritePrinterOutput(job, printer, outputPath_, result.notice, result.error);
+    if (!result.notice.empty()) presenter_.notice(result.notice);
     if (!written) {
       result.exitStatus = conversion.stop == ConversionStop::Signal ? kExitCancelled : kExitNotSent;
       return result;

@@ -50,9 +50,12 @@ bool ReadAll(int fd, std::string& bytes) {
   return true;
 }
 
-// 'FirstMessage()' - The filter's first message line ("ERROR: ..."), for the reason.
+// 'FirstMessage()' - A program's first "ERROR:" message line (else its first line), for
+// the reason: pstops says much on the way (DEBUG:, INFO:) before what went wrong.
 std::string FirstMessage(const std::string& messages) {
-  std::string line = messages.substr(0, messages.find('\n'));
+  size_t start = messages.starts_with("ERROR:") ? 0 : messages.find("\nERROR:");
+  start = start == std::string::npos ? 0 : start + (start ? 1 : 0);
+  std::string line = messages.substr(start, messages.find('\n', start) - start);
   while (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
@@ -97,10 +100,10 @@ struct FilterRun {
   int in = -1, out = -1, messages = -1;
 };
 
-// 'RunFilter()' - Spawn the filter with argv and env on the run's descriptors and wait
-// for it: its exit status, or -1 (error set) when it could not run or was killed.
-int RunFilter(const std::vector<std::string>& argv, const std::vector<std::string>& env, const FilterRun& run,
-              std::string& error) {
+// 'RunFilter()' - Spawn program with argv and env on the run's descriptors (no shell) and
+// wait for it: its exit status, or -1 (error set) when it could not run or was killed.
+int RunFilter(const std::string& program, const std::vector<std::string>& argv,
+              const std::vector<std::string>& env, const FilterRun& run, std::string& error) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, run.in, STDIN_FILENO);
@@ -114,32 +117,55 @@ int RunFilter(const std::vector<std::string>& argv, const std::vector<std::strin
   args.push_back(nullptr);
   vars.push_back(nullptr);
   pid_t pid = -1;
-  int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), vars.data());
+  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), vars.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
-    error = "cannot run the printer's filter " + argv[0] + ": " + std::strerror(spawned);
+    error = "cannot run " + program + ": " + std::strerror(spawned);
     return -1;
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) {
-      error = "cannot wait for the printer's filter: " + std::string(std::strerror(errno));
+      error = "cannot wait for " + program + ": " + std::string(std::strerror(errno));
       return -1;
     }
   if (!WIFEXITED(status)) {
-    error = "the printer's filter ended on a signal";
+    error = program + " ended on a signal";
     return -1;
   }
   return WEXITSTATUS(status);
 }
 
+// 'RunStep()' - One program of the chain on in, its output in out; false with error
+// set (naming what, and the program's own reason) when it could not run or failed.
+bool RunStep(const std::string& program, const std::vector<std::string>& argv,
+             const std::vector<std::string>& env, int in, int out, const std::string& what,
+             std::string& error) {
+  MemoryFile messages;
+  if (messages.fd < 0) {
+    error = "cannot make room for the job in memory";
+    return false;
+  }
+  int status = RunFilter(program, argv, env, {in, out, messages.fd}, error);
+  if (status < 0) return false;
+  if (status == 0) return true;
+  std::string text;
+  ReadAll(messages.fd, text);
+  std::string message = FirstMessage(text);
+  error = what + " refused the job" + (message.empty() ? std::string() : ": " + message);
+  return false;
+}
+
 // 'FilterEnvironment()' - This process's environment with what cupsd sets for a filter:
 // $PPD (when there is one), $PRINTER, $CONTENT_TYPE; any earlier value of those is dropped.
+// $CUPS_FILETYPE is dropped too and never set: it tells the maker's filter that cupsd runs
+// it, which would make it ask a server about the job; here the input is the whole job.
 std::vector<std::string> FilterEnvironment(const std::string& ppdPath, const std::string& printer) {
   std::vector<std::string> env;
   for (char** var = environ; *var; ++var) {
     std::string_view entry = *var;
-    if (entry.starts_with("PPD=") || entry.starts_with("PRINTER=") || entry.starts_with("CONTENT_TYPE="))
+    if (entry.starts_with("PPD=") || entry.starts_with("PRINTER=") || entry.starts_with("CONTENT_TYPE=") ||
+        entry.starts_with("CUPS_FILETYPE="))
       continue;
     env.emplace_back(entry);
   }
@@ -179,9 +205,18 @@ std::string EncodeFilterOptions(int numOptions, const cups_option_t* options) {
   return encoded;
 }
 
+std::string PstopsProgramPath() {
+  return PRINTDIALOG_PSTOPS_PROGRAM;
+}
+
+OutputChain DefaultOutputChain() {
+  return {PstopsProgramPath(), FilterProgramPath()};
+}
+
 bool WritePrinterOutput(const PrintJob& job, const PrinterDescription& printer, const std::string& path,
-                        std::string& error) {
-  // The options as cupsd gives them to the filter, the password as job-password.
+                        std::string& notice, std::string& error, const OutputChain& chain) {
+  notice.clear();
+  // The options as cupsd gives them to the filters, the password as job-password.
   CupsOptions options;
   for (int i = 0; i < job.numTypedOptions; ++i)
     options.set(job.typedOptions[i].name, job.typedOptions[i].value);
@@ -195,13 +230,19 @@ bool WritePrinterOutput(const PrintJob& job, const PrinterDescription& printer, 
     if (!FetchPPDFile(printer.queue, fetched, error)) return false;
     ppdPath = fetched.path;
   }
-  const std::vector<std::string> argv = {FilterProgramPath(),
-                                         "1",
-                                         cupsUser(),
-                                         job.title,
-                                         copies ? copies : "1",
-                                         EncodeFilterOptions(options.count(), options.get())};
+  // cupsd's arguments: the queue's name as the command name, a job id (none here: 1),
+  // the user, the title, the copies and the options.
+  const std::vector<std::string> argv = {
+      printer.queue.empty() ? chain.filter : printer.queue, "1", cupsUser(), job.title, copies ? copies : "1",
+      EncodeFilterOptions(options.count(), options.get())};
   const std::vector<std::string> env = FilterEnvironment(ppdPath, printer.queue);
+  // cupsd runs pstops before the maker's filter on PostScript; without it the file is the
+  // filter's stream alone, and the log says what it lacks.
+  const bool pstops = !chain.pstops.empty() && access(chain.pstops.c_str(), X_OK) == 0;
+  if (!pstops)
+    notice = "CUPS's pstops (" + (chain.pstops.empty() ? std::string("none given") : chain.pstops) +
+             ") is not installed: the file is the printer's filter's output alone, without the PPD's JCL "
+             "options and the page handling that cupsd's pstops adds";
 
   std::string output;
   for (const JobDocument& document : job.documents) {
@@ -210,18 +251,23 @@ bool WritePrinterOutput(const PrintJob& job, const PrinterDescription& printer, 
               (document.name.empty() ? std::string("standard input") : document.name) + " is not";
       return false;
     }
-    MemoryFile in, out, messages;
-    if (in.fd < 0 || out.fd < 0 || messages.fd < 0 || !WriteAll(in.fd, document.bytes)) {
+    MemoryFile in, prepared, out;
+    if (in.fd < 0 || prepared.fd < 0 || out.fd < 0 || !WriteAll(in.fd, document.bytes)) {
       error = "cannot make room for the job in memory";
       return false;
     }
-    int status = RunFilter(argv, env, {in.fd, out.fd, messages.fd}, error);
-    if (status < 0) return false;
-    std::string message;
-    ReadAll(messages.fd, message);
-    if (status != 0 || !ReadAll(out.fd, output)) {
-      message = FirstMessage(message);
-      error = "the printer's filter refused the job" + (message.empty() ? std::string() : ": " + message);
+    int filterInput = in.fd;
+    if (pstops) {
+      if (!RunStep(chain.pstops, argv, env, in.fd, prepared.fd, "CUPS's pstops", error)) return false;
+      if (lseek(prepared.fd, 0, SEEK_SET) != 0) {
+        error = "cannot read back what pstops wrote: " + std::string(std::strerror(errno));
+        return false;
+      }
+      filterInput = prepared.fd;
+    }
+    if (!RunStep(chain.filter, argv, env, filterInput, out.fd, "the printer's filter", error)) return false;
+    if (!ReadAll(out.fd, output)) {
+      error = "cannot read back what the printer's filter wrote: " + std::string(std::strerror(errno));
       return false;
     }
   }

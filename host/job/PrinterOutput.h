@@ -1,5 +1,6 @@
 // PrinterOutput.h - --output FILE: the job as the printer would receive it, written to a
-// file instead of being sent. The maker's filter program makes it, run as cupsd runs it.
+// file instead of being sent. CUPS's pstops and the maker's filter program make it, run as
+// cupsd runs them for a PostScript job on the maker's queue.
 #pragma once
 
 #include <string>
@@ -24,14 +25,30 @@ struct PrinterDescription {
   std::string queue;
 };
 
-// 'WritePrinterOutput()' - Run each of the job's documents through the filter program as
-// cupsd would (arguments job-id, user, title, copies and the job's options with its
-// password as job-password; $PPD the printer's PPD; the document on standard input), and
-// write what comes out to path as a private file (mode 0600, written beside it and
-// renamed, never through a link). Documents must be PostScript, as the filter takes them.
-// False with a one-line reason (the filter's own message among it); path is unchanged then.
+// 'PstopsProgramPath()' - CUPS's own pstops, in its ServerBin's filter folder (as the build
+// found it with cups-config).
+std::string PstopsProgramPath();
+
+// The programs --output runs on each document, in cupsd's order for a PostScript job.
+struct OutputChain {
+  std::string pstops;  // CUPS's pstops; not run when "" or not there
+  std::string filter;  // the maker's filter
+};
+
+// 'DefaultOutputChain()' - PstopsProgramPath(), then FilterProgramPath().
+OutputChain DefaultOutputChain();
+
+// 'WritePrinterOutput()' - Run each of the job's documents through the chain as cupsd
+// would (pstops, then the maker's filter: arguments the queue's name, a job id, user, title,
+// copies and the job's options with its password as job-password; $PPD the printer's PPD;
+// the document on standard input, each program's output the next one's input), and write
+// what comes out to path as a private file (mode 0600, written beside it and renamed, never
+// through a link). Documents must be PostScript, as the filter takes them. Without pstops
+// the filter runs alone, and notice says so (else ""). False with a one-line reason (the
+// program's own message among it); path is unchanged then.
 bool WritePrinterOutput(const PrintJob& job, const PrinterDescription& printer, const std::string& path,
-                        std::string& error);
+                        std::string& notice, std::string& error,
+                        const OutputChain& chain = DefaultOutputChain());
 
 // 'EncodeFilterOptions()' - The options as one argument that cupsParseOptions reads back
 // exactly: NAME=VALUE separated by spaces, with spaces, quotes and backslashes escaped.
