@@ -68,21 +68,11 @@ bool JobHasCoverPages(const JobOptionSet& job) {
   return sheets && routing::HasCoverPages(sheets);
 }
 
-// 'QueueRefusesRouting()' - True (with the alert shown and error set) when the job's routing
-// cannot be kept by the queue: a PrintTo that is no routing choice, or a held choice on a
-// queue whose PPD does not run the maker's filter (the printer would print it at once), or
-// a held job of several documents or with cover pages (each would become a held job of its
-// own).
-bool QueueRefusesRouting(const std::string& queue, const JobOptionSet& job, size_t documents, void* ppd,
-                         DialogPresenter& presenter, std::string& error) {
-  const routing::RoutingChoice* choice = routing::JobRoutingChoice(job.printTo, !job.jobPassword.empty());
-  if (!choice) {
-    error = "PrintTo \"" + job.printTo + "\" is no routing choice (" + std::string(ROUTING_PRINTTO_PRINTER) +
-            ", " + ROUTING_PRINTTO_CONF + ", " + ROUTING_PRINTTO_REPEAT + ", " + ROUTING_PRINTTO_RESERVE +
-            " or " + ROUTING_PRINTTO_VERIFY + "); nothing was sent";
-    return true;
-  }
-  if (!choice->needsUserName) return false;
+// 'HeldJobRefused()' - True (with the alert shown and error set) when a held job is not
+// one document without cover pages: cupsd filters each document and each cover page apart,
+// so each would become a held job of its own at the printer.
+bool HeldJobRefused(const JobOptionSet& job, size_t documents, DialogPresenter& presenter,
+                    std::string& error) {
   switch (routing::CheckHeldJob(static_cast<int>(documents), JobHasCoverPages(job))) {
     case routing::HeldJobProblem::None:
     case routing::HeldJobProblem::UnknownDocuments:  // the documents are here: never unknown
@@ -103,6 +93,25 @@ bool QueueRefusesRouting(const std::string& queue, const JobOptionSet& job, size
                       "Print the documents one at a time, or choose Printer to print them at once.");
       return true;
   }
+  return false;
+}
+
+// 'QueueRefusesRouting()' - True (with the alert shown and error set) when the job's routing
+// cannot be kept by the queue: a PrintTo that is no routing choice, or a held choice on a
+// queue whose PPD does not run the maker's filter (the printer would print it at once), or
+// a held job of several documents or with cover pages (each would become a held job of its
+// own).
+bool QueueRefusesRouting(const std::string& queue, const JobOptionSet& job, size_t documents, void* ppd,
+                         DialogPresenter& presenter, std::string& error) {
+  const routing::RoutingChoice* choice = routing::JobRoutingChoice(job.printTo, !job.jobPassword.empty());
+  if (!choice) {
+    error = "PrintTo \"" + job.printTo + "\" is no routing choice (" + std::string(ROUTING_PRINTTO_PRINTER) +
+            ", " + ROUTING_PRINTTO_CONF + ", " + ROUTING_PRINTTO_REPEAT + ", " + ROUTING_PRINTTO_RESERVE +
+            " or " + ROUTING_PRINTTO_VERIFY + "); nothing was sent";
+    return true;
+  }
+  if (!choice->needsUserName) return false;
+  if (HeldJobRefused(job, documents, presenter, error)) return true;
   if (routing::RunsRoutingFilter(static_cast<ppd_file_t*>(ppd))) return false;
   error = "the queue \"" + queue + "\" does not run " + std::string(routing::kFilterProgram) +
           ", so it cannot hold the " + std::string(choice->title) + " job; nothing was sent";
@@ -206,8 +215,9 @@ bool WritePostScriptFile(const PrintJob& job, const std::string& path, std::stri
 }
 
 // 'WritePDFFile()' - The job's one document as a PDF into path (mode 0600): a PDF as it
-// is, PostScript made into PDF.
-bool WritePDFFile(const PrintJob& job, const std::string& path, std::string& error) {
+// is, PostScript made into PDF (which waits may end; nothing is written then).
+bool WritePDFFile(const PrintJob& job, const std::string& path, PDFConversionWaits& waits,
+                  std::string& error) {
   if (job.documents.size() != 1) {
     error = "a PDF file holds one document; this job has " + std::to_string(job.documents.size());
     return false;
@@ -219,7 +229,7 @@ bool WritePDFFile(const PrintJob& job, const std::string& path, std::string& err
     return false;
   }
   std::string pdf;
-  return ConvertPostScriptToPDF(bytes, PDFConversionLimits(), pdf, error) &&
+  return ConvertPostScriptToPDF(bytes, PDFConversionLimits(), pdf, error, &waits) &&
          WritePrivateFile(path, pdf, error);
 }
 
@@ -409,15 +419,27 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested, int
   // Print to a file (--output): the job as the printer would receive it, or its PostScript
   // document, into the file; nothing is sent.
   if (!outputPath_.empty()) {
+    // The printer's stream is what cupsd would send: a held job that it would refuse is
+    // refused here too.
+    const routing::RoutingChoice* choice = routing::JobRoutingChoice(built.printTo, !password.empty());
+    if (outputFormat_ == OutputFormat::PrinterStream && choice && choice->needsUserName &&
+        HeldJobRefused(built, job.documents.size(), presenter_, result.error)) {
+      result.exitStatus = kExitNotSent;
+      return result;
+    }
     PrinterDescription printer{session_.offline() ? session_.ppdPath() : "", job.queue};
+    // Making a PDF may take long: Cancel and the signals end it as they end a send.
+    PDFConversionWaits conversion;
+    conversion.cancelRequested = cancelRequested;
+    conversion.watchSignals = true;
     bool written = outputFormat_ == OutputFormat::PostScript
                        ? WritePostScriptFile(job, outputPath_, result.error)
                    : outputFormat_ == OutputFormat::PDF
-                       ? WritePDFFile(job, outputPath_, result.error)
+                       ? WritePDFFile(job, outputPath_, conversion, result.error)
                        : WritePrinterOutput(job, printer, outputPath_, result.notice, result.error);
     if (!result.notice.empty()) presenter_.notice(result.notice);
     if (!written) {
-      result.exitStatus = kExitNotSent;
+      result.exitStatus = conversion.stop == ConversionStop::Signal ? kExitCancelled : kExitNotSent;
       return result;
     }
     result.written = outputPath_;

@@ -160,9 +160,9 @@ int SubmitJob(const PrintJob& job, const SubmitWaits& waits, std::string& error,
   }
   if (stop) *stop = connection->stop();
   connection.reset();
-  // A wait that ended before the answer came may have left a job that the server made:
-  // it is looked for by its name and time.
-  if (jobID <= 0 && created.status == ExchangeStatus::Stopped) {
+  // A wait that ended before the answer to the whole request came may have left a job
+  // that the server made: it is looked for by its name and time.
+  if (jobID <= 0 && created.status == ExchangeStatus::Stopped && created.requestSent) {
     switch (FindCreatedJob(job.queue, job.title, askedAt, jobID)) {
       case JobSearch::Found:
         break;

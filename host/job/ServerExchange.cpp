@@ -186,6 +186,7 @@ Ipp ExchangeIpp(ServerConnection& connection, Ipp request, const char* resource,
     }
     connection.progressed();  // cupsSendRequest wrote the head and the request whole
     Ipp answer = ReadIppAnswer(connection, result, maxBytes, partial);
+    result.requestSent = true;
     if (result.status == ExchangeStatus::HttpStatus && result.httpStatus == HTTP_STATUS_UNAUTHORIZED &&
         attempt == 0 && cupsDoAuthentication(connection.get(), "POST", resource) == 0)
       continue;

@@ -30,7 +30,8 @@ enum class ExchangeStatus {
 
 struct ExchangeResult {
   ExchangeStatus status = ExchangeStatus::OK;
-  int httpStatus = 0;  // any number that the server sent
+  int httpStatus = 0;        // any number that the server sent
+  bool requestSent = false;  // the request went out whole (the server may have acted on it)
   // 'problem()' - What went wrong, for the user ("" for OK); limit names the size bound.
   std::string problem(const ServerConnection& connection, const std::string& limit = "") const;
 };

@@ -283,6 +283,11 @@ void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
 
 gboolean OnCloseRequest(GtkWindow*, gpointer data) {
   auto* ui = static_cast<Impl*>(data);
+  // While the job is sent or written, closing the window gives up as Cancel does.
+  if (ui->sending) {
+    ui->cancelSending = true;
+    return TRUE;
+  }
   if (!ui->alertOpen) {
     ui->dialog.clickControl(ui->dialog.cancelButton());
     ui->afterAction();

@@ -62,4 +62,37 @@ TEST_F(OutputTest, DocumentThatIsNotPostScriptIsRefusedAndNothingWritten) {
   EXPECT_NE(stat(temp.file("job.prn").c_str(), &info), 0) << "a file was written";
 }
 
+// The file is what the printer would get through cupsd, which filters each document and
+// each cover page apart: a held job of several documents or with cover pages is refused as
+// it is when sent, and no file is written.
+TEST_F(OutputTest, HeldJobOfSeveralDocumentsOrWithCoverPagesIsRefused) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  TempFolder temp;
+  const std::string page = "%!PS-Adobe-3.0\n%%Pages: 1\n%%Page: 1 1\nshowpage\n%%EOF\n";
+  const std::string a = temp.write("a.ps", page), b = temp.write("b.ps", page);
+  const struct {
+    std::vector<std::string> args;
+    const char* alert;
+  } kCases[] = {
+      {{a, b}, "A held job takes one document."},
+      {{"-o", "job-sheets=standard", a}, "A held job cannot have cover pages."},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.alert);
+    std::vector<std::string> args = {"--sample", "--script", "-", "--output", temp.file("job.prn")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramResult r = RunPrintDialog(args, "click Repeat Print\ntype Ann\nprint\n");
+    EXPECT_EQ(r.exitStatus, 4) << Dump(r);
+    EXPECT_NE(r.out.find(std::string(R"({"event":"alert","message":")") + c.alert + "\""), std::string::npos)
+        << Dump(r);
+    EXPECT_NE(r.out.find(R"("event":"error")"), std::string::npos) << Dump(r);
+    struct stat info;
+    EXPECT_NE(stat(temp.file("job.prn").c_str(), &info), 0) << "a file was written";
+  }
+  // Printer prints them as they come.
+  std::vector<std::string> args = {"--sample", "--script", "-", "--output", temp.file("job.prn"), a, b};
+  ProgramResult printer = RunPrintDialog(args, "click Printer\nprint\n");
+  EXPECT_EQ(printer.exitStatus, 0) << Dump(printer);
+}
+
 }  // namespace
