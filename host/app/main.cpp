@@ -216,7 +216,15 @@ int RunWindowProgram(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef PRINTDIALOG_HAVE_GTK
   std::setlocale(LC_ALL, "");
+#else
+  // The terminal and script hosts use the user's character set (ncurses, UTF-8 text) and
+  // messages (strerror, libcups); numbers, dates and sorting stay C's, so that only two
+  // of the locale's thirteen parts are read at each start.
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
+#endif
   // The host's own texts, in the languages --lang prefers (English when the tables are missing).
   host::OpenHostTexts(host::HostTextsBundle());
   struct CloseTexts {

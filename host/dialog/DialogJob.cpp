@@ -215,8 +215,9 @@ bool WritePostScriptFile(const PrintJob& job, const std::string& path, std::stri
 }
 
 // 'WritePDFFile()' - The job's one document as a PDF into path (mode 0600): a PDF as it
-// is, PostScript made into PDF.
-bool WritePDFFile(const PrintJob& job, const std::string& path, std::string& error) {
+// is, PostScript made into PDF (which waits may end; nothing is written then).
+bool WritePDFFile(const PrintJob& job, const std::string& path, PDFConversionWaits& waits,
+                  std::string& error) {
   if (job.documents.size() != 1) {
     error = "a PDF file holds one document; this job has " + std::to_string(job.documents.size());
     return false;
@@ -228,7 +229,7 @@ bool WritePDFFile(const PrintJob& job, const std::string& path, std::string& err
     return false;
   }
   std::string pdf;
-  return ConvertPostScriptToPDF(bytes, PDFConversionLimits(), pdf, error) &&
+  return ConvertPostScriptToPDF(bytes, PDFConversionLimits(), pdf, error, &waits) &&
          WritePrivateFile(path, pdf, error);
 }
 
@@ -427,14 +428,18 @@ PrintResult PrintDialog::print(const std::function<bool()>& cancelRequested, int
       return result;
     }
     PrinterDescription printer{session_.offline() ? session_.ppdPath() : "", job.queue};
+    // Making a PDF may take long: Cancel and the signals end it as they end a send.
+    PDFConversionWaits conversion;
+    conversion.cancelRequested = cancelRequested;
+    conversion.watchSignals = true;
     bool written = outputFormat_ == OutputFormat::PostScript
                        ? WritePostScriptFile(job, outputPath_, result.error)
                    : outputFormat_ == OutputFormat::PDF
-                       ? WritePDFFile(job, outputPath_, result.error)
+                       ? WritePDFFile(job, outputPath_, conversion, result.error)
                        : WritePrinterOutput(job, printer, outputPath_, result.notice, result.error);
     if (!result.notice.empty()) presenter_.notice(result.notice);
     if (!written) {
-      result.exitStatus = kExitNotSent;
+      result.exitStatus = conversion.stop == ConversionStop::Signal ? kExitCancelled : kExitNotSent;
       return result;
     }
     result.written = outputPath_;

@@ -2,6 +2,7 @@
 // time and in what it writes, its PDF in a private temporary file.
 #include "PDFConversion.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -19,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "InterruptCatcher.h"
+
 namespace host {
 namespace {
 
@@ -33,17 +36,25 @@ struct OwnedFd {
   }
 };
 
+constexpr std::string_view kFolderPrefix = "printdialog-pdf-";
+
+// 'TemporaryBase()' - TMPDIR, or /tmp. Ghostscript reads '%' in an output name as a page
+// number's format: such a folder is not used.
+std::string TemporaryBase() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder && folder[0] == '/' && !std::strchr(folder, '%') ? folder : "/tmp";
+}
+
 // A private folder (mode 0700) for the PDF and Ghostscript's own temporary files,
-// removed with everything in it by its holder.
+// removed with everything in it by its holder. Its name carries our process ID, so that
+// a later run removes it should this process be killed first.
 struct TemporaryFolder {
   std::string path, output;
   int fd = -1;  // the PDF, made before Ghostscript writes it (mode 0600)
   TemporaryFolder() {
-    // Ghostscript reads '%' in an output name as a page number's format: such a folder
-    // is not used.
-    const char* folder = std::getenv("TMPDIR");
-    std::string base = folder && folder[0] == '/' && !std::strchr(folder, '%') ? folder : "/tmp";
-    std::string name = base + "/printdialog-pdf-XXXXXX";
+    std::string base = TemporaryBase();
+    RemoveConversionLeftovers(base);
+    std::string name = base + "/" + std::string(kFolderPrefix) + std::to_string(getpid()) + "-XXXXXX";
     if (!mkdtemp(name.data())) return;
     path = name;
     output = path + "/out.pdf";
@@ -94,22 +105,37 @@ std::string FirstMessage(int fd) {
   return messages;
 }
 
+// 'StopRequested()' - Whether waits asks the conversion to end now (and why, in waits).
+bool StopRequested(PDFConversionWaits* waits) {
+  if (!waits) return false;
+  if (int number = waits->watchSignals ? InterruptCatcher::caughtSignal() : 0; number != 0) {
+    waits->signal = number;
+    waits->stop = number == SIGINT ? ConversionStop::Cancelled : ConversionStop::Signal;
+    return true;
+  }
+  if (waits->cancelRequested && waits->cancelRequested()) {
+    waits->stop = ConversionStop::Cancelled;
+    return true;
+  }
+  return false;
+}
+
 // 'WaitWithin()' - The child's wait status once it ends, or -1 once seconds have passed
-// (it is killed and reaped then).
-int WaitWithin(pid_t pid, int seconds) {
+// or waits asked to stop (it is killed and reaped then).
+int WaitWithin(pid_t pid, int seconds, PDFConversionWaits* waits) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   int status = 0;
   for (;;) {
     pid_t ended = waitpid(pid, &status, WNOHANG);
     if (ended == pid) return status;
     if (ended < 0 && errno != EINTR) return -1;
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (std::chrono::steady_clock::now() >= deadline || StopRequested(waits)) {
       kill(pid, SIGKILL);
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
       return -1;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(waits ? 10 : 5));
   }
 }
 
@@ -119,13 +145,43 @@ std::string GhostscriptPath() {
   return PRINTDIALOG_GHOSTSCRIPT;
 }
 
+void RemoveConversionLeftovers(const std::string& folder) {
+  DIR* entries = opendir(folder.c_str());
+  if (!entries) return;
+  int folderFd = dirfd(entries);
+  while (dirent* entry = readdir(entries)) {
+    std::string_view name = entry->d_name;
+    if (!name.starts_with(kFolderPrefix)) continue;
+    std::string_view rest = name.substr(kFolderPrefix.size());
+    size_t dash = rest.find('-');
+    std::string pidText(rest.substr(0, dash));
+    if (dash == std::string_view::npos || pidText.empty() || pidText.size() > 9 ||
+        pidText.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    pid_t pid = static_cast<pid_t>(std::stol(pidText));
+    if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    // Only a real folder of ours (never through a link).
+    struct stat info {};
+    if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != geteuid())
+      continue;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder + "/" + std::string(name), ignored);
+  }
+  closedir(entries);
+}
+
 bool PDFConversionAvailable() {
   return access(GhostscriptPath().c_str(), X_OK) == 0;
 }
 
 bool ConvertPostScriptToPDF(std::string_view postscript, const PDFConversionLimits& limits, std::string& pdf,
-                            std::string& error) {
+                            std::string& error, PDFConversionWaits* waits) {
   pdf.clear();
+  if (waits) {
+    waits->stop = ConversionStop::None;
+    waits->signal = 0;
+  }
   if (!postscript.starts_with("%!")) {
     error = "the document is not PostScript";
     return false;
@@ -185,7 +241,15 @@ bool ConvertPostScriptToPDF(std::string_view postscript, const PDFConversionLimi
     execve(args[0], args.data(), vars.data());
     _exit(127);
   }
-  int status = WaitWithin(pid, limits.seconds);
+  int status = WaitWithin(pid, limits.seconds, waits);
+  if (waits && waits->stop == ConversionStop::Cancelled) {
+    error = "making the PDF was cancelled";
+    return false;
+  }
+  if (waits && waits->stop == ConversionStop::Signal) {
+    error = "making the PDF was ended by " + std::string(SignalName(waits->signal));
+    return false;
+  }
   if (status < 0) {
     error = "Ghostscript took longer than " + std::to_string(limits.seconds) + " s to make the PDF";
     return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,20 @@ struct PDFConversionLimits {
   size_t maxBytes = 256u << 20;
 };
 
+// Why a conversion ended before Ghostscript did.
+enum class ConversionStop { None, Cancelled, Signal };
+
+// What may end a conversion early, and (set by it) what did.
+struct PDFConversionWaits {
+  // Asked on the calling thread about every 10 ms while Ghostscript works; true ends it
+  // (the window pumps its events here).
+  std::function<bool()> cancelRequested;
+  // Whether SIGINT, SIGTERM and SIGHUP (held by an InterruptCatcher) end it.
+  bool watchSignals = false;
+  ConversionStop stop = ConversionStop::None;
+  int signal = 0;  // the signal that ended it
+};
+
 // 'GhostscriptPath()' - The Ghostscript program the build found (gs), by its full path.
 std::string GhostscriptPath();
 
@@ -26,10 +41,17 @@ bool PDFConversionAvailable();
 // a shell (arguments as argv, -dSAFER, an environment of PATH and TMPDIR only, none of
 // our descriptors), reads the document on its standard input and writes into a private
 // temporary folder (mode 0700) that is read back and removed. It is killed when it runs
-// past limits.seconds or writes more than limits.maxBytes, and when the calling thread
-// ends first (the program killed). False with a one-line reason (Ghostscript's own
-// message among it).
+// past limits.seconds or writes more than limits.maxBytes, when waits asks for it (then
+// waits->stop says why), and when the calling thread ends first (the program killed).
+// The folder's name carries our process ID: a folder that a process killed meanwhile
+// left behind is removed by the next conversion. False with a one-line reason
+// (Ghostscript's own message among it).
 bool ConvertPostScriptToPDF(std::string_view postscript, const PDFConversionLimits& limits, std::string& pdf,
-                            std::string& error);
+                            std::string& error, PDFConversionWaits* waits = nullptr);
+
+// 'RemoveConversionLeftovers()' - Remove the conversion folders in folder (TMPDIR) that
+// processes which have ended left; only folders of our own user. Done by every
+// conversion before it starts.
+void RemoveConversionLeftovers(const std::string& folder);
 
 }  // namespace host

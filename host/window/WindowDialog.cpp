@@ -93,9 +93,10 @@ int WindowDialog::run() {
   PrintResult result;
   if (ui.dialog.outcome() == DialogOutcome::PrintRequested) {
     // While the job is sent, only Cancel (or Escape) does anything.
-    std::string sending = ui.session.offline()
-                              ? HostText("Printing...")
-                              : HostFormat("Sending to %@...  (Esc cancels)", ui.session.printerID());
+    std::string sending =
+        !ui.dialog.outputFile().empty() ? HostFormat("Writing %@...  (Esc cancels)", ui.dialog.outputFile())
+        : ui.session.offline()          ? HostText("Printing...")
+                               : HostFormat("Sending to %@...  (Esc cancels)", ui.session.printerID());
     gtk_label_set_text(GTK_LABEL(ui.statusLabel), sending.c_str());
     // The focus goes to Cancel first: a field made insensitive while focused would go on
     // blinking its cursor without the focus.
@@ -103,7 +104,7 @@ int WindowDialog::run() {
     for (GtkWidget* widget : {ui.notebook, ui.jobSettingsRow, ui.copiesAndPages, ui.printButton})
       gtk_widget_set_sensitive(widget, FALSE);
     ui.sending = true;
-    ui.log.write(JsonObject().add("event", "sending"));
+    ui.log.write(JsonObject().add("event", "sending").add("status", sending));
     auto cancelRequested = [&ui] {
       while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
       return ui.cancelSending;

@@ -283,10 +283,11 @@ void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
 
 gboolean OnCloseRequest(GtkWindow*, gpointer data) {
   auto* ui = static_cast<Impl*>(data);
-  if (ui->switching) {
-    // The switch's wait ends first; the dialog is cancelled once it has.
+  // While the job is sent or written, closing the window gives up as Cancel does; during
+  // a printer switch it ends the switch, and the dialog is cancelled once it has.
+  if (ui->sending) {
     ui->cancelSending = true;
-    ui->closeAfterSwitch = true;
+    if (ui->switching) ui->closeAfterSwitch = true;
     return TRUE;
   }
   if (!ui->alertOpen) {

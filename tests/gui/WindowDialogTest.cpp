@@ -701,6 +701,133 @@ TEST_F(WindowDialogTest, PrintToAPDFFile) {
   }
 }
 
+// The IDs of the processes whose command line holds text.
+std::vector<pid_t> ProcessesWith(const std::string& text) {
+  std::vector<pid_t> found;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+    std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    std::stringstream line;
+    line << in.rdbuf();
+    if (line.str().find(text) != std::string::npos) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+// Choose "PDF" and the file path in the window's job settings and press Print: the
+// window says that it writes the file.
+void PrintToPDF(WindowSession& window, const std::string& path) {
+  std::string layout = Painted(window);
+  ASSERT_NE(layout, "") << window.standardError();
+  auto button = RectOf(layout, "\"settings\":");
+  ASSERT_TRUE(button) << layout;
+  ASSERT_TRUE(window.click(*button));
+  std::string shown = window.waitFor({"\"event\":\"settings-shown\""});
+  auto format = SettingRect(shown, "output-format");
+  auto file = SettingRect(shown, "output-file");
+  ASSERT_TRUE(format && file) << shown;
+  ASSERT_TRUE(window.click(*format));
+  poll(nullptr, 0, 200);  // the list opens
+  ASSERT_TRUE(window.key("Down"));
+  ASSERT_TRUE(window.key("Down"));
+  ASSERT_TRUE(window.key("Return"));
+  ASSERT_TRUE(window.click(*file));
+  ASSERT_TRUE(window.type(path));
+  ASSERT_TRUE(window.key("Return"));
+  ASSERT_NE(
+      window.waitFor({"\"event\":\"setting\"", "\"setting\":\"output-file\"", "\"format\":\"pdf\""}, 5000),
+      "")
+      << window.last("\"event\":\"setting\"");
+  ASSERT_TRUE(window.key("Escape"));  // the popover closes
+  ASSERT_TRUE(window.key("Return"));
+  EXPECT_NE(window.waitFor({"\"event\":\"sending\"", "Writing " + path + "...  (Esc cancels)"}), "")
+      << window.last("\"event\":\"sending\"");
+}
+
+// Wait for Ghostscript to work for a window whose TMPDIR is tmp (its output goes there).
+bool GhostscriptWorksIn(const std::string& tmp) {
+  for (int i = 0; i < 500; ++i) {
+    if (!ProcessesWith("-sOutputFile=" + tmp + "/").empty()) return true;
+    poll(nullptr, 0, 20);
+  }
+  return false;
+}
+
+// Making a PDF of a document that never ends does not hold the window: it says that it
+// writes the file, and Escape, closing the window or SIGTERM stop Ghostscript at once,
+// with the statuses of a stopped send; no file, no temporary folder and no Ghostscript
+// stay behind.
+TEST_F(WindowDialogTest, MakingAPDFCanBeStopped) {
+  const struct {
+    const char* how;
+    int status;
+    const char* reason;
+  } kCases[] = {{"Escape", 4, "making the PDF was cancelled"},
+                {"close", 4, "making the PDF was cancelled"},
+                {"SIGTERM", 1, "making the PDF was ended by SIGTERM"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.how);
+    TempFolder temp;
+    const std::string path = temp.file("job.pdf");
+    const std::string document = temp.write("endless.ps", "%!PS\n{} loop\n");
+    const std::string tmp = temp.file("tmp");
+    ASSERT_TRUE(std::filesystem::create_directory(tmp));
+    WindowSession window(server, {"--file", document}, {{"TMPDIR", tmp}});
+    PrintToPDF(window, path);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(GhostscriptWorksIn(tmp)) << "Ghostscript did not start\n" << window.standardError();
+    poll(nullptr, 0, 300);
+    if (std::string_view(c.how) == "Escape") {
+      ASSERT_TRUE(window.key("Escape"));
+    } else if (std::string_view(c.how) == "close") {
+      ProgramResult closed = RunProgram({WINDOW_CLOSER_PATH, std::to_string(window.window())}, "",
+                                        {{"DISPLAY", server.display()}});
+      ASSERT_EQ(closed.exitStatus, 0) << closed.err;
+    } else {
+      ASSERT_EQ(kill(window.pid(), SIGTERM), 0);
+    }
+    EXPECT_EQ(window.waitForExit(10), c.status) << window.standardError();
+    EXPECT_NE(window.standardError().find(c.reason), std::string::npos) << window.standardError();
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a file was written";
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "a temporary file was left";
+    std::vector<pid_t> left = ProcessesWith("-sOutputFile=" + tmp + "/");
+    EXPECT_TRUE(left.empty()) << "Ghostscript is still there";
+    for (pid_t pid : left) kill(pid, SIGKILL);
+    ASSERT_TRUE(window.xdo({"mousemove", "0", "0"}));
+  }
+}
+
+// A window killed while Ghostscript works leaves its temporary folder (and Ghostscript
+// ends with it); the next window's conversion removes that folder.
+TEST_F(WindowDialogTest, TheNextRunRemovesAKilledWindowsTemporaryFolder) {
+  TempFolder temp;
+  const std::string tmp = temp.file("tmp");
+  ASSERT_TRUE(std::filesystem::create_directory(tmp));
+  {
+    WindowSession window(server, {"--file", temp.write("endless.ps", "%!PS\n{} loop\n")}, {{"TMPDIR", tmp}});
+    PrintToPDF(window, temp.file("endless.pdf"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(GhostscriptWorksIn(tmp)) << "Ghostscript did not start\n" << window.standardError();
+    ASSERT_EQ(kill(window.pid(), SIGKILL), 0);
+    EXPECT_EQ(window.waitForExit(10), -1);  // killed: no status of its own
+  }
+  ASSERT_FALSE(std::filesystem::is_empty(tmp)) << "the killed window left nothing to remove";
+  for (int i = 0; i < 500 && !ProcessesWith("-sOutputFile=" + tmp + "/").empty(); ++i) poll(nullptr, 0, 20);
+  EXPECT_TRUE(ProcessesWith("-sOutputFile=" + tmp + "/").empty()) << "Ghostscript outlived the window";
+
+  const std::string path = temp.file("job.pdf");
+  WindowSession window(server, {"--file", std::string(TEST_FIXTURES_DIR) + "/documents/three-pages.ps"},
+                       {{"TMPDIR", tmp}});
+  PrintToPDF(window, path);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(window.waitForExit(), 0) << window.standardError();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the killed window's folder was left";
+  ASSERT_TRUE(window.xdo({"mousemove", "0", "0"}));
+}
+
 // While the job is sent, only Cancel works: a click on it gives up, and the job that the
 // server had begun is cancelled there.
 TEST_F(WindowDialogTest, CancelWhileSendingCancelsTheJob) {

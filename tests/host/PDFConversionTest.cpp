@@ -7,10 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
+#include "InterruptCatcher.h"
 #include "PDFConversion.h"
 #include "ProgramRunner.h"
 
@@ -135,6 +138,86 @@ TEST_F(PDFConversionTest, GhostscriptEndsWithItsCaller) {
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(scratch_.path(), ignored))
     std::filesystem::remove_all(entry.path(), ignored);
+}
+
+// The caller's Cancel, or SIGINT/SIGTERM held by an InterruptCatcher, ends a conversion
+// that never would: Ghostscript is killed and reaped, nothing is left, and the reason says
+// which it was.
+TEST_F(PDFConversionTest, CancelOrASignalEndsIt) {
+  const struct {
+    const char* name;
+    int signal;  // 0: the caller's Cancel
+    host::ConversionStop stop;
+    const char* reason;
+  } kCases[] = {
+      {"Cancel", 0, host::ConversionStop::Cancelled, "making the PDF was cancelled"},
+      {"SIGINT", SIGINT, host::ConversionStop::Cancelled, "making the PDF was cancelled"},
+      {"SIGTERM", SIGTERM, host::ConversionStop::Signal, "making the PDF was ended by SIGTERM"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    host::InterruptCatcher interrupts;
+    auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::steady_clock::now() - start; };
+    host::PDFConversionWaits waits;
+    waits.watchSignals = true;
+    bool raised = false;
+    int asked = 0;
+    waits.cancelRequested = [&] {
+      ++asked;
+      if (elapsed() < std::chrono::milliseconds(300)) return false;
+      if (c.signal && !raised) {
+        raised = true;
+        kill(getpid(), c.signal);
+      }
+      return c.signal == 0;
+    };
+    host::PDFConversionLimits limits;
+    limits.seconds = 60;
+    std::string pdf, error;
+    EXPECT_FALSE(host::ConvertPostScriptToPDF("%!PS\n{} loop\n", limits, pdf, error, &waits));
+    EXPECT_LT(elapsed(), std::chrono::seconds(10)) << "Ghostscript was not stopped";
+    EXPECT_EQ(waits.stop, c.stop);
+    EXPECT_EQ(error, c.reason);
+    EXPECT_GT(asked, 10) << "the caller was not asked while Ghostscript worked";
+    EXPECT_TRUE(ChildrenOf(getpid()).empty()) << "Ghostscript is still there";
+  }
+}
+
+// A process killed while Ghostscript works leaves its temporary folder; the next
+// conversion (of any process) removes it, and never one of a process that still runs.
+TEST_F(PDFConversionTest, TheNextConversionRemovesAKilledOnesFolder) {
+  pid_t caller = fork();
+  ASSERT_GE(caller, 0);
+  if (caller == 0) {
+    host::PDFConversionLimits limits;
+    limits.seconds = 120;
+    std::string pdf, error;
+    host::ConvertPostScriptToPDF("%!PS\n{} loop\n", limits, pdf, error);
+    _exit(0);
+  }
+  // A live process's folder, which must stay.
+  const std::string live = scratch_.path() + "/printdialog-pdf-" + std::to_string(getppid()) + "-kept00";
+  ASSERT_TRUE(std::filesystem::create_directory(live));
+  std::string left;
+  for (int i = 0; i < 1000 && left.empty(); ++i) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path(), ignored))
+      if (entry.path().filename().string().find("-" + std::to_string(caller) + "-") != std::string::npos)
+        left = entry.path();
+    if (left.empty() || ChildrenOf(caller).empty()) usleep(10000);
+  }
+  ASSERT_NE(left, "") << "the conversion made no folder";
+  kill(caller, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(caller, &status, 0), caller);
+  ASSERT_TRUE(std::filesystem::exists(left)) << "the killed process removed its folder itself";
+
+  std::string pdf, error;
+  EXPECT_TRUE(host::ConvertPostScriptToPDF(Pages(1), host::PDFConversionLimits(), pdf, error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(left)) << left << " was left";
+  EXPECT_TRUE(std::filesystem::exists(live)) << "a running process's folder was removed";
+  std::filesystem::remove(live);
 }
 
 }  // namespace
