@@ -331,8 +331,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, TerminalWhileSending,
 struct SwitchStopCase {
   const char* name;
   const char* bytes;  // typed at the terminal during the switch; null: signalNumber is sent
-  int signalNumber;
-  int exitStatus;  // -1: the dialog stays up on the sample printer
+  int signalNumber;   // 0 with no bytes: the terminal goes away
+  int exitStatus;     // -1: the dialog stays up on the sample printer
 };
 
 void PrintTo(const SwitchStopCase& c, std::ostream* os) {
@@ -342,7 +342,7 @@ void PrintTo(const SwitchStopCase& c, std::ostream* os) {
 // Switching from the sample printer to a queue whose PPD the server trickles: Esc, Ctrl-C
 // and SIGINT end the switch long before its 4.5 s bound would (the screen says it was
 // cancelled, not that the server did not answer), and the dialog stays on the sample
-// printer; SIGTERM and SIGHUP end the dialog as Cancel.
+// printer; SIGTERM, SIGHUP and a terminal that goes away end the dialog as Cancel.
 class StopWhileSwitching : public ::testing::TestWithParam<SwitchStopCase> {};
 
 TEST_P(StopWhileSwitching, EndsTheSwitchInTheTerminal) {
@@ -363,8 +363,10 @@ TEST_P(StopWhileSwitching, EndsTheSwitchInTheTerminal) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the trickle
   if (c.bytes)
     pty.write(c.bytes);
-  else
+  else if (c.signalNumber)
     kill(pty.pid(), c.signalNumber);
+  else
+    pty.closeTerminal();
   if (c.exitStatus >= 0) {
     EXPECT_EQ(pty.waitForExit(8000), c.exitStatus) << pty.output();
     return;
@@ -381,7 +383,8 @@ INSTANTIATE_TEST_SUITE_P(Stops, StopWhileSwitching,
                                            SwitchStopCase{"ControlC", "\x03", 0, -1},
                                            SwitchStopCase{"SIGINT", nullptr, SIGINT, -1},
                                            SwitchStopCase{"SIGTERM", nullptr, SIGTERM, 1},
-                                           SwitchStopCase{"SIGHUP", nullptr, SIGHUP, 1}),
+                                           SwitchStopCase{"SIGHUP", nullptr, SIGHUP, 1},
+                                           SwitchStopCase{"TerminalGone", nullptr, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
