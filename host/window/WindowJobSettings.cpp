@@ -29,6 +29,11 @@ void OnDestinationChosen(GtkButton* button, gpointer data) {
   // it too, and then the dialog, as Cancel.
   gtk_label_set_text(GTK_LABEL(ui->statusLabel),
                      HostFormat("Switching to %@...  (Esc cancels)", spelling).c_str());
+  // The rest of the dialog takes no input meanwhile (the focus leaves it first: a field
+  // made insensitive while focused would go on blinking its cursor).
+  gtk_widget_grab_focus(ui->cancelButton);
+  GtkWidget* const held[] = {ui->notebook, ui->jobSettingsRow, ui->copiesAndPages, ui->printButton};
+  for (GtkWidget* widget : held) gtk_widget_set_sensitive(widget, FALSE);
   ui->sending = ui->switching = true;
   ui->cancelSending = ui->closeAfterSwitch = false;
   ui->log.write(JsonObject().add("event", "switching").add("name", spelling));
@@ -44,6 +49,7 @@ void OnDestinationChosen(GtkButton* button, gpointer data) {
     signalNumber = InterruptCatcher::caughtSignal();
   }
   ui->sending = ui->switching = ui->cancelSending = false;
+  for (GtkWidget* widget : held) gtk_widget_set_sensitive(widget, TRUE);  // Print: as the panes allow
   // The panes were built again: on the new queue, or (after a failure) on the old one.
   ui->rebuildPanes();
   gtk_label_set_text(GTK_LABEL(ui->statusLabel), problem.c_str());
