@@ -8,8 +8,14 @@
 
 namespace host {
 
-std::vector<Destination> PrintDialog::destinations() const {
-  return ListDestinations();
+std::vector<Destination> PrintDialog::destinations(std::string& problem,
+                                                   const std::function<bool()>& cancelRequested,
+                                                   int terminalFd) const {
+  WaitStop stop = WaitStop::None;
+  std::vector<Destination> list = ListDestinations(problem, LookupStops{cancelRequested, terminalFd}, &stop);
+  if (stop == WaitStop::Cancelled || stop == WaitStop::Signal || stop == WaitStop::TerminalLost)
+    problem = "the printer list was cancelled";
+  return list;
 }
 
 std::string PrintDialog::printerName() const {

@@ -143,8 +143,12 @@ class PrintDialog {
   std::vector<std::pair<std::string, std::string>> jobSettingsSummary() const;
   std::string setPageRanges(const std::string& text);
 
-  // The Printer choice: every CUPS destination, the default first.
-  std::vector<Destination> destinations() const;
+  // The Printer choice: every CUPS destination, the default first. An empty list with
+  // problem set when the server failed or the user stopped the wait (cancelRequested and
+  // terminalFd as for choosePrinter()); problem "" when the server has none.
+  std::vector<Destination> destinations(std::string& problem,
+                                        const std::function<bool()>& cancelRequested = {},
+                                        int terminalFd = -1) const;
   // 'choosePrinter()' - Move the dialog to the destination "NAME" or "NAME/INSTANCE": the
   // panes end (Terminate) and are built again on its queue's session, the ticket's
   // entries carried over. "" or a one-line error (the dialog stays as it was then).

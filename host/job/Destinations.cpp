@@ -95,6 +95,15 @@ std::string Spelling(const std::string& name, const std::string& instance) {
   return instance.empty() ? name : name + "/" + instance;
 }
 
+// Tells the caller, however a lookup ends, whether a wait of it was stopped.
+struct NoteStop {
+  const ServerConnection& connection;
+  WaitStop* stop;
+  ~NoteStop() {
+    if (stop) *stop = connection.stop();
+  }
+};
+
 }  // namespace
 
 FetchedPPD::~FetchedPPD() {
@@ -172,13 +181,7 @@ DestinationLookup FindDestination(const std::string& spelling, Destination& dest
   // for a server that answered that it has no destination.
   ServerConnection connection(LookupWaits(deadline, stops));
   // However the lookup ends, the caller learns whether a wait was stopped.
-  struct NoteStop {
-    const ServerConnection& connection;
-    WaitStop* stop;
-    ~NoteStop() {
-      if (stop) *stop = connection.stop();
-    }
-  } noteStop{connection, stop};
+  NoteStop noteStop{connection, stop};
   if (!connection.get()) {
     error = connection.stopped() ? OpeningProblem(connection)
                                  : Describe(Failure::ServerUnreachable, {ServerName()});
@@ -224,12 +227,22 @@ DestinationLookup FindDestination(const std::string& spelling, Destination& dest
   return DestinationLookup::Found;
 }
 
-std::vector<Destination> ListDestinations() {
+std::vector<Destination> ListDestinations(std::string& problem, const LookupStops& stops, WaitStop* stop) {
+  problem.clear();
   auto deadline = WaitClock::now() + std::chrono::milliseconds(static_cast<int>(kLookupSeconds * 1000));
-  ServerConnection connection(LookupWaits(deadline));
+  ServerConnection connection(LookupWaits(deadline, stops));
+  NoteStop noteStop{connection, stop};
   std::vector<PrinterFacts> printers;
+  if (!connection.get()) {
+    problem = connection.stopped() ? OpeningProblem(connection)
+                                   : Describe(Failure::ServerUnreachable, {ServerName()});
+    return {};
+  }
   std::string reason;
-  if (!connection.get() || !AskPrinters(connection, printers, reason)) return {};
+  if (!AskPrinters(connection, printers, reason)) {
+    problem = LookupProblem(connection, reason);
+    return {};
+  }
   std::vector<LpOptionsLine> lines = ReadLpOptions();
   std::vector<Destination> list;
   for (const PrinterFacts& printer : printers) {

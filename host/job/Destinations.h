@@ -91,7 +91,10 @@ DestinationLookup FindDestination(const std::string& spelling, Destination& dest
                                   WaitStop* stop = nullptr);
 
 // 'ListDestinations()' - Every destination the server and lpoptions know, the default
-// first, then by name.
-std::vector<Destination> ListDestinations();
+// first, then by name. Within 4.5 s, or until stops says so; an empty list with problem
+// set when the server failed or a wait was stopped (stop, when given, tells why), an
+// empty list with problem "" when the server has no destination.
+std::vector<Destination> ListDestinations(std::string& problem, const LookupStops& stops = {},
+                                          WaitStop* stop = nullptr);
 
 }  // namespace host

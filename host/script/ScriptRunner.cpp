@@ -201,12 +201,17 @@ std::string RunCommand(const ScriptCommand& command, PrintDialog& dialog, std::o
       return dialog.setJobSetting(std::string(command.key), std::string(command.text));
     case ScriptVerb::Printer:
       return ChoosePrinter(dialog, command.text, out);
-    case ScriptVerb::Printers:
+    case ScriptVerb::Printers: {
+      // A server that failed is an error, not an empty list.
+      std::string problem;
+      std::vector<Destination> destinations = dialog.destinations(problem);
+      if (!problem.empty()) return problem;
       Emit(out, JsonObject()
                     .add("event", "printers")
                     .add("current", dialog.printerName())
-                    .addRaw("destinations", DestinationsJson(dialog.destinations())));
+                    .addRaw("destinations", DestinationsJson(destinations)));
       return "";
+    }
     case ScriptVerb::Print:
       return dialog.clickControl(dialog.printButton());
     case ScriptVerb::Cancel:

@@ -269,9 +269,26 @@ void TerminalUI::handleCharacter(int code) {
 }
 
 void TerminalUI::runPrinterMenu() {
-  std::vector<Destination> destinations = dialog_.destinations();
+  // While the list is waited for, Esc, Ctrl-C and SIGINT end the wait; SIGTERM, SIGHUP and
+  // a lost terminal end the dialog as Cancel, as during a switch.
+  message_ = HostText("Looking for printers...  (Esc cancels)");
+  draw();
+  std::string problem;
+  std::vector<Destination> destinations;
+  int listSignal = 0;
+  {
+    InterruptCatcher interrupts;
+    destinations = dialog_.destinations(problem, {}, STDIN_FILENO);
+    listSignal = InterruptCatcher::caughtSignal();
+  }
+  message_.clear();
+  if (listSignal == SIGTERM || listSignal == SIGHUP) {
+    endedBy_ = problem + " (" + SignalName(listSignal) + ")";
+    dialog_.clickControl(dialog_.cancelButton());
+    return;
+  }
   if (destinations.empty()) {
-    message_ = HostText("No CUPS destination is available.");
+    message_ = problem.empty() ? HostText("No CUPS destination is available.") : problem;
     return;
   }
   const int top = 2, left = printerCells().col, width = 40;

@@ -128,9 +128,12 @@ void WindowDialog::Impl::showPrinterMenu() {
   printerMenu = gtk_popover_new();
   gtk_widget_set_parent(printerMenu, anchor);
   GtkWidget* list = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
-  std::vector<Destination> destinations = dialog.destinations();
+  std::string problem;
+  std::vector<Destination> destinations = dialog.destinations(problem);
   if (destinations.empty())
-    gtk_box_append(GTK_BOX(list), gtk_label_new(HostText("No CUPS destination is available.").c_str()));
+    gtk_box_append(GTK_BOX(list),
+                   gtk_label_new(problem.empty() ? HostText("No CUPS destination is available.").c_str()
+                                                 : problem.c_str()));
   for (const Destination& destination : destinations) {
     std::string title = destination.spelling() + (destination.isDefault ? "  *" : "");
     GtkWidget* item = gtk_button_new_with_label(title.c_str());

@@ -387,6 +387,70 @@ INSTANTIATE_TEST_SUITE_P(Stops, StopWhileSwitching,
                                            SwitchStopCase{"TerminalGone", nullptr, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct ListCase {
+  const char* name;
+  Answer answer;
+  const char* typed;     // typed while the list is waited for; null: nothing
+  const char* expected;  // on the screen, SERVER the server's address
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// The Printer menu's list: a server that answers nonsense is named with what it did (not
+// taken for a server without destinations), and Esc ends a list that the server trickles
+// long before its 4.5 s bound would; the dialog stays up on the sample printer either way.
+class PrinterListOnHostileServer : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(PrinterListOnHostileServer, SaysWhatTheServerDidAndEsc) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  const ListCase& c = GetParam();
+  LoopbackIppServer server("Office", SamplePPD());
+  ASSERT_TRUE(server.started());
+  // The pane's USB check lists the printers first, with lpstat.
+  server.answerAt(Step::PrinterList, c.answer, 1);
+  PtySession pty({"--sample"}, {{"CUPS_SERVER", server.address()}});
+  ASSERT_TRUE(pty.started());
+  ASSERT_TRUE(pty.waitFor("(*) Printer")) << pty.output();
+  pty.write("\x1b[Z");  // Shift+Tab: the Printer popup, last in the focus ring
+  pty.write(" ");
+  if (c.typed) {
+    ASSERT_TRUE(pty.waitFor("Looking for printers")) << pty.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the trickle
+    pty.write(c.typed);
+  }
+  ASSERT_TRUE(pty.waitFor(WithServer(c.expected, server), 8000)) << pty.output();
+  EXPECT_EQ(pty.output().find("No CUPS destination is available."), std::string::npos) << pty.output();
+  pty.write("\x1b");
+  EXPECT_EQ(pty.waitForExit(8000), 1) << pty.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PrinterListOnHostileServer,
+    ::testing::Values(ListCase{"NotHTTP", Answer::Garbage, nullptr,
+                               "the print server at SERVER answered with something that is not HTTP"},
+                      ListCase{"CutShort", Answer::CloseMidReply, nullptr,
+                               "the print server at SERVER closed the connection in the middle"},
+                      ListCase{"EscapeWhileTrickled", Answer::Trickle, "\x1b",
+                               "the printer list was cancelled"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// In script mode a list that the server failed is an error event, not an empty list.
+TEST(PrinterListOnHostileServerInScript, IsAnErrorThatNamesTheServer) {
+  SKIP_UNLESS_BUNDLE_BUILT();
+  LoopbackIppServer server("Office", SamplePPD());
+  ASSERT_TRUE(server.started());
+  server.answerAt(Step::PrinterList, Answer::Garbage, 1);
+  ProgramResult r = RunPrintDialog({"--script", "-", "--sample"}, "printers\ncancel\n",
+                                   {{"CUPS_SERVER", server.address()}}, /*timeoutSeconds=*/12);
+  EXPECT_NE(r.out.find(WithServer(
+                R"({"event":"error","line":1,"message":"the print server at SERVER answered)", server)),
+            std::string::npos)
+      << Dump(r);
+  EXPECT_EQ(r.out.find(R"("event":"printers")"), std::string::npos) << Dump(r);
+}
+
 }  // namespace
 
 namespace {
