@@ -20,26 +20,11 @@
 #include "Screenshot.h"
 #include "SessionBus.h"
 #include "WindowSession.h"
+#include "WindowTest.h"
 
 namespace {
 
-// Each test has an X server of its own; without one (or without the bundle) it is skipped.
-class WindowDialogTest : public LiveObjectsTest {
- protected:
-  void SetUp() override {
-    LiveObjectsTest::SetUp();
-    SKIP_UNLESS_BUNDLE_BUILT();
-    SKIP_UNLESS_X_SERVER(server);
-  }
-  // No path that a test walks makes GTK warn.
-  void TearDown() override {
-    std::string all;
-    for (const std::string& line : WindowSession::TakeWarnings()) all += line + "\n";
-    EXPECT_EQ(all, "") << "the window warned";
-    LiveObjectsTest::TearDown();
-  }
-  XvfbServer server;
-};
+class WindowDialogTest : public WindowTest {};
 
 const std::string kPINLabel = "\"control\":\"PIN(####, 1-6):\"";
 const std::string kUserLabel = "\"control\":\"User Name:\"";

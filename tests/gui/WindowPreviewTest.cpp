@@ -11,25 +11,11 @@
 #include "LiveObjects.h"
 #include "Screenshot.h"
 #include "WindowSession.h"
+#include "WindowTest.h"
 
 namespace {
 
-class WindowPreviewTest : public LiveObjectsTest {
- protected:
-  void SetUp() override {
-    LiveObjectsTest::SetUp();
-    SKIP_UNLESS_BUNDLE_BUILT();
-    SKIP_UNLESS_X_SERVER(server);
-  }
-  // No path that a test walks makes GTK warn.
-  void TearDown() override {
-    std::string all;
-    for (const std::string& line : WindowSession::TakeWarnings()) all += line + "\n";
-    EXPECT_EQ(all, "") << "the window warned";
-    LiveObjectsTest::TearDown();
-  }
-  XvfbServer server;
-};
+class WindowPreviewTest : public WindowTest {};
 
 // A PostScript document of pages pages, each with its number and a frame.
 std::string Pages(int pages) {

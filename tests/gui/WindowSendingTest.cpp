@@ -13,6 +13,7 @@
 
 #include "LiveObjects.h"
 #include "WindowSession.h"
+#include "WindowTest.h"
 
 namespace {
 
@@ -20,21 +21,7 @@ using testsupport::LoopbackIppServer;
 using Answer = LoopbackIppServer::Answer;
 using Step = LoopbackIppServer::Step;
 
-class WindowSendingTest : public LiveObjectsTest {
- protected:
-  void SetUp() override {
-    LiveObjectsTest::SetUp();
-    SKIP_UNLESS_BUNDLE_BUILT();
-    SKIP_UNLESS_X_SERVER(server);
-  }
-  void TearDown() override {
-    std::string all;
-    for (const std::string& line : WindowSession::TakeWarnings()) all += line + "\n";
-    EXPECT_EQ(all, "") << "the window warned";
-    LiveObjectsTest::TearDown();
-  }
-  XvfbServer server;
-};
+class WindowSendingTest : public WindowTest {};
 
 std::string SamplePPD() {
   std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/ppd/KorvaneSample.ppd");
