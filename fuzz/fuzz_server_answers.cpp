@@ -149,8 +149,13 @@ void Run(std::string_view answer) {
     fuzz::Check(found != host::DestinationLookup::Failed || !error.empty(), "a failed lookup says why");
     fuzz::Check(found != host::DestinationLookup::Found || destination.isDefault, "the default is marked so");
   }
-  for (const host::Destination& destination : host::ListDestinations())
-    fuzz::Check(!destination.name.empty(), "every listed destination has a name");
+  {
+    std::string problem;
+    std::vector<host::Destination> list = host::ListDestinations(problem);
+    for (const host::Destination& destination : list)
+      fuzz::Check(!destination.name.empty(), "every listed destination has a name");
+    fuzz::Check(list.empty() || problem.empty(), "a list that failed holds no destination");
+  }
 
   // The queue's PPD and an IPP question over a connection of the caller's.
   host::SubmitWaits lookup;
