@@ -17,6 +17,7 @@
 #include "InstalledPaths.h"
 #include "JobOptions.h"
 #include "PrivateFile.h"
+#include "Secrets.h"
 
 extern char** environ;
 
@@ -223,6 +224,12 @@ bool WritePrinterOutput(const PrintJob& job, const PrinterDescription& printer, 
   for (int i = 0; i < job.numOptions; ++i) options.set(job.options[i].name, job.options[i].value);
   if (!job.jobPassword.empty()) options.set("job-password", job.jobPassword);
   const char* copies = cupsGetOption("copies", options.count(), options.get());
+  // pstops has no use for the password: its arguments leave it out (every user of the
+  // machine can read a process's arguments).
+  CupsOptions withoutPassword;
+  for (int i = 0; i < options.count(); ++i)
+    if (!routing::IsSecretEntry(options.get()[i].name))
+      withoutPassword.set(options.get()[i].name, options.get()[i].value);
 
   FetchedPPDFile fetched;
   std::string ppdPath = printer.ppdPath;
@@ -235,6 +242,8 @@ bool WritePrinterOutput(const PrintJob& job, const PrinterDescription& printer, 
   const std::vector<std::string> argv = {
       printer.queue.empty() ? chain.filter : printer.queue, "1", cupsUser(), job.title, copies ? copies : "1",
       EncodeFilterOptions(options.count(), options.get())};
+  std::vector<std::string> pstopsArgv = argv;
+  pstopsArgv.back() = EncodeFilterOptions(withoutPassword.count(), withoutPassword.get());
   const std::vector<std::string> env = FilterEnvironment(ppdPath, printer.queue);
   // cupsd runs pstops before the maker's filter on PostScript; without it the file is the
   // filter's stream alone, and the log says what it lacks.
@@ -258,7 +267,7 @@ bool WritePrinterOutput(const PrintJob& job, const PrinterDescription& printer, 
     }
     int filterInput = in.fd;
     if (pstops) {
-      if (!RunStep(chain.pstops, argv, env, in.fd, prepared.fd, "CUPS's pstops", error)) return false;
+      if (!RunStep(chain.pstops, pstopsArgv, env, in.fd, prepared.fd, "CUPS's pstops", error)) return false;
       if (lseek(prepared.fd, 0, SEEK_SET) != 0) {
         error = "cannot read back what pstops wrote: " + std::string(std::strerror(errno));
         return false;

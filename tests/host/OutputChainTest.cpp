@@ -6,7 +6,10 @@
 #include <CupsJobs.h>
 #include <PrivateCupsd.h>
 #include <RecordingPrinter.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include "JobOptions.h"
 #include "LiveObjects.h"
@@ -134,6 +137,43 @@ TEST_F(OutputChainTest, WithoutPstopsTheFilterRunsAloneAndTheNoticeSaysSo) {
     ASSERT_TRUE(host::WritePrinterOutput(job, {kJCLPPD, ""}, temp.file("job2.prn"), notice, error)) << error;
     EXPECT_EQ(notice, "");
   }
+}
+
+// pstops has no use for the job's password: it never sees it in its arguments (a client's
+// process list shows every process's arguments to every user).
+TEST_F(OutputChainTest, PstopsIsNotGivenThePIN) {
+  TempFolder temp;
+  const std::string document = "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\nshowpage\n%%EOF\n";
+  // A stand-in for pstops that notes its arguments and passes the document on.
+  const std::string seen = temp.file("pstops-arguments");
+  const std::string standIn = temp.file("pstops");
+  {
+    std::ofstream script(standIn);
+    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << seen << "'\nexec cat\n";
+  }
+  ASSERT_EQ(chmod(standIn.c_str(), 0700), 0);
+  host::CupsOptions typed, entries;
+  typed.set("copies", "1");
+  entries.set("PrintTo", "JRConf");
+  entries.set("JRUSERNAME", "Ann");
+  host::PrintJob job;
+  job.title = "report.ps";
+  job.documents.push_back({"report.ps", document, CUPS_FORMAT_AUTO});
+  job.numTypedOptions = typed.count();
+  job.typedOptions = typed.get();
+  job.numOptions = entries.count();
+  job.options = entries.get();
+  job.jobPassword = "4321";
+  std::string notice, error;
+  ASSERT_TRUE(host::WritePrinterOutput(job, {kJCLPPD, ""}, temp.file("job.prn"), notice, error,
+                                       {standIn, host::FilterProgramPath()}))
+      << error;
+  const std::string arguments = temp.read("pstops-arguments");
+  EXPECT_NE(arguments.find("JRUSERNAME=Ann"), std::string::npos) << arguments;
+  EXPECT_EQ(arguments.find("4321"), std::string::npos) << arguments;
+  EXPECT_EQ(arguments.find("job-password"), std::string::npos) << arguments;
+  // The maker's filter still had it: the held job carries the PIN.
+  EXPECT_NE(temp.read("job.prn").find("4321"), std::string::npos);
 }
 
 }  // namespace
